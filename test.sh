@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets everything up (packages, assets), builds the release and sanitizer builds and
+# runs every test of both with ctest.
+#   ./test.sh            release + sanitizer builds, all tests
+#   ./test.sh --quick    release build only
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=${1:-all}
+scripts/deps.sh
+[ -x scripts/assets.sh ] && scripts/assets.sh
+jobs=$(nproc)
+presets=(release)
+[ "$mode" = "--quick" ] || presets+=(asan)
+status=0
+for p in "${presets[@]}"; do
+  echo "== $p build"
+  cmake --preset "$p" >/dev/null
+  cmake --build --preset "$p" -- -j"$jobs"
+  echo "== $p tests"
+  ctest --preset "$p" -j"$jobs" --timeout 600 || status=1
+done
+exit $status
