@@ -1,0 +1,82 @@
+// Frame clock and wall clock.
+#include "engine/core/Time.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace engine {
+
+void FrameClock::Advance(float realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    if (realDelta > kMaxDelta) realDelta = kMaxDelta;
+    m_unscaledDelta = realDelta;
+    m_delta = realDelta * m_timeScale;
+    m_unscaledTime += m_unscaledDelta;
+    m_time += m_delta;
+    ++m_frame;
+}
+
+void FrameClock::Reset() { *this = FrameClock(); }
+
+WallClock::TimePoint WallClock::UtcNow() const {
+    if (m_pinned) {
+        return *m_pinned + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(m_advanced));
+    }
+    return std::chrono::system_clock::now();
+}
+
+std::chrono::seconds WallClock::UtcOffset() const {
+    if (m_offset) return *m_offset;
+    std::time_t t = std::chrono::system_clock::to_time_t(UtcNow());
+    std::tm local{};
+    localtime_r(&t, &local);
+    return std::chrono::seconds(local.tm_gmtoff);
+}
+
+WallClock::TimePoint WallClock::LocalNow() const { return UtcNow() + UtcOffset(); }
+
+void WallClock::Set(TimePoint utc) {
+    m_pinned = utc;
+    m_advanced = 0;
+}
+
+void WallClock::UseRealTime() {
+    m_pinned.reset();
+    m_advanced = 0;
+}
+
+void WallClock::Advance(double seconds) {
+    if (m_pinned && seconds > 0) m_advanced += seconds;
+}
+
+std::optional<WallClock::TimePoint> ParseIso8601(const char* text) {
+    if (!text) return std::nullopt;
+    int y, mo, d, h = 0, mi = 0, s = 0, n = 0;
+    if (std::sscanf(text, "%4d-%2d-%2d%n", &y, &mo, &d, &n) != 3) return std::nullopt;
+    const char* rest = text + n;
+    if (*rest == 'T' || *rest == ' ') {
+        int m = 0;
+        if (std::sscanf(rest + 1, "%2d:%2d:%2d%n", &h, &mi, &s, &m) != 3) return std::nullopt;
+        rest += 1 + m;
+    }
+    int offset = 0;
+    if (*rest == 'Z') {
+        ++rest;
+    } else if (*rest == '+' || *rest == '-') {
+        int oh, om, m = 0;
+        if (std::sscanf(rest + 1, "%2d:%2d%n", &oh, &om, &m) != 2) return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (*rest == '-' ? -1 : 1);
+        rest += 1 + m;
+    }
+    if (*rest != '\0') return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+    using namespace std::chrono;
+    year_month_day ymd{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
+    if (!ymd.ok()) return std::nullopt;
+    auto tp = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - seconds(offset);
+    return time_point_cast<system_clock::duration>(tp);
+}
+
+}  // namespace engine

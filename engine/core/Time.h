@@ -1,0 +1,62 @@
+// Time: the frame clock (scaled game time and unscaled real time) and the wall clock
+// (UTC and local "now"), which tests and the driver can set.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+// Advanced once per frame by the engine. Scaled time follows TimeScale; unscaled time
+// does not. A frame's delta is clamped so a pause or a long stall makes nothing jump.
+class FrameClock {
+public:
+    static constexpr float kMaxDelta = 1.0f / 10.0f;
+
+    void Advance(float realDelta);
+    void Reset();
+
+    float DeltaTime() const { return m_delta; }
+    float UnscaledDeltaTime() const { return m_unscaledDelta; }
+    double Time() const { return m_time; }
+    double UnscaledTime() const { return m_unscaledTime; }
+    float TimeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
+    std::uint64_t FrameCount() const { return m_frame; }
+
+private:
+    float m_delta = 0, m_unscaledDelta = 0, m_timeScale = 1;
+    double m_time = 0, m_unscaledTime = 0;
+    std::uint64_t m_frame = 0;
+};
+
+// Wall-clock "now". Real by default; a test or the driver can pin it to a moment,
+// after which it advances with the frame clock's unscaled time (virtual time).
+class WallClock {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+
+    TimePoint UtcNow() const;
+    // Local time as a wall-clock reading (the UTC offset of the device added).
+    TimePoint LocalNow() const;
+    std::chrono::seconds UtcOffset() const;
+
+    // Pins "now" to `utc`; later calls to Advance move it forward.
+    void Set(TimePoint utc);
+    // Back to the real clock.
+    void UseRealTime();
+    void Advance(double seconds);
+    bool IsVirtual() const { return m_pinned.has_value(); }
+    // Fixes the local offset (tests); otherwise the system's time zone is used.
+    void SetUtcOffset(std::chrono::seconds offset) { m_offset = offset; }
+
+private:
+    std::optional<TimePoint> m_pinned;
+    double m_advanced = 0;
+    std::optional<std::chrono::seconds> m_offset;
+};
+
+// Parses "YYYY-MM-DDTHH:MM:SS" with an optional "Z" or "+HH:MM" suffix (UTC when none).
+std::optional<WallClock::TimePoint> ParseIso8601(const char* text);
+
+}  // namespace engine
