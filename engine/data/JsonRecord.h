@@ -1,0 +1,158 @@
+// Plain records in JSON: the one way saved data, databases, remote settings and level
+// files are read and written. A struct names its members once with ENGINE_RECORD; the
+// member names are the JSON keys, missing (or null) members take the struct's defaults,
+// unknown members are ignored, and writing keeps the declaration order. Reading never
+// throws: it gives the record or a message that says what was wrong and where.
+#pragma once
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+// Either a record or the reason it could not be read.
+template <class T>
+class ParseResult {
+  public:
+    static ParseResult Success(T value) { return ParseResult(std::move(value), {}); }
+    static ParseResult Failure(std::string error) { return ParseResult(std::nullopt, std::move(error)); }
+
+    bool Ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return Ok(); }
+    // Only meaningful when Ok().
+    T& Value() & { return *m_value; }
+    const T& Value() const& { return *m_value; }
+    T&& Value() && { return std::move(*m_value); }
+    // Empty when Ok().
+    const std::string& Error() const { return m_error; }
+
+  private:
+    ParseResult(std::optional<T> value, std::string error)
+        : m_value(std::move(value)), m_error(std::move(error)) {}
+    std::optional<T> m_value;
+    std::string m_error;
+};
+
+namespace detail {
+
+// Raised inside a record's from_json and caught by ReadRecord; carries the dotted path of
+// the member that failed ("DecorateData.CurrentLevel") and nlohmann's reason.
+class RecordMemberError : public std::exception {
+  public:
+    RecordMemberError(std::string path, std::string reason, bool wrongType)
+        : m_path(std::move(path)), m_reason(std::move(reason)), m_wrongType(wrongType) {}
+    const char* what() const noexcept override { return m_reason.c_str(); }
+    void Prepend(std::string_view outer) {
+        m_path = m_path.empty() ? std::string(outer) : std::string(outer) + "." + m_path;
+    }
+    const std::string& Path() const { return m_path; }
+    const std::string& Reason() const { return m_reason; }
+    bool WrongType() const { return m_wrongType; }
+
+  private:
+    std::string m_path;
+    std::string m_reason;
+    bool m_wrongType;
+};
+
+// nlohmann prefixes its messages with "[json.exception.type_error.302] "; drop that.
+std::string JsonReason(const nlohmann::json::exception& e);
+
+template <class BasicJsonType>
+void RequireObject(const BasicJsonType& j) {
+    if (!j.is_object()) {
+        throw RecordMemberError({}, std::string("expected an object, but is ") + j.type_name(), true);
+    }
+}
+
+template <class BasicJsonType, class V>
+void ReadMember(const BasicJsonType& j, const char* name, V& out, const V& fallback) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) {
+        out = fallback;
+        return;
+    }
+    try {
+        it->get_to(out);
+    } catch (RecordMemberError& e) {
+        e.Prepend(name);
+        throw;
+    } catch (const nlohmann::json::type_error& e) {
+        throw RecordMemberError(name, JsonReason(e), true);
+    } catch (const nlohmann::json::exception& e) {
+        throw RecordMemberError(name, JsonReason(e), false);
+    }
+}
+
+std::string DescribeParseError(std::string_view what, const nlohmann::json::parse_error& e);
+std::string DescribeMemberError(std::string_view what, const RecordMemberError& e);
+
+}  // namespace detail
+
+#define ENGINE_RECORD_DETAIL_TO(m) nlohmann_json_j[#m] = nlohmann_json_t.m;
+#define ENGINE_RECORD_DETAIL_FROM(m) \
+    ::engine::detail::ReadMember(nlohmann_json_j, #m, nlohmann_json_t.m, nlohmann_json_default.m);
+
+// Put inside a default-constructible struct: ENGINE_RECORD(UserDataModel, Point, Gold, Life)
+#define ENGINE_RECORD(Type, ...)                                                                  \
+    template <class BasicJsonType,                                                                \
+              std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    friend void to_json(BasicJsonType& nlohmann_json_j, const Type& nlohmann_json_t) {            \
+        nlohmann_json_j = BasicJsonType::object();                                                \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_RECORD_DETAIL_TO, __VA_ARGS__))           \
+    }                                                                                             \
+    template <class BasicJsonType,                                                                \
+              std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    friend void from_json(const BasicJsonType& nlohmann_json_j, Type& nlohmann_json_t) {          \
+        ::engine::detail::RequireObject(nlohmann_json_j);                                         \
+        const Type nlohmann_json_default{};                                                       \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENGINE_RECORD_DETAIL_FROM, __VA_ARGS__))         \
+    }
+
+// Converts an already parsed JSON value into a record.
+template <class T>
+ParseResult<T> ConvertRecord(const nlohmann::json& json, std::string_view what) {
+    try {
+        return ParseResult<T>::Success(json.get<T>());
+    } catch (const detail::RecordMemberError& e) {
+        return ParseResult<T>::Failure(detail::DescribeMemberError(what, e));
+    } catch (const nlohmann::json::exception& e) {
+        return ParseResult<T>::Failure(std::string(what) + ": " + detail::JsonReason(e));
+    } catch (const std::exception& e) {
+        return ParseResult<T>::Failure(std::string(what) + ": " + e.what());
+    }
+}
+
+// Parses JSON text into a record. `what` names the source in messages ("user_data",
+// "Database/LuckyBoard/1").
+template <class T>
+ParseResult<T> ReadRecord(std::string_view text, std::string_view what) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        return ParseResult<T>::Failure(detail::DescribeParseError(what, e));
+    } catch (const std::exception& e) {
+        return ParseResult<T>::Failure(std::string(what) + ": " + e.what());
+    }
+    return ConvertRecord<T>(json, what);
+}
+
+// The record as an ordered JSON value (members in declaration order).
+template <class T>
+nlohmann::ordered_json ToJson(const T& record) {
+    return nlohmann::ordered_json(record);
+}
+
+// JSON text of a record, members in declaration order; compact unless indent >= 0.
+// Strings that are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
+template <class T>
+std::string WriteRecord(const T& record, int indent = -1) {
+    return ToJson(record).dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace engine
