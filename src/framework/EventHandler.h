@@ -65,12 +65,13 @@ class EventHandler {
     const void* Receiver() const noexcept { return m_receiver; }
 
   private:
-    // One distinct address per bound method: the method's identity.
+    // One distinct address per bound method: the method's identity. Writable on
+    // purpose, so no linker may fold two of them into one constant.
     template <auto Method>
     struct MethodTag {
-        static constexpr char Id = 0;
+        static inline char Id = 0;
     };
-    static constexpr char s_freeId = 0;
+    static inline char s_freeId = 0;
 
     const void* m_receiver = nullptr;
     const void* m_method = nullptr;
