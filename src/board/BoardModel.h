@@ -1,0 +1,147 @@
+// The board of one level as plain data: the cell graph, one tile record per cell, the tiles
+// still on the board, the holder row, the Undo record and the pop stacks. Every rule of play
+// that is easy to get subtly wrong lives here (the free rule, the holder's order, triples,
+// win and loss); the screen objects call it and animate what it reports. No timers here.
+#pragma once
+#include <array>
+#include <map>
+#include <vector>
+
+#include "board/BoardTypes.h"
+#include "board/GameConstant.h"
+#include "board/MapCell.h"
+
+namespace Brivane::Tessly {
+
+// The model half of one tile: its picture and its state. ID is its cell's ID.
+struct BoardTile {
+    int ID = 0;
+    int TileID = 0;
+    TileState CurrentState = TileState::NORMAL;
+    bool IsShadowed = false;  // the covered state last computed (the shadow the screen shows)
+};
+
+// A tile whose covered state changed; the screen fades its shadow.
+struct ShadowChange {
+    int CellID = 0;
+    bool IsShadowed = false;
+    bool operator==(const ShadowChange&) const = default;
+};
+
+// A holder tile that must slide to another slot.
+struct HolderSlide {
+    int CellID = 0;
+    int ToIndex = 0;
+    bool operator==(const HolderSlide&) const = default;
+};
+
+// Everything one move into the holder did, in the order it happened.
+struct MoveResult {
+    bool Moved = false;        // false: refused, nothing changed
+    int CellID = -1;
+    int HolderIndex = -1;      // slot the tile flies to
+    bool FromPop = false;      // it came from the pop area (not recorded for Undo)
+    std::vector<ShadowChange> ShadowChanges;  // tiles under it, re-evaluated at the tap
+    std::vector<HolderSlide> HolderSlides;    // tiles that slide at once to make room
+    int CompletedTileID = -1;                 // picture of the triple removed, or -1
+    std::vector<int> CompletedCellIDs;        // the triple's cells, holder order (empty: no match)
+    bool Win = false;       // every tile matched: decided now, before the tile lands
+    bool GameOver = false;  // the holder is full after the move
+};
+
+class BoardModel {
+public:
+    BoardModel() = default;
+    // Takes the linked graph and the picture of each cell by cell ID, then sets every
+    // tile's covered state without animation (in the order of the tiles on the board).
+    BoardModel(MapCellLayers layers, const std::vector<int>& tileIDByCell,
+               int holderSlots = GameConstant::START_ITEM_HOLDER);
+    BoardModel(BoardModel&&) = default;
+    BoardModel& operator=(BoardModel&&) = default;
+
+    // --- the graph and the tiles ---
+    const MapCellLayers& Layers() const { return m_listCellData; }
+    int LayersCount() const { return static_cast<int>(m_listCellData.size()); }
+    int TilesCount() const { return m_tilesCount; }
+    MapCell* Cell(int id);  // nullptr when no such cell
+    const MapCell* Cell(int id) const;
+    BoardTile* Tile(int id);  // nullptr when no such tile
+    const BoardTile* Tile(int id) const;
+
+    // --- the free rule ---
+    // Covered: the cell is on the board and some cell on top of it still has its tile there.
+    bool IsShadowedCell(const MapCell& cell) const;
+    // Recomputes one tile's covered state; sets tile and cell state. On the first check it
+    // always applies; later only when the state changed. True when it applied.
+    bool CheckShadowed(int id, bool firstCheck);
+    // Re-evaluates the tiles under this one; returns those whose covered state changed.
+    std::vector<ShadowChange> CheckTilesBelow(int id);
+    // The tile can be pressed: it is on the board, free and not already pressed.
+    bool IsFree(int id) const;
+
+    // --- touching a tile ---
+    // Press: a free tile becomes SELECTED unless another tile is pressed. True when it did.
+    bool Press(int id);
+    // Release: clears the pressed flag; the tile stays SELECTED until ReleaseEnded.
+    void Release(int id);
+    // End of the scale-back after a release: a still SELECTED tile becomes NORMAL again.
+    void ReleaseEnded(int id);
+    bool IsInteractiveTile() const { return m_isInteractiveTile; }
+    // Click: a SELECTED (or free) tile leaves the board and goes to the holder.
+    MoveResult Tap(int id);
+
+    // --- holder and matching ---
+    // Moves a tile whose cell has just been REMOVED into the holder (after its last twin),
+    // records it for Undo unless it came from the pop area, removes a completed triple and
+    // decides win and loss. Refused for a tile already in the holder or matched.
+    MoveResult MoveTile(int id, bool isAutoSelectTile);
+    // The tile's flight into the holder ended.
+    void OnMoveCompleted(int id);
+    // Records each holder tile's slot; returns the tiles whose slot changed.
+    std::vector<HolderSlide> ReorganizeItemHolder();
+    // Removes the first three holder tiles of this picture when there are three; returns their cells.
+    std::vector<int> CheckCompletedTile(int tileID);
+    void CompletedTile(int id);
+    void RemoveTileOnHolder(int id);
+    bool CheckWinGame() const { return m_tileCompletedCount >= m_tilesCount; }
+    bool CheckGameOver() const { return static_cast<int>(m_listItemOnHolder.size()) >= m_holderSlots; }
+
+    const std::vector<int>& ListItemOnHolder() const { return m_listItemOnHolder; }  // cell IDs, slot order
+    int HolderSlotCount() const { return m_holderSlots; }
+    void AddExtraSlotHolder() { ++m_holderSlots; }
+    int TileCompletedCount() const { return m_tileCompletedCount; }
+
+    // --- what boosters work on ---
+    // Tiles on the board (not in holder, pop area or matched), creation order; Undo appends.
+    std::vector<int>& ListTileAvailable() { return m_listTileAvailable; }
+    const std::vector<int>& ListTileAvailable() const { return m_listTileAvailable; }
+    // Undo record: cell IDs, newest first.
+    std::vector<int>& ListTileMovedIDs() { return m_listTileMovedIDs; }
+    const std::vector<int>& ListTileMovedIDs() const { return m_listTileMovedIDs; }
+    // The three pop slots, each a stack of cell IDs, bottom first.
+    using PopStacks = std::array<std::vector<int>, GameConstant::MAX_ITEM_POP>;
+    PopStacks& ItemsSamePos() { return m_dicItemsSamePos; }
+    const PopStacks& ItemsSamePos() const { return m_dicItemsSamePos; }
+    // A tile leaving the pop area leaves its stack (true); any other is pushed on the Undo record.
+    bool RemoveTilePopList(int id);
+    // The cells under this one forget it; then its own links are emptied.
+    void RemoveTopCellOnCell(MapCell& cell);
+    // Tile and cell back to NORMAL (a tile that regained a place on the board or pop area).
+    void ResetStatus(int id);
+
+private:
+    MapCellLayers m_listCellData;
+    std::vector<MapCell*> m_dicMapCell;  // by cell ID
+    std::vector<BoardTile> m_dicTiles;   // by cell ID
+    std::vector<int> m_listTileAvailable;
+    std::vector<int> m_listItemOnHolder;
+    std::map<int, int> m_dicLastItemHolderIndex;
+    std::vector<int> m_listTileMovedIDs;
+    PopStacks m_dicItemsSamePos;
+    int m_tilesCount = 0;
+    int m_tileCompletedCount = 0;
+    int m_holderSlots = GameConstant::START_ITEM_HOLDER;
+    bool m_isInteractiveTile = false;
+};
+
+}  // namespace Brivane::Tessly
