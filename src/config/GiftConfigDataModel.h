@@ -1,0 +1,30 @@
+// One reward as the databases write it: what is given and how much.
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+namespace Brivane::Tessly {
+
+// Stored as its integer value.
+enum class GiftTypeDataModel : std::int32_t {
+    None = 0,
+    Coin = 1,
+    BoosterShuffle = 2,
+    BoosterUndo = 3,
+    BoosterPop = 4,
+    Point = 5,
+    UnlimitedLife = 6,
+    BoosterExtraSlot = 7,
+    BoosterAutoSelect = 8,
+};
+
+class GiftConfigDataModel {
+  public:
+    std::int32_t Amount = 0;  // coins, boosters, points, or seconds of unlimited lives
+    GiftTypeDataModel GiftType = GiftTypeDataModel::None;
+
+    bool operator==(const GiftConfigDataModel&) const = default;
+    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GiftConfigDataModel, Amount, GiftType)
+};
+
+}  // namespace Brivane::Tessly

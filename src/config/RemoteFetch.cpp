@@ -1,0 +1,135 @@
+// The remote settings request over libcurl.
+#include "config/RemoteFetch.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+
+namespace Brivane::Tessly {
+namespace {
+
+constexpr std::string_view kTag = "[RemoteFetch] ";
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The address without its query, so nothing carried in the query reaches the log.
+std::string Where(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+struct Body {
+    std::string Text;
+    std::size_t MaxBytes = 0;
+    bool TooLarge = false;
+};
+
+std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* body = static_cast<Body*>(user);
+    const std::size_t n = size * count;
+    if (body->Text.size() + n > body->MaxBytes) {
+        body->TooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    body->Text.append(data, n);
+    return n;
+}
+
+RemoteFetchResult Failure(RemoteFetchResult result, std::string error) {
+    result.Ok = false;
+    result.Values = nullptr;
+    result.Error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+RemoteFetch::RemoteFetch(RemoteFetchSettings settings) : m_settings(std::move(settings)) {}
+
+RemoteFetch::~RemoteFetch() {
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(m_mutex);
+        workers.swap(m_workers);
+    }
+    for (auto& worker : workers) {
+        if (worker.joinable()) worker.join();
+    }
+}
+
+bool RemoteFetch::Start(Callback onDone) {
+    if (!IsUsable()) {
+        engine::Log::Info(std::string(kTag) + "no settings address configured; remote settings are off");
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    m_workers.emplace_back([settings = m_settings, onDone = std::move(onDone)] {
+        RemoteFetchResult result = FetchNow(settings);
+        if (onDone) onDone(std::move(result));
+    });
+    return true;
+}
+
+RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings) {
+    RemoteFetchResult result;
+    if (settings.Url.empty()) return Failure(std::move(result), "no settings address configured");
+    GlobalInit();
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) return Failure(std::move(result), "could not start an HTTP request");
+
+    Body body;
+    body.MaxBytes = settings.MaxBytes;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, settings.Url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, settings.TimeoutMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, settings.ConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.MaxBytes));
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnWrite);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+
+    const CURLcode code = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.HttpStatus);
+    const std::string where = Where(settings.Url);
+
+    if (body.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        return Failure(std::move(result), "the answer from " + where + " is larger than " +
+                                              std::to_string(settings.MaxBytes) + " bytes");
+    }
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        return Failure(std::move(result),
+                       "no answer from " + where + " within " + std::to_string(settings.TimeoutMs) + " ms");
+    }
+    if (code != CURLE_OK) {
+        const std::string detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        return Failure(std::move(result), "could not reach " + where + ": " + detail);
+    }
+    if (result.HttpStatus != 200) {
+        return Failure(std::move(result),
+                       "HTTP status " + std::to_string(result.HttpStatus) + " from " + where);
+    }
+    nlohmann::json json = nlohmann::json::parse(body.Text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        return Failure(std::move(result), "the answer from " + where + " is not a JSON object");
+    }
+    result.Ok = true;
+    result.Values = std::move(json);
+    return result;
+}
+
+}  // namespace Brivane::Tessly
