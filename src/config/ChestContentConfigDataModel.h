@@ -2,9 +2,10 @@
 // first step of the first collection is the starter set a new player owns.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -17,8 +18,7 @@ class ChestContentBlockStep {
     std::vector<std::int32_t> ListTile;  // tile picture ids unlocked
 
     bool operator==(const ChestContentBlockStep&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChestContentBlockStep, LevelCount, ThemeId, PointAmount,
-                                                ListTile)
+    ENGINE_RECORD(ChestContentBlockStep, LevelCount, ThemeId, PointAmount, ListTile)
 };
 
 // One collection.
@@ -29,8 +29,8 @@ class ChestContentBlock {
     std::vector<ChestContentBlockStep> ListChestContentBlockSteps;
 
     bool operator==(const ChestContentBlock&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChestContentBlock, CollectionDisplayName,
-                                                CollectionBackGroundColor, ListChestContentBlockSteps)
+    ENGINE_RECORD(ChestContentBlock, CollectionDisplayName, CollectionBackGroundColor,
+                  ListChestContentBlockSteps)
 };
 
 class ChestContentConfigDataModel {
@@ -45,7 +45,7 @@ class ChestContentConfigDataModel {
     int TotalSteps() const;
 
     bool operator==(const ChestContentConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChestContentConfigDataModel, ListChestContent)
+    ENGINE_RECORD(ChestContentConfigDataModel, ListChestContent)
 };
 
 }  // namespace Brivane::Tessly

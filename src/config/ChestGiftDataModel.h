@@ -2,7 +2,8 @@
 // unlimited lives and the weights of its booster draw.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
+
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -21,10 +22,9 @@ class ChestGiftDataModel {
     std::int32_t PopCount = 1;
 
     bool operator==(const ChestGiftDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ChestGiftDataModel, GiftPeriod, FirstGiftPeriod,
-                                                FirstChestCoin, FirstChestLimitlessLifeDuration,
-                                                CoinChestMinium, ShuffleRatio, UndoRatio, PopRatio,
-                                                ShuffleCount, UndoCount, PopCount)
+    ENGINE_RECORD(ChestGiftDataModel, GiftPeriod, FirstGiftPeriod, FirstChestCoin,
+                  FirstChestLimitlessLifeDuration, CoinChestMinium, ShuffleRatio, UndoRatio, PopRatio,
+                  ShuffleCount, UndoCount, PopCount)
 };
 
 }  // namespace Brivane::Tessly

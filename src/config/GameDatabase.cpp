@@ -1,9 +1,6 @@
 // Loading the game databases, with their version choices and fallbacks.
 #include "config/GameDatabase.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -18,15 +15,10 @@ bool IsBlank(const std::string& text) {
 
 // Parses `text` into a record; the error text when it does not read.
 template <class T>
-std::optional<std::string> ParseRecord(const std::string& text, T& out) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return std::string("not valid JSON");
-    if (!json.is_object()) return std::string("not a JSON object");
-    try {
-        out = json.get<T>();
-    } catch (const nlohmann::json::exception& e) {
-        return std::string("wrong member type: ") + e.what();
-    }
+std::optional<std::string> ParseRecord(const std::string& text, const std::string& path, T& out) {
+    auto parsed = engine::ReadRecord<T>(text, path);
+    if (!parsed) return parsed.Error();
+    out = std::move(parsed).Value();
     return std::nullopt;
 }
 
@@ -59,8 +51,8 @@ LoadedDatabase<T> LoadDatabase(const TextLoader& loader, const std::string& path
     LoadedDatabase<T> result;
     std::optional<std::string> text = loader ? loader(path) : std::nullopt;
     if (!text) return Fail(std::move(result), path + " is missing; using defaults");
-    if (auto error = ParseRecord(*text, result.Record)) {
-        return Fail(std::move(result), path + " is damaged (" + *error + "); using defaults");
+    if (auto error = ParseRecord(*text, path, result.Record)) {
+        return Fail(std::move(result), *error + "; using defaults");
     }
     result.Path = path;
     result.FromAsset = true;
@@ -93,9 +85,8 @@ LoadedDatabase<ChestContentConfigDataModel> LoadChestContentConfig(const TextLoa
         std::optional<std::string> text = loader(path);
         if (text && !IsBlank(*text)) {
             LoadedDatabase<ChestContentConfigDataModel> result;
-            if (auto error = ParseRecord(*text, result.Record)) {
-                engine::Log::Warning(std::string(kTag) + path + " is damaged (" + *error +
-                                     "); using the default chest content set");
+            if (auto error = ParseRecord(*text, path, result.Record)) {
+                engine::Log::Warning(std::string(kTag) + *error + "; using the default chest content set");
             } else {
                 result.Path = path;
                 result.FromAsset = true;
@@ -133,16 +124,6 @@ LoadedDatabase<ListLevelDifficultConfig> LoadLevelDifficultConfig(const TextLoad
         return result;
     }
     return LoadDatabase<ListLevelDifficultConfig>([&](const std::string&) { return text; }, path);
-}
-
-TextLoader MakeFolderTextLoader(std::string root) {
-    return [root = std::move(root)](const std::string& path) -> std::optional<std::string> {
-        std::ifstream in(root + "/" + path + ".json", std::ios::binary);
-        if (!in) return std::nullopt;
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
 }
 
 }  // namespace Brivane::Tessly

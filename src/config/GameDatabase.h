@@ -73,7 +73,4 @@ LoadedDatabase<LuckyBoardConfig> LoadLuckyBoardConfig(const TextLoader& loader);
 LoadedDatabase<ListLevelDifficultConfig> LoadLevelDifficultConfig(const TextLoader& loader,
                                                                   int versionLevelData);
 
-// A loader over a folder: path + ".json" under `root`.
-TextLoader MakeFolderTextLoader(std::string root);
-
 }  // namespace Brivane::Tessly

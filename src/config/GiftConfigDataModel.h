@@ -1,7 +1,8 @@
 // One reward as the databases write it: what is given and how much.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
+
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -24,7 +25,7 @@ class GiftConfigDataModel {
     GiftTypeDataModel GiftType = GiftTypeDataModel::None;
 
     bool operator==(const GiftConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GiftConfigDataModel, Amount, GiftType)
+    ENGINE_RECORD(GiftConfigDataModel, Amount, GiftType)
 };
 
 }  // namespace Brivane::Tessly

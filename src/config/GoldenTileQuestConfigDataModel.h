@@ -2,10 +2,10 @@
 // quest lasts, and the reward steps that collected golden value unlocks in turn.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "config/GiftConfigDataModel.h"
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -15,7 +15,7 @@ class GoldenTileQuestStep {
     GiftConfigDataModel Gift;
 
     bool operator==(const GoldenTileQuestStep&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GoldenTileQuestStep, TargetGoldenTileCount, Gift)
+    ENGINE_RECORD(GoldenTileQuestStep, TargetGoldenTileCount, Gift)
 };
 
 class GoldenTileQuestConfigDataModel {
@@ -26,9 +26,8 @@ class GoldenTileQuestConfigDataModel {
     std::vector<GoldenTileQuestStep> ListGoldenTileQuestSteps;
 
     bool operator==(const GoldenTileQuestConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(GoldenTileQuestConfigDataModel, FirstLevelToShow,
-                                                TargetQuestDurationAsDay, LevelFrequency,
-                                                ListGoldenTileQuestSteps)
+    ENGINE_RECORD(GoldenTileQuestConfigDataModel, FirstLevelToShow, TargetQuestDurationAsDay, LevelFrequency,
+                  ListGoldenTileQuestSteps)
 };
 
 }  // namespace Brivane::Tessly

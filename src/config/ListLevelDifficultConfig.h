@@ -2,8 +2,9 @@
 // A level without a label, or with no record loaded, is Normal.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
+
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -16,7 +17,7 @@ class LevelDifficultConfigDataModel {
     LevelDifficulty Difficulty = LevelDifficulty::Normal;
 
     bool operator==(const LevelDifficultConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(LevelDifficultConfigDataModel, Level, Difficulty)
+    ENGINE_RECORD(LevelDifficultConfigDataModel, Level, Difficulty)
 };
 
 class ListLevelDifficultConfig {
@@ -27,7 +28,7 @@ class ListLevelDifficultConfig {
     LevelDifficulty GetDifficulty(std::int32_t level) const;
 
     bool operator==(const ListLevelDifficultConfig&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(ListLevelDifficultConfig, ListLevels)
+    ENGINE_RECORD(ListLevelDifficultConfig, ListLevels)
 };
 
 }  // namespace Brivane::Tessly

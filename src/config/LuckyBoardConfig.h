@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "config/GiftConfigDataModel.h"
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -19,7 +19,7 @@ class LuckyBoardItemConfigDataModel {
     float Rate = 0.0f;  // weight in the draw
 
     bool operator==(const LuckyBoardItemConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(LuckyBoardItemConfigDataModel, ID, GiftType, Quantity, Rate)
+    ENGINE_RECORD(LuckyBoardItemConfigDataModel, ID, GiftType, Quantity, Rate)
 };
 
 class LuckyBoardConfig {
@@ -41,7 +41,7 @@ class LuckyBoardConfig {
     const LuckyBoardItemConfigDataModel* FindItem(std::int32_t id) const;
 
     bool operator==(const LuckyBoardConfig&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(LuckyBoardConfig, ListItemConfigs)
+    ENGINE_RECORD(LuckyBoardConfig, ListItemConfigs)
 };
 
 }  // namespace Brivane::Tessly

@@ -83,10 +83,6 @@ bool ReadMember(const RemoteConfigField& field, const nlohmann::json& value, Rem
             return true;
         }
         case RemoteConfigFieldKind::String:
-            if (value.is_null()) {
-                field.Get<std::string>(record)->clear();
-                return true;
-            }
             if (!value.is_string()) return false;
             *field.Get<std::string>(record) = value.get<std::string>();
             return true;
@@ -188,7 +184,7 @@ RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json) {
     RemoteConfigDataModel record;
     for (const auto& field : kFields) {
         auto it = json.find(field.Name);
-        if (it == json.end()) continue;
+        if (it == json.end() || it->is_null()) continue;  // keeps the default
         if (!ReadMember(field, *it, record)) {
             result.Error = "member " + std::string(field.Name) + " should be a " +
                            std::string(RemoteConfigFieldKindName(field.Kind)) + " but is " + it->type_name();

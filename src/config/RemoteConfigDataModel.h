@@ -162,9 +162,9 @@ struct RemoteConfigParse {
     bool IsNull = false;
     std::string Error;
 };
-// Missing keys keep their defaults and unknown keys are ignored. A member of the wrong
-// JSON type (or text that is not JSON, or JSON that is not an object) fails the whole
-// read, so a damaged copy is never half-applied. Null reads as an empty string.
+// Missing (or null) members keep their defaults and unknown keys are ignored. A member
+// of the wrong JSON type (or text that is not JSON, or JSON that is not an object) fails
+// the whole read, so a damaged copy is never half-applied.
 RemoteConfigParse ParseRemoteConfig(std::string_view text);
 RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json);
 

@@ -2,10 +2,10 @@
 // level, then a random gift of the list every few levels.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "config/GiftConfigDataModel.h"
+#include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {
 
@@ -15,7 +15,7 @@ class SurpriseGiftStep {
     GiftConfigDataModel GiftConfig;
 
     bool operator==(const SurpriseGiftStep&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SurpriseGiftStep, LevelGift, GiftConfig)
+    ENGINE_RECORD(SurpriseGiftStep, LevelGift, GiftConfig)
 };
 
 class SurpriseGiftConfigDataModel {
@@ -26,8 +26,8 @@ class SurpriseGiftConfigDataModel {
     std::vector<SurpriseGiftStep> ListSurpriseGift;
 
     bool operator==(const SurpriseGiftConfigDataModel&) const = default;
-    NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(SurpriseGiftConfigDataModel, RandomGiftAmount,
-                                                LevelMaxFixedGift, LevelFrequency, ListSurpriseGift)
+    ENGINE_RECORD(SurpriseGiftConfigDataModel, RandomGiftAmount, LevelMaxFixedGift, LevelFrequency,
+                  ListSurpriseGift)
 };
 
 }  // namespace Brivane::Tessly

@@ -2,15 +2,14 @@
 // the lookups over the records, and that the shipped files are complete.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "config/GameDatabase.h"
 
 using namespace Brivane::Tessly;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,6 +35,16 @@ std::string Set(const char* name) {
 std::string FirstName(const LoadedDatabase<ChestContentConfigDataModel>& loaded) {
     return loaded.Record.ListChestContent.empty() ? ""
                                                   : loaded.Record.ListChestContent[0].CollectionDisplayName;
+}
+
+TextLoader ShippedAssets() {
+    return [](const std::string& path) -> std::optional<std::string> {
+        std::ifstream in(std::string(TESSLY_ASSETS_DIR) + "/" + path + ".json", std::ios::binary);
+        if (!in) return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
 }
 
 }  // namespace
@@ -139,7 +148,7 @@ TEST(GameDatabase, LuckyBoardDrawSkipsClaimedItems) {
 // the picture store once each, every lucky board version has the same 16 ids, and every
 // level up to 300 has a label.
 TEST(GameDatabase, ShippedDatabasesAreComplete) {
-    auto loader = MakeFolderTextLoader(TESSLY_ASSETS_DIR);
+    auto loader = ShippedAssets();
 
     for (int set : {-1, 1, 2}) {
         auto chest = LoadChestContentConfig(loader, set);

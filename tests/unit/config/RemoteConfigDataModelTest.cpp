@@ -43,7 +43,8 @@ TEST(RemoteConfigDataModel, JsonRoundTripKeepsDeclarationOrderAndValues) {
 }
 
 TEST(RemoteConfigDataModel, JsonMissingKeysTakeDefaultsAndWrongTypesFailTheRead) {
-    auto partial = ParseRemoteConfig(R"({"CoinRefill": 5, "Unknown": [1], "URLGame": null})");
+    auto partial =
+        ParseRemoteConfig(R"({"CoinRefill": 5, "Unknown": [1], "URLGame": null, "CoinBoosterPop": null})");
     ASSERT_TRUE(partial.Record);
     EXPECT_EQ(partial.Record->CoinRefill, 5);
     EXPECT_EQ(partial.Record->CoinBoosterPop, 60);
