@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev googletest libbenchmark-dev
-  fonts-dejavu-core fonts-noto-color-emoji librsvg2-bin sox libsox-fmt-all xvfb xauth ca-certificates)
+  fonts-dejavu-core fonts-noto-color-emoji fonts-quicksand librsvg2-bin sox libsox-fmt-all xvfb xauth ca-certificates)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

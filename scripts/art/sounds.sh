@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Synthesizes every game sound with sox into <out>/Sounds/{Master,Music,SFX}/*.ogg.
+# Effects are short and soft; the music is a calm 32 s loop in C major.
+#   sounds.sh <generated assets root> <scratch dir>
+set -euo pipefail
+out=$1/Sounds
+tmp=$2
+mkdir -p "$out/Master" "$out/Music" "$out/SFX" "$tmp"
+S="sox -q -n -r 44100 -c 1 -b 16"
+
+ogg() { sox -q "$1" -C 4 "$2"; }
+
+effects() {
+  # button: a rounded pop
+  $S "$tmp/button.wav" synth 0.09 sine 880:420 fade q 0.003 0.09 0.07 gain -12
+  ogg "$tmp/button.wav" "$out/Master/button_sound.ogg"
+
+  # tile tap: a light wooden tick
+  $S "$tmp/click.wav" synth 0.07 sine 1500:900 synth 0.07 sine mix 750:500 fade q 0.002 0.07 0.06 gain -11
+  ogg "$tmp/click.wav" "$out/SFX/item_click.ogg"
+
+  # three tiles matched: a rising three-note chime
+  $S "$tmp/take.wav" synth 0.55 sine 1047 sine 1319 sine 1568 delay 0 0.07 0.14 remix - \
+    fade q 0.004 0.55 0.42 gain -n -14
+  ogg "$tmp/take.wav" "$out/SFX/item_take.ogg"
+
+  # level won: a bright arpeggio landing on a held chord
+  $S "$tmp/win_a.wav" synth 0.45 pluck C5 pluck E5 pluck G5 pluck C6 delay 0 0.12 0.24 0.36 remix - gain -n -16
+  $S "$tmp/win_b.wav" synth 1.2 sine C5 synth 1.2 sine mix E5 synth 1.2 sine mix G5 synth 1.2 sine mix C6 \
+    fade q 0.05 1.2 0.9 gain -n -20 pad 0.48
+  sox -q -m "$tmp/win_a.wav" "$tmp/win_b.wav" "$tmp/win.wav" reverb 30 gain -n -12
+  ogg "$tmp/win.wav" "$out/SFX/game_win.ogg"
+
+  # chest opens: an airy swish up, then sparkles
+  $S "$tmp/swish.wav" synth 0.5 pinknoise band 1800 1200 fade q 0.2 0.5 0.25 gain -n -22
+  $S "$tmp/spark.wav" synth 0.5 sine 1760 sine 2093 sine 2637 delay 0.25 0.32 0.39 remix - fade q 0.004 0.85 0.5 gain -n -20
+  sox -q -m "$tmp/swish.wav" "$tmp/spark.wav" "$tmp/chest.wav" gain -n -12
+  ogg "$tmp/chest.wav" "$out/SFX/open_chest.ogg"
+
+  # decorate map done: a soft thump and a crackle of sparks
+  $S "$tmp/boom.wav" synth 0.35 brownnoise lowpass 300 fade q 0.005 0.35 0.3 gain -n -16
+  $S "$tmp/crackle.wav" synth 0.9 whitenoise gain -6 highpass 3000 tremolo 23 90 fade q 0.2 0.9 0.5 gain -n -26 pad 0.15
+  $S "$tmp/twinkle.wav" synth 0.6 sine 2349 sine 2794 delay 0.3 0.45 remix - fade q 0.004 1.0 0.5 gain -n -24
+  sox -q -m "$tmp/boom.wav" "$tmp/crackle.wav" "$tmp/twinkle.wav" "$tmp/firework.wav" gain -n -12
+  ogg "$tmp/firework.wav" "$out/SFX/dh_firework.ogg"
+
+  # decorate item upgraded: an upward glide with a chime on top
+  $S "$tmp/glide.wav" synth 0.35 sine 500:1200 fade q 0.01 0.35 0.1 gain -n -20
+  $S "$tmp/ding.wav" synth 0.6 sine 1568 synth 0.6 sine mix 2093 fade q 0.004 0.6 0.5 gain -n -20 pad 0.3
+  sox -q -m "$tmp/glide.wav" "$tmp/ding.wav" "$tmp/upgrade.wav" gain -n -12
+  ogg "$tmp/upgrade.wav" "$out/SFX/dh_item_upgrade.ogg"
+
+  # lucky board roll: a run of soft ticks that slows down
+  $S "$tmp/tick.wav" synth 0.03 sine 1300:800 fade q 0.001 0.03 0.025 gain -12
+  local parts=()
+  for gap in 0.05 0.05 0.05 0.06 0.06 0.07 0.08 0.09 0.11 0.13 0.16 0.2; do
+    sox -q "$tmp/tick.wav" "$tmp/tick_$gap.wav" pad 0 "$gap"
+    parts+=("$tmp/tick_$gap.wav")
+  done
+  sox -q "${parts[@]}" "$tmp/roll.wav"
+  ogg "$tmp/roll.wav" "$out/SFX/lucky_board_roll.ogg"
+}
+
+music() {
+  # Pad: C - Am - F - G, two seconds each, four times round (32 s).
+  local chords=("C3 C4 E4 G4" "A2 A3 C4 E4" "F2 F3 A3 C4" "G2 G3 B3 D4")
+  local pads=()
+  for i in 0 1 2 3; do
+    local args=() first=1
+    for n in ${chords[$i]}; do
+      if [ $first = 1 ]; then args+=(synth 2 sine "$n"); first=0; else args+=(synth 2 sine mix "$n"); fi
+    done
+    $S "$tmp/pad_$i.wav" "${args[@]}" tremolo 0.5 15 fade h 0.5 2 0.6 gain -n -20
+    pads+=("$tmp/pad_$i.wav")
+  done
+  sox -q "${pads[@]}" "$tmp/pads8.wav"
+  sox -q "$tmp/pads8.wav" "$tmp/pads.wav" repeat 3
+
+  # Melody: gentle plucks on a pentatonic line, one note every half second.
+  local line=(E5 G5 A5 G5 E5 D5 C5 D5 C5 E5 A5 G5 E5 D5 E5 C5 A4 C5 E5 D5 C5 D5 E5 G5 G4 B4 D5 G5 D5 B4 A4 G4)
+  local notes=() j=0
+  for n in "${line[@]}"; do
+    j=$((j + 1))
+    $S "$tmp/n_$j.wav" synth 0.5 pluck "$n" fade q 0.005 0.5 0.4 gain -n -24
+    notes+=("$tmp/n_$j.wav")
+  done
+  sox -q "${notes[@]}" "$tmp/melody16.wav"
+  sox -q "$tmp/melody16.wav" "$tmp/melody.wav" repeat 1
+  sox -V1 -q -m "$tmp/pads.wav" "$tmp/melody.wav" "$tmp/music.wav" reverb 45 50 80 trim 0 32 gain -n -9
+  ogg "$tmp/music.wav" "$out/Music/music_bg_1.ogg"
+}
+
+effects &
+e=$!
+music &
+m=$!
+wait $e
+wait $m

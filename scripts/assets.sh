@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Builds the generated assets (tile pictures, our own drawn art, sounds, fonts) into
+# $TESSLY_GEN_ASSETS (default build/gen-assets). Skips everything when the stamp in that
+# folder matches the current inputs. Third-party pictures are fetched and rendered here,
+# never committed; they are cached under $XDG_CACHE_HOME/tessly (default ~/.cache/tessly).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+art=$root/scripts/art
+gen=${TESSLY_GEN_ASSETS:-$root/build/gen-assets}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/tessly
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# Pinned inputs.
+emoji_pkg=fluentui-emoji
+emoji_ver=1.3.0
+emoji_sha256=ec892e607e854859b812c7d827801756adc19955b0ef56d4ae8afcddd19492c5
+font_dir=/usr/share/fonts/truetype/quicksand
+font_regular=$font_dir/Quicksand-Medium.ttf
+font_bold=$font_dir/Quicksand-Bold.ttf
+tile_px=128   # picture canvas
+tile_art=104  # drawn size inside the canvas, centred
+
+fail() { echo "assets: $*" >&2; exit 1; }
+
+for tool in node npm rsvg-convert sox tar sha256sum xargs; do
+  command -v "$tool" >/dev/null 2>&1 || fail "missing tool '$tool' (run scripts/deps.sh)"
+done
+[ -f "$font_regular" ] && [ -f "$font_bold" ] || fail "missing fonts in $font_dir (Debian package fonts-quicksand)"
+
+stamp=$( {
+  echo "$emoji_pkg $emoji_ver $emoji_sha256 $tile_px $tile_art"
+  sha256sum "$0" "$font_regular" "$font_bold" | cut -d' ' -f1
+  (cd "$art" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+} | sha256sum | cut -d' ' -f1)
+if [ -f "$gen/.stamp" ] && [ "$(cat "$gen/.stamp")" = "$stamp" ]; then
+  exit 0
+fi
+
+start=$(date +%s)
+mkdir -p "$(dirname "$gen")" "$cache"
+new=$gen.new
+rm -rf "$new"
+mkdir -p "$new"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessly-assets.XXXXXX")
+trap 'rm -rf "$work" "$new"' EXIT
+
+# --- fetch the emoji package (pinned by version and checksum) --------------------------
+tgz=$cache/$emoji_pkg-$emoji_ver.tgz
+if [ ! -f "$tgz" ] || [ "$(sha256sum "$tgz" | cut -d' ' -f1)" != "$emoji_sha256" ]; then
+  echo "assets: fetching $emoji_pkg $emoji_ver"
+  mkdir -p "$work/dl"
+  (cd "$work/dl" && npm pack --silent "$emoji_pkg@$emoji_ver" >/dev/null) || fail "npm pack $emoji_pkg@$emoji_ver failed"
+  got=$(sha256sum "$work/dl/$emoji_pkg-$emoji_ver.tgz" | cut -d' ' -f1)
+  [ "$got" = "$emoji_sha256" ] || fail "checksum mismatch for $emoji_pkg $emoji_ver: $got"
+  mv "$work/dl/$emoji_pkg-$emoji_ver.tgz" "$tgz"
+fi
+
+# --- tile pictures ------------------------------------------------------------------------
+grep -v -E '^\s*(#|$)' "$art/tiles.txt" > "$work/tiles"
+count=$(wc -l < "$work/tiles")
+awk '{ if ($1 != NR - 1) { print "tiles.txt: id " $1 " on line " NR " is out of order"; exit 1 } }' "$work/tiles" >&2 ||
+  fail "tile ids must run 0, 1, 2, ... in order"
+tiles_key=$( (cat "$work/tiles"; echo "$emoji_sha256 $tile_px $tile_art") | sha256sum | cut -c1-16)
+tiles_cache=$cache/tiles-$tiles_key
+if [ ! -f "$tiles_cache/.done" ]; then
+  echo "assets: rendering $count tile pictures"
+  src=$cache/$emoji_pkg-$emoji_ver
+  awk '{ print "package/icons/modern/" $2 ".svg" }' "$work/tiles" > "$work/members"
+  mkdir -p "$src"
+  tar -xzf "$tgz" -C "$src" package/LICENSE -T "$work/members" || fail "an icon named in tiles.txt is not in $emoji_pkg"
+  rm -rf "$tiles_cache.tmp"
+  mkdir -p "$tiles_cache.tmp"
+  off=$(((tile_px - tile_art) / 2))
+  awk -v s="$src" -v d="$tiles_cache.tmp" '{ print s "/package/icons/modern/" $2 ".svg " d "/tile_" $1 ".png" }' "$work/tiles" |
+    xargs -P "$jobs" -L 1 sh -c 'rsvg-convert -w '$tile_art' -h '$tile_art' --page-width '$tile_px' --page-height '$tile_px' \
+      --left '$off' --top '$off' "$0" -o "$1" || { echo "assets: render failed: $0" >&2; exit 255; }' ||
+    fail "tile rendering failed"
+  touch "$tiles_cache.tmp/.done"
+  rm -rf "$tiles_cache"
+  mv "$tiles_cache.tmp" "$tiles_cache"
+fi
+mkdir -p "$new/Textures/Tiles"
+cp "$tiles_cache"/tile_*.png "$new/Textures/Tiles/"
+awk 'BEGIN { printf "{\"count\": %d, \"names\": [", n } { printf "%s\"%s\"", (NR > 1 ? ", " : ""), $2 } END { print "]}" }' \
+  n="$count" "$work/tiles" > "$new/Textures/Tiles/store.json"
+
+# --- our own art --------------------------------------------------------------------------
+node "$art/gen.js" "$work/svg" "$new" || fail "drawing the art failed"
+drawn=$(wc -l < "$work/svg/render.list")
+echo "assets: drawing $drawn pictures"
+(cd "$work/svg" && awk '{ print $1 }' render.list | xargs -n1 dirname | sort -u | (cd "$new" && xargs mkdir -p))
+xargs -P "$jobs" -L 1 sh -c 'rsvg-convert -w "$1" -h "$2" "'"$work/svg"'/$0.svg" -o "'"$new"'/$0.png" ||
+  { echo "assets: render failed: $0" >&2; exit 255; }' < "$work/svg/render.list" || fail "rendering the art failed"
+
+# --- sounds -------------------------------------------------------------------------------
+echo "assets: synthesizing sounds"
+"$art/sounds.sh" "$new" "$work/sounds" || fail "sound synthesis failed"
+
+# --- fonts --------------------------------------------------------------------------------
+mkdir -p "$new/Fonts"
+cp "$font_regular" "$new/Fonts/regular.ttf"
+cp "$font_bold" "$new/Fonts/bold.ttf"
+
+# every listed output must be there
+while read -r name _; do [ -s "$new/$name.png" ] || fail "missing output $name.png"; done < "$work/svg/render.list"
+for ((k = 0; k < count; k++)); do [ -s "$new/Textures/Tiles/tile_$k.png" ] || fail "missing tile_$k.png"; done
+
+echo "$stamp" > "$new/.stamp"
+rm -rf "$gen"
+mv "$new" "$gen"
+echo "assets: done in $(($(date +%s) - start)) s -> $gen"
