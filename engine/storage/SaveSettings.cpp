@@ -16,11 +16,11 @@ std::optional<SaveSettings> SaveSettings::FromText(std::string_view text, std::s
     }
     const SaveSettings& settings = parsed.Value();
     if (settings.password.empty()) {
-        Log::Error("[SaveSettings] " + std::string(what) + ": 'password' is missing or empty");
+        Log::Error(std::string("[SaveSettings] ").append(what) + ": 'password' is missing or empty");
         return std::nullopt;
     }
     if (!settings.Valid()) {
-        Log::Error("[SaveSettings] " + std::string(what) + ": 'iterations' must be between 1 and " +
+        Log::Error(std::string("[SaveSettings] ").append(what) + ": 'iterations' must be between 1 and " +
                    std::to_string(kMaxIterations) + ", is " + std::to_string(settings.iterations));
         return std::nullopt;
     }

@@ -15,8 +15,12 @@ namespace {
 constexpr std::size_t kMaxNameLength = 128;
 const std::string kTag = "[SaveStorage] ";
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
 std::string Quote(std::string_view file) {
-    return "'" + std::string(file) + "'";
+    std::string quoted;
+    quoted.reserve(file.size() + 2);
+    quoted.append(1, '\'').append(file).append(1, '\'');
+    return quoted;
 }
 
 std::string UtcStamp() {
@@ -118,7 +122,7 @@ bool SaveStorage::WriteFile(std::string_view file, const Entries& entries) {
         return false;
     }
     auto path = m_folder / std::string(file);
-    auto temp = m_folder / ("." + std::string(file) + ".tmp");
+    auto temp = m_folder / std::string(".").append(file).append(".tmp");
     if (!fileio::ReplaceAtomically(path, temp, *sealed, error)) {
         Log::Error(kTag + "cannot save " + Quote(file) + ": " + error);
         return false;
