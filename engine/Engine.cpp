@@ -1,0 +1,222 @@
+// The engine object and its frame loop.
+#include "engine/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+#include "engine/audio/Backends.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/Backends.h"
+#include "engine/render/CanvasRenderer.h"
+#include "engine/render/Letterbox.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+Engine::Engine(EngineOptions options)
+    : m_options(std::move(options)),
+      m_tweens(std::make_unique<TweenManager>()),
+      m_input([this] { return Roots(); }) {
+    m_resources.SetRoots(m_options.assetRoots);
+    m_persistent = std::make_unique<Node>("DontDestroyOnLoad");
+    m_persistent->size = CanvasSize();
+    m_persistent->MakeLiveRoot(this);
+    Node& poolHome = m_persistent->CreateChild("ObjectPool");
+    poolHome.SetActive(false);
+    m_pool = std::make_unique<ObjectPool>(m_resources, poolHome);
+    if (m_options.seed) Random::Seed(*m_options.seed);
+    if (m_options.now) m_wall.Set(*m_options.now);
+}
+
+Engine::~Engine() {
+    m_scenes.UnloadAll();
+    m_persistent.reset();
+    m_tasks.StopAll();
+    m_canvas.reset();
+    m_backend.reset();
+    m_audio.reset();
+    if (m_sdl) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+Vec2 Engine::CanvasSize() const {
+    float h = kCanvasWidth * float(m_options.screenHeight) / float(std::max(1, m_options.screenWidth));
+    return {kCanvasWidth, h};
+}
+
+std::vector<Node*> Engine::Roots() {
+    std::vector<Node*> roots;
+    if (Node* scene = m_scenes.ActiveRoot()) roots.push_back(scene);
+    roots.push_back(m_persistent.get());
+    return roots;
+}
+
+bool Engine::Init(std::string* error) {
+    if (m_options.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | (m_options.headless ? 0 : SDL_INIT_VIDEO);
+    if (SDL_Init(flags) != 0) {
+        if (error) *error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    m_sdl = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) Log::Warning(std::string("fonts unavailable: ") + TTF_GetError());
+
+    std::string note;
+    if (m_options.headless) {
+        m_backend = CreateCountingBackend(m_options.screenWidth, m_options.screenHeight);
+    } else {
+        m_backend = CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
+        if (!m_backend) {
+            if (error) *error = "no window could be opened: " + note;
+            return false;
+        }
+    }
+    m_localization.Load(m_resources, Localization::SystemLanguage());
+    m_canvas = std::make_unique<CanvasRenderer>(*m_backend, m_resources, m_localization);
+
+    std::unique_ptr<AudioBackend> audio;
+    if (m_options.audio && !m_options.headless) {
+        audio = CreateMixerBackend(&note);
+        if (!audio) Log::Warning("sound is off: " + note);
+    }
+    m_audio = std::make_unique<Audio>(m_resources, std::move(audio));
+    return true;
+}
+
+void Engine::Step(float realDelta) {
+    if (m_options.headless) {
+        // Work on other threads finishes in zero virtual time.
+        if (m_mainThread.JobsInFlight() > 0 && !m_mainThread.WaitForJobs(std::chrono::seconds(30)))
+            Log::Warning("a background job is still running after 30 s; the frame goes on without it");
+    }
+    m_mainThread.Drain();
+    m_clock.Advance(realDelta);
+    if (m_wall.IsVirtual()) m_wall.Advance(m_clock.UnscaledDeltaTime());
+    m_input.BeginFrame();
+    for (Node* root : Roots()) root->UpdateTree(m_clock.DeltaTime());
+    m_tasks.Update(m_clock);
+    m_tweens->Update(m_clock.DeltaTime(), m_clock.UnscaledDeltaTime());
+    if (m_sweep) {
+        m_sweep = false;
+        for (Node* root : Roots()) SweepDestroyed(*root);
+    }
+    m_scenes.ApplyPending(*this);
+    if (!m_options.headless) DrawFrame();
+}
+
+void Engine::Advance(double seconds) {
+    double end = m_clock.UnscaledTime() + seconds - 1e-9;
+    while (m_clock.UnscaledTime() < end && !m_quit) Step(m_options.fixedFrame);
+}
+
+void Engine::SweepDestroyed(Node& node) {
+    for (std::size_t i = 0; i < node.ChildCount();) {
+        Node& c = node.Child(i);
+        if (c.IsPendingDestroy()) {
+            c.Detach();  // the owner dies here
+        } else {
+            SweepDestroyed(c);
+            ++i;
+        }
+    }
+}
+
+void Engine::ForgetNode(Node* node) {
+    m_tasks.StopOwner(node);
+    if (m_tweens) m_tweens->Kill(node);
+    m_input.Forget(node);
+    if (m_pool) m_pool->Forget(node);
+}
+
+void Engine::DrawFrame() {
+    if (!m_canvas) return;
+    m_canvas->Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});
+}
+
+Vec2 Engine::OutputToCanvas(Vec2 px) const {
+    Vec2 out = m_backend ? Vec2{float(m_backend->Width()), float(m_backend->Height())} : ScreenSize();
+    return Letterbox::Fit(CanvasSize(), out).ToCanvas(px, CanvasSize());
+}
+
+bool Engine::Screenshot(const std::filesystem::path& file, std::string* error) {
+    std::string note;
+    auto backend = CreateSoftwareBackend(m_options.screenWidth, m_options.screenHeight, &note);
+    if (!backend) {
+        if (error) *error = "no offscreen surface: " + note;
+        return false;
+    }
+    CanvasRenderer canvas(*backend, m_resources, m_localization);
+    canvas.Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});
+    if (!backend->SavePng(file)) {
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+void Engine::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: m_quit = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) m_input.BackKey();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION: {
+                if (e.type != SDL_MOUSEMOTION && e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+                int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+                int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+                int ww = 1, wh = 1;
+                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
+                    SDL_GetWindowSize(w, &ww, &wh);
+                Vec2 px{x * float(m_backend->Width()) / float(ww), y * float(m_backend->Height()) / float(wh)};
+                Vec2 world = OutputToCanvas(px);
+                if (e.type == SDL_MOUSEBUTTONDOWN) m_input.PointerDown(world);
+                else if (e.type == SDL_MOUSEBUTTONUP) m_input.PointerUp(world);
+                else m_input.PointerMove(world);
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                Vec2 px{e.tfinger.x * float(m_backend->Width()), e.tfinger.y * float(m_backend->Height())};
+                Vec2 world = OutputToCanvas(px);
+                if (e.type == SDL_FINGERDOWN) m_input.PointerDown(world);
+                else m_input.PointerUp(world);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+int Engine::RunWindowed() {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!m_quit) {
+        PumpEvents();
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / double(freq));
+        last = now;
+        Step(dt);
+        Uint64 spent = SDL_GetPerformanceCounter() - now;
+        double ms = 1000.0 * double(spent) / double(freq);
+        if (ms < 15.0) SDL_Delay(static_cast<Uint32>(15.0 - ms));
+    }
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// The engine object: owns the clocks, tasks, tweens, scenes, resources, input,
+// rendering and audio, and runs frames — windowed in real time, or headless on a
+// virtual clock as fast as the CPU allows. One object, handed to whoever needs it.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/ObjectPool.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/task/TaskScheduler.h"
+
+namespace engine {
+
+class TweenManager;
+class RenderBackend;
+class CanvasRenderer;
+
+struct EngineOptions {
+    bool headless = false;
+    int screenWidth = 1080;   // the logical screen the game sees (portrait)
+    int screenHeight = 1920;
+    int windowWidth = 540;    // the window that shows it, scaled and letterboxed
+    int windowHeight = 960;
+    std::vector<std::filesystem::path> assetRoots;  // searched in order
+    std::filesystem::path dataDir;                  // the player's data folder
+    std::optional<std::uint64_t> seed;
+    std::optional<WallClock::TimePoint> now;
+    std::string title = "Tessly";
+    bool audio = true;
+    float fixedFrame = 1.0f / 60.0f;  // headless frame length
+};
+
+class Engine {
+public:
+    static constexpr float kCanvasWidth = 1080.0f;
+
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Opens the window (or the headless surface) and the audio device. Falls back and
+    // says so: no window → error; no audio → null audio.
+    bool Init(std::string* error);
+
+    // One frame of `realDelta` seconds: main-thread actions, clocks, behaviours, tasks,
+    // tweens, destruction, scene changes, drawing.
+    void Step(float realDelta);
+    // Headless: frames of fixedFrame until `seconds` of virtual time have passed.
+    void Advance(double seconds);
+    // Windowed: runs until quit; returns the exit code.
+    int RunWindowed();
+    void RequestQuit() { m_quit = true; }
+    bool QuitRequested() const { return m_quit; }
+
+    const EngineOptions& Options() const { return m_options; }
+    bool IsHeadless() const { return m_options.headless; }
+    FrameClock& Clock() { return m_clock; }
+    WallClock& Wall() { return m_wall; }
+    TaskScheduler& Tasks() { return m_tasks; }
+    TweenManager& Tweens() { return *m_tweens; }
+    Resources& Res() { return m_resources; }
+    SceneManager& Scenes() { return m_scenes; }
+    Input& GetInput() { return m_input; }
+    ObjectPool& Pool() { return *m_pool; }
+    MainThreadQueue& MainThread() { return m_mainThread; }
+    Localization& Loc() { return m_localization; }
+    Audio& GetAudio() { return *m_audio; }
+    RenderBackend* Renderer() { return m_backend.get(); }
+    CanvasRenderer* Canvas() { return m_canvas.get(); }
+
+    // Survives scene changes (persistent managers, the curtain, the loading overlay).
+    Node& PersistentRoot() { return *m_persistent; }
+    Node* SceneRoot() { return m_scenes.ActiveRoot(); }
+    // Roots in draw order: the scene, then the persistent root.
+    std::vector<Node*> Roots();
+
+    Vec2 ScreenSize() const { return {float(m_options.screenWidth), float(m_options.screenHeight)}; }
+    // The design canvas: 1080 wide, as tall as the screen's shape makes it.
+    Vec2 CanvasSize() const;
+
+    // Draws the current frame offscreen and writes it as PNG.
+    bool Screenshot(const std::filesystem::path& file, std::string* error);
+    // Output pixel → canvas world (for window and touch input).
+    Vec2 OutputToCanvas(Vec2 px) const;
+
+    // Node bookkeeping.
+    void RequestDestroySweep() { m_sweep = true; }
+    void ForgetNode(Node* node);
+
+private:
+    void SweepDestroyed(Node& node);
+    void PumpEvents();
+    void DrawFrame();
+
+    EngineOptions m_options;
+    FrameClock m_clock;
+    WallClock m_wall;
+    TaskScheduler m_tasks;
+    std::unique_ptr<TweenManager> m_tweens;
+    Resources m_resources;
+    SceneManager m_scenes;
+    Input m_input;
+    MainThreadQueue m_mainThread;
+    Localization m_localization;
+    std::unique_ptr<Node> m_persistent;
+    std::unique_ptr<ObjectPool> m_pool;
+    std::unique_ptr<Audio> m_audio;
+    std::unique_ptr<RenderBackend> m_backend;
+    std::unique_ptr<CanvasRenderer> m_canvas;
+    bool m_quit = false;
+    bool m_sweep = false;
+    bool m_sdl = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Pointer input with hit testing (press, release, and click only when released over
+// the same receiver) and the back key (Escape).
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Node;
+
+class Input {
+public:
+    // The roots to hit-test, in draw order (later roots are on top).
+    using RootsFn = std::function<std::vector<Node*>()>;
+    explicit Input(RootsFn roots) : m_roots(std::move(roots)) {}
+
+    void PointerDown(Vec2 world);
+    void PointerUp(Vec2 world);
+    void PointerMove(Vec2 world) { m_position = world; }
+    Vec2 PointerPosition() const { return m_position; }
+    bool IsPointerDown() const { return m_down; }
+
+    void BackKey() { m_backPending = true; }
+    // True during the frame after the back key was pressed.
+    bool GetBackKeyDown() const { return m_backThisFrame; }
+    void BeginFrame();
+
+    // The receiver that a pointer at `world` reaches: the topmost raycast target under
+    // it, then up its parents to the first node with a pointer receiver. nullptr when
+    // the topmost target has no receiver above it (it blocks the pointer).
+    Node* HitTest(Vec2 world) const;
+    Node* Pressed() const { return m_pressed; }
+    void Forget(const Node* node);
+    // Blocks every pointer (e.g. while the curtain moves) when > 0.
+    void PushBlock() { ++m_block; }
+    void PopBlock() { if (m_block > 0) --m_block; }
+    bool Blocked() const { return m_block > 0; }
+
+private:
+    RootsFn m_roots;
+    Node* m_pressed = nullptr;
+    Vec2 m_position;
+    bool m_down = false;
+    bool m_backPending = false, m_backThisFrame = false;
+    int m_block = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// Turns the node tree into textured triangles for a render backend: images (plain,
+// nine-sliced, filled, tinted), texts (through the font cache, localised by term)
+// and opacity that multiplies down the tree, in draw order.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Node;
+class Resources;
+class Localization;
+class FontCache;
+
+class CanvasRenderer {
+public:
+    CanvasRenderer(RenderBackend& backend, const Resources& resources, const Localization& localization);
+    ~CanvasRenderer();
+
+    // Draws the roots in order (later roots on top) with the canvas letterboxed into
+    // the backend's output.
+    void Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear);
+    // The texture of a resource path (cached); id 0 when missing.
+    TextureInfo Texture(const std::string& path);
+    int QuadsLastFrame() const { return m_quads; }
+    RenderBackend& Backend() { return m_backend; }
+
+private:
+    struct Frame;  // per-frame state: the letterbox and the triangles waiting to be drawn
+    void DrawNode(const Node& node, float parentOpacity);
+    RenderBackend& m_backend;
+    const Resources& m_resources;
+    const Localization& m_localization;
+    std::unique_ptr<FontCache> m_fonts;
+    std::map<std::string, TextureInfo> m_textures;
+    int m_quads = 0;
+    Vec2 m_canvas;
+    std::unique_ptr<Frame> m_frame;
+};
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+// Node tree: transforms with anchors, behaviour life cycle, deferred destruction,
+// owned tasks, pointer clicks only over the same receiver, prefabs and the pool.
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+namespace {
+struct Recorder : Behaviour {
+    std::vector<std::string>* log;
+    explicit Recorder(std::vector<std::string>* l) : log(l) {}
+    void Awake() override { log->push_back("awake"); }
+    void OnEnable() override { log->push_back("enable"); }
+    void Start() override { log->push_back("start"); }
+    void Update(float) override { log->push_back("update"); }
+    void OnDisable() override { log->push_back("disable"); }
+    void OnDestroy() override { log->push_back("destroy"); }
+};
+
+EngineOptions Headless() {
+    EngineOptions o;
+    o.headless = true;
+    return o;
+}
+}  // namespace
+
+TEST(Node, AnchorsPivotAndScalePlaceTheRectangle) {
+    Node root("root");
+    root.size = {1080, 1920};
+    Node& bar = root.CreateChild("TopBar");
+    bar.anchorMin = bar.anchorMax = {0.5f, 1};
+    bar.pivot = {0.5f, 1};
+    bar.size = {1080, 200};
+    EXPECT_EQ(bar.WorldPosition(), (Vec2{0, 960}));
+    Node& icon = bar.CreateChild("Icon");
+    icon.anchorMin = icon.anchorMax = {0, 0.5f};
+    icon.position = {100, 0};
+    icon.scale = {2, 2};
+    EXPECT_EQ(icon.WorldPosition(), (Vec2{-440, 860}));
+    Node& fill = root.CreateChild("Fill");
+    fill.Stretch({10, 20}, {30, 40});
+    EXPECT_EQ(fill.RectSize(), (Vec2{1040, 1860}));
+    Vec2 lowerLeft = fill.LocalToWorld({fill.LocalRect().x, fill.LocalRect().y});
+    EXPECT_FLOAT_EQ(lowerLeft.x, -530);
+    EXPECT_FLOAT_EQ(lowerLeft.y, -940);
+    icon.SetWorldPosition({0, 0});
+    EXPECT_NEAR(icon.WorldPosition().x, 0, 1e-3);
+    EXPECT_NEAR(icon.WorldPosition().y, 0, 1e-3);
+}
+
+TEST(Node, BehaviourLifeCycleFollowsActivityAndDestruction) {
+    std::vector<std::string> log;
+    Engine engine(Headless());
+    Node& n = engine.PersistentRoot().CreateChild("N");
+    n.AddBehaviour<Recorder>(&log);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
+    engine.Step(0.016f);
+    n.SetActive(false);
+    engine.Step(0.016f);  // inactive: no update
+    n.SetActive(true);
+    engine.Step(0.016f);
+    n.Destroy();
+    EXPECT_NE(engine.PersistentRoot().Find("N"), nullptr);  // still there until the frame ends
+    engine.Step(0.016f);
+    EXPECT_EQ(engine.PersistentRoot().Find("N"), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable", "start", "update", "disable", "enable", "update",
+                                             "disable", "destroy"}));
+}
+
+TEST(Node, TasksOfADestroyedOrHiddenNodeNeverResume) {
+    Engine engine(Headless());
+    int ticks = 0;
+    struct Ticker : Behaviour {
+        int* ticks;
+        explicit Ticker(int* t) : ticks(t) {}
+        void Start() override { StartCoroutine(Loop()); }
+        Task Loop() {
+            for (;;) {
+                co_await Wait(0.1);
+                ++*ticks;
+            }
+        }
+    };
+    Node& n = engine.PersistentRoot().CreateChild("N");
+    n.AddBehaviour<Ticker>(&ticks);
+    engine.Advance(1.0);
+    int before = ticks;
+    EXPECT_GE(before, 8);
+    n.Destroy();
+    engine.Advance(1.0);
+    EXPECT_EQ(ticks, before);
+    EXPECT_EQ(engine.Tasks().Count(), 0u);
+}
+
+TEST(Input, ClickOnlyWhenReleasedOverTheSameReceiver) {
+    Engine engine(Headless());
+    Node& root = engine.PersistentRoot();
+    int clicksA = 0, clicksB = 0, downs = 0;
+    auto make = [&](const char* name, Vec2 pos, int* clicks) -> Node& {
+        Node& b = root.CreateChild(name);
+        b.position = pos;
+        b.size = {200, 100};
+        b.AddImage();
+        b.AddPointer().onClick = [clicks](const PointerEvent&) { ++*clicks; };
+        b.GetPointer()->onDown = [&downs](const PointerEvent&) { ++downs; };
+        return b;
+    };
+    make("A", {0, 0}, &clicksA);
+    Node& b = make("B", {0, 300}, &clicksB);
+    Input& in = engine.GetInput();
+    in.PointerDown({10, 10});
+    in.PointerUp({20, 5});  // still over A
+    in.PointerDown({10, 10});
+    in.PointerUp({0, 300});  // released over B: no click for either
+    EXPECT_EQ(clicksA, 1);
+    EXPECT_EQ(clicksB, 0);
+    EXPECT_EQ(downs, 2);
+    // A blocking image on top takes the pointer from B.
+    Node& cover = root.CreateChild("Cover");
+    cover.size = {1080, 1920};
+    cover.AddImage();
+    in.PointerDown({0, 300});
+    in.PointerUp({0, 300});
+    EXPECT_EQ(clicksB, 0);
+    cover.SetActive(false);
+    in.PointerDown({0, 300});
+    in.PointerUp({0, 300});
+    EXPECT_EQ(clicksB, 1);
+    // A receiver's child image passes the pointer up to it.
+    Node& icon = b.CreateChild("Icon");
+    icon.size = {50, 50};
+    icon.AddImage();
+    EXPECT_EQ(in.HitTest({0, 300}), &b);
+}
+
+TEST(Resources, PrefabBuildsNamedNodesAndPoolReusesThem) {
+    auto dir = std::filesystem::temp_directory_path() / "tessly-prefab-test";
+    std::filesystem::create_directories(dir / "Prefabs");
+    std::ofstream(dir / "Prefabs" / "UI_Tile.json") << R"({"name": "UI_Tile", "size": [128, 140],
+        "image": {"texture": "Textures/Tile/face", "slice": [8, 8, 8, 8], "color": "#ff8800"},
+        "children": [{"name": "Icon", "pos": [0, 6], "size": [100, 100], "active": false},
+                     {"name": "Btn", "button": {"handler": "OnTap"}}]})";
+    std::ofstream(dir / "Prefabs" / "Loop.json") << R"({"name": "Loop", "children": [{"prefab": "Prefabs/Loop"}]})";
+    EngineOptions o = Headless();
+    o.assetRoots = {dir};
+    Engine engine(o);
+    auto tile = engine.Res().Instantiate("Prefabs/UI_Tile");
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->size, (Vec2{128, 140}));
+    ASSERT_NE(tile->Find("Icon"), nullptr);
+    EXPECT_FALSE(tile->Find("Icon")->ActiveSelf());
+    EXPECT_EQ(tile->Find("Btn")->GetPointer()->handler, "OnTap");
+    EXPECT_TRUE(tile->GetImage()->sliced);
+    EXPECT_FLOAT_EQ(tile->GetImage()->color.g, 0x88 / 255.0f);
+    EXPECT_EQ(engine.Res().Instantiate("Prefabs/Missing"), nullptr);
+    EXPECT_NE(engine.Res().Instantiate("Prefabs/Loop"), nullptr);  // self-nesting stops, no crash
+    EXPECT_FALSE(Resources::IsSafePath("../etc/passwd"));
+    EXPECT_FALSE(Resources::IsSafePath("/etc/passwd"));
+    EXPECT_FALSE(Resources::IsSafePath("Config/../../x"));
+
+    Node& parent = engine.PersistentRoot().CreateChild("Board");
+    Node* a = engine.Pool().Spawn("UI_Tile", parent);
+    ASSERT_NE(a, nullptr);
+    engine.Pool().Return(*a);
+    EXPECT_EQ(engine.Pool().IdleCount("UI_Tile"), 1u);
+    EXPECT_EQ(engine.Pool().Spawn("UI_Tile", parent), a);
+    EXPECT_EQ(a->Parent(), &parent);
+    parent.Destroy();  // the board goes with its tiles; the pool forgets them
+    engine.Step(0.016f);
+    EXPECT_EQ(engine.Pool().IdleCount("UI_Tile"), 0u);
+    EXPECT_NE(engine.Pool().Spawn("UI_Tile", engine.PersistentRoot()), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Scenes, ChangesApplyBetweenFramesAndBackgroundLoadsWaitForActivation) {
+    std::vector<std::string> log;  // outlives the engine, whose scene writes to it when it closes
+    Engine engine(Headless());
+    engine.Scenes().Register(0, "SplashScreen", [](Node& root) { root.CreateChild("Splash"); });
+    engine.Scenes().Register(2, "MenuHome", [&log](Node& root) {
+        root.CreateChild("Home").AddBehaviour<Recorder>(&log);
+    });
+    engine.Scenes().LoadScene(0);
+    EXPECT_EQ(engine.Scenes().ActiveIndex(), -1);
+    engine.Step(0.016f);
+    EXPECT_EQ(engine.Scenes().ActiveName(), "SplashScreen");
+    auto load = engine.Scenes().LoadSceneAsync(2);
+    load->allowSceneActivation = false;
+    engine.Advance(0.5);
+    EXPECT_FLOAT_EQ(load->progress, 0.9f);
+    EXPECT_TRUE(log.empty());  // built but not running
+    EXPECT_EQ(engine.Scenes().ActiveName(), "SplashScreen");
+    load->allowSceneActivation = true;
+    engine.Step(0.016f);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(engine.Scenes().ActiveName(), "MenuHome");
+    EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
+}
