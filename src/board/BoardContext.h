@@ -21,7 +21,7 @@ struct BoardContext {
 
     // Game manager.
     bool IsPlayingDailyMode = false;
-    int DailyLevelIndex = 0;                    // the daily level's index, read in daily mode
+    int DailyLevelIndex = 0;                     // the daily level's index, read in daily mode
     std::function<void()> CheckIsOpenGoldenMap;  // refreshes the golden-mode flag; may be empty
 
     // Remote settings.

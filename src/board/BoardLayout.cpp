@@ -31,7 +31,8 @@ float BoardLayout::AspectFactor(float screenWidth, float screenHeight) {
     return (screenHeight * 9) / (screenWidth * 16);
 }
 
-std::optional<float> BoardLayout::ResizeMap(const BoardExtent& extent, const BoardMarkers& markers, bool isTablet) {
+std::optional<float> BoardLayout::ResizeMap(const BoardExtent& extent, const BoardMarkers& markers,
+                                            bool isTablet) {
     const float h = markers.Top - markers.Bottom;
     const float overTop = extent.MaxY - markers.Top;
     const float overBottom = markers.Bottom - extent.MinY;
@@ -62,10 +63,12 @@ float BoardLayout::UpdateMapPosition(const BoardExtent& extent, float y0, const 
         if (f > 0) {
             for (int i = 0; i < MAX_NUDGE_STEPS && top <= extent.MaxY - std::fabs(h); ++i) h += step;
             float d = h;
-            if (bottom + step >= extent.MinY - std::fabs(h)) d = std::fabs(f) <= std::fabs(g) ? h - 1.05f : h - 1.4f;
+            if (bottom + step >= extent.MinY - std::fabs(h))
+                d = std::fabs(f) <= std::fabs(g) ? h - 1.05f : h - 1.4f;
             if (std::fabs(y0 - (top + bottom) / 2) > 0.01f) y0 -= d;
         } else {
-            for (int i = 0; i < MAX_NUDGE_STEPS && extent.MinY + std::fabs(h) <= bottom + step; ++i) h += step;
+            for (int i = 0; i < MAX_NUDGE_STEPS && extent.MinY + std::fabs(h) <= bottom + step; ++i)
+                h += step;
             y0 += std::fabs(h);
         }
     } else if (f < 0 && g < 0) {
@@ -105,8 +108,10 @@ engine::Vec3 BoardLayout::ExtraSlotPosition(const engine::Vec3& lastSlot) {
     return {lastSlot.x + HOLDER_SLOT_STEP, lastSlot.y, lastSlot.z};
 }
 
-std::array<engine::Vec3, GameConstant::MAX_ITEM_POP> BoardLayout::InitItemPopPosition(engine::Vec2 popCentre) {
-    return {engine::Vec3(popCentre.x - POP_SLOT_STEP, popCentre.y, 0), engine::Vec3(popCentre.x, popCentre.y, 0),
+std::array<engine::Vec3, GameConstant::MAX_ITEM_POP> BoardLayout::InitItemPopPosition(
+    engine::Vec2 popCentre) {
+    return {engine::Vec3(popCentre.x - POP_SLOT_STEP, popCentre.y, 0),
+            engine::Vec3(popCentre.x, popCentre.y, 0),
             engine::Vec3(popCentre.x + POP_SLOT_STEP, popCentre.y, 0)};
 }
 

@@ -36,7 +36,8 @@ struct BoardLayout {
     // The board root's new uniform scale, or nothing when it keeps its scale. The board shrinks
     // until its tiles fit between the top and bottom markers and never grows above 1; on a
     // phone a board that already fits is left alone, on a tablet it is set to 1.
-    static std::optional<float> ResizeMap(const BoardExtent& extent, const BoardMarkers& markers, bool isTablet);
+    static std::optional<float> ResizeMap(const BoardExtent& extent, const BoardMarkers& markers,
+                                          bool isTablet);
 
     // The board items' new world y (from y0), nudging the board between the markers by
     // steps of DEFAULT_OFFSSET_GRID.

@@ -7,7 +7,9 @@
 namespace Brivane::Tessly {
 
 namespace {
-bool Contains(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Contains(const std::vector<int>& list, int id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
 bool EraseFirst(std::vector<int>& list, int id) {
     auto it = std::find(list.begin(), list.end(), id);
     if (it == list.end()) return false;
@@ -43,7 +45,9 @@ MapCell* BoardModel::Cell(int id) {
 const MapCell* BoardModel::Cell(int id) const {
     return (id >= 0 && id < m_tilesCount) ? m_dicMapCell[id] : nullptr;
 }
-BoardTile* BoardModel::Tile(int id) { return (id >= 0 && id < m_tilesCount) ? &m_dicTiles[id] : nullptr; }
+BoardTile* BoardModel::Tile(int id) {
+    return (id >= 0 && id < m_tilesCount) ? &m_dicTiles[id] : nullptr;
+}
 const BoardTile* BoardModel::Tile(int id) const {
     return (id >= 0 && id < m_tilesCount) ? &m_dicTiles[id] : nullptr;
 }

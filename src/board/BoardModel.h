@@ -37,20 +37,20 @@ struct HolderSlide {
 
 // Everything one move into the holder did, in the order it happened.
 struct MoveResult {
-    bool Moved = false;        // false: refused, nothing changed
+    bool Moved = false;  // false: refused, nothing changed
     int CellID = -1;
-    int HolderIndex = -1;      // slot the tile flies to
-    bool FromPop = false;      // it came from the pop area (not recorded for Undo)
+    int HolderIndex = -1;                     // slot the tile flies to
+    bool FromPop = false;                     // it came from the pop area (not recorded for Undo)
     std::vector<ShadowChange> ShadowChanges;  // tiles under it, re-evaluated at the tap
     std::vector<HolderSlide> HolderSlides;    // tiles that slide at once to make room
     int CompletedTileID = -1;                 // picture of the triple removed, or -1
     std::vector<int> CompletedCellIDs;        // the triple's cells, holder order (empty: no match)
-    bool Win = false;       // every tile matched: decided now, before the tile lands
-    bool GameOver = false;  // the holder is full after the move
+    bool Win = false;                         // every tile matched: decided now, before the tile lands
+    bool GameOver = false;                    // the holder is full after the move
 };
 
 class BoardModel {
-public:
+  public:
     BoardModel() = default;
     // Takes the linked graph and the picture of each cell by cell ID, then sets every
     // tile's covered state without animation (in the order of the tiles on the board).
@@ -129,7 +129,7 @@ public:
     // Tile and cell back to NORMAL (a tile that regained a place on the board or pop area).
     void ResetStatus(int id);
 
-private:
+  private:
     MapCellLayers m_listCellData;
     std::vector<MapCell*> m_dicMapCell;  // by cell ID
     std::vector<BoardTile> m_dicTiles;   // by cell ID

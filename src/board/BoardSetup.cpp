@@ -18,7 +18,8 @@ int BoardSetup::VersionData(const BoardContext& context) {
     return context.IsDebugMode ? context.DebugConfig.VersionData : context.VersionLevelData;
 }
 
-engine::ParseResult<BoardSetupResult> BoardSetup::InitMap(const TextLoader& loader, const BoardContext& context) {
+engine::ParseResult<BoardSetupResult> BoardSetup::InitMap(const TextLoader& loader,
+                                                          const BoardContext& context) {
     using Result = engine::ParseResult<BoardSetupResult>;
     if (context.CheckIsOpenGoldenMap) context.CheckIsOpenGoldenMap();
 
@@ -29,11 +30,13 @@ engine::ParseResult<BoardSetupResult> BoardSetup::InitMap(const TextLoader& load
     auto rows = LevelList::Load(loader, version);
     if (!rows) return Result::Failure(rows.Error());
     auto row = LevelList::Find(rows.Value(), setup.LevelIndex);
-    if (!row) return Result::Failure("the level list has no row for level " + std::to_string(setup.LevelIndex));
+    if (!row)
+        return Result::Failure("the level list has no row for level " + std::to_string(setup.LevelIndex));
     setup.CurrentLevel = *row;
 
     MapBuilder builder(loader);
-    auto graph = !context.IsDebugMode ? builder.BuildMapWithNewData(setup.LevelIndex, context.VersionLevelData)
+    auto graph = !context.IsDebugMode
+                     ? builder.BuildMapWithNewData(setup.LevelIndex, context.VersionLevelData)
                  : context.DebugConfig.UseNewData
                      ? builder.BuildMapWithNewData(setup.LevelIndex, context.DebugConfig.VersionData)
                      : builder.BuildMap(setup.LevelIndex);
@@ -43,8 +46,8 @@ engine::ParseResult<BoardSetupResult> BoardSetup::InitMap(const TextLoader& load
 
     auto pool = TileDealer::PicturePool(context.ListTileID, setup.LevelIndex, context.IsDebugMode,
                                         context.DebugConfig.VersionData);
-    std::vector<int> listTileID = TileDealer::ConfigListTileID(std::move(pool), builder.MaxItem,
-                                                               setup.CurrentLevel.Difficulty);
+    std::vector<int> listTileID =
+        TileDealer::ConfigListTileID(std::move(pool), builder.MaxItem, setup.CurrentLevel.Difficulty);
     // Cells take their pictures in creation order (layer by layer, file order) by random draws,
     // so the arrangement is uniformly random.
     std::vector<int> tileIDByCell(builder.MaxItem);

@@ -30,7 +30,8 @@ struct BoardSetup {
 
     // LoadLevelConfig, LoadMapData, ConfigListTileID and the dealing of CreateMap, in that order.
     // Gives the board, or an error naming what could not be read.
-    static engine::ParseResult<BoardSetupResult> InitMap(const TextLoader& loader, const BoardContext& context);
+    static engine::ParseResult<BoardSetupResult> InitMap(const TextLoader& loader,
+                                                         const BoardContext& context);
 };
 
 }  // namespace Brivane::Tessly

@@ -43,7 +43,8 @@ std::string CheckFitsBoardArea(const BoardData& data) {
             float y = (layer.LayerPosition.y + c.y) * GameConstant::TILE_SIZE_Y;
             if (std::fabs(x) + hw > AuthoredBoardArea::HALF_WIDTH + 0.01f ||
                 std::fabs(y) + hh > AuthoredBoardArea::HALF_HEIGHT + 0.01f) {
-                return "layer " + std::to_string(i) + " tile " + std::to_string(j) + " lies outside the board area";
+                return "layer " + std::to_string(i) + " tile " + std::to_string(j) +
+                       " lies outside the board area";
             }
         }
     }

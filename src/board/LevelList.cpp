@@ -17,9 +17,8 @@ engine::ParseResult<std::vector<Level>> LevelList::Load(const TextLoader& loader
         text = loader ? loader(path) : std::nullopt;
     }
     if (!text) {
-        return engine::ParseResult<std::vector<Level>>::Failure("no level list (tried " +
-                                                                VersionedPath(versionData) + " and " +
-                                                                DEFAULT_PATH + ")");
+        return engine::ParseResult<std::vector<Level>>::Failure(
+            "no level list (tried " + VersionedPath(versionData) + " and " + DEFAULT_PATH + ")");
     }
     return ParseLevelList(*text, path);
 }

@@ -35,7 +35,8 @@ void Link(MapCell& top, MapCell& below) {
 }  // namespace
 
 engine::Vec3 MapBuilder::GetPos(const SerializedVector3& v) {
-    return {v.x * GameConstant::TILE_SIZE_X, v.y * GameConstant::TILE_SIZE_Y, v.z * GameConstant::TILE_SIZE_X};
+    return {v.x * GameConstant::TILE_SIZE_X, v.y * GameConstant::TILE_SIZE_Y,
+            v.z * GameConstant::TILE_SIZE_X};
 }
 
 engine::Vec3 MapBuilder::GetPos(const std::vector<int>& v) {
@@ -74,36 +75,32 @@ bool MapBuilder::CheckCellLinkedSameLayer(const MapCellLayer& listCell) {
 }
 
 MapCellLayers& MapBuilder::UpdateCell(MapCellLayers& layers) {
-    // Edges by cell ID, so each box is truncated once rather than once per pair.
-    size_t count = 0;
-    for (const auto& layer : layers) count += layer.size();
-    std::vector<CellEdges> edges(count);
-    for (const auto& layer : layers) {
-        for (const auto& cell : layer) {
-            if (cell->ID >= 0 && static_cast<size_t>(cell->ID) < count) edges[cell->ID] = EdgesOf(*cell);
-        }
+    // Each box is truncated once, into one contiguous array per layer, rather than once per pair.
+    std::vector<std::vector<CellEdges>> edges(layers.size());
+    for (size_t l = 0; l < layers.size(); ++l) {
+        edges[l].reserve(layers[l].size());
+        for (const auto& cell : layers[l]) edges[l].push_back(EdgesOf(*cell));
     }
-    auto edgesOf = [&](const MapCell& c) {
-        return (c.ID >= 0 && static_cast<size_t>(c.ID) < count) ? edges[c.ID] : EdgesOf(c);
-    };
 
     // Every cell covers the overlapping cells of every lower layer, not only the next one.
     for (size_t a = layers.size(); a-- > 1;) {
         for (size_t b = a; b-- > 0;) {
-            for (const auto& cellA : layers[a]) {
-                const CellEdges ea = edgesOf(*cellA);
-                for (const auto& cellB : layers[b]) {
-                    if (Overlap(ea, edgesOf(*cellB))) Link(*cellA, *cellB);
+            const std::vector<CellEdges>& lower = edges[b];
+            for (size_t i = 0; i < layers[a].size(); ++i) {
+                const CellEdges ea = edges[a][i];
+                for (size_t j = 0; j < lower.size(); ++j) {
+                    if (Overlap(ea, lower[j])) Link(*layers[a][i], *layers[b][j]);
                 }
             }
         }
     }
     // Within a layer, a later entry covers any earlier entry it overlaps.
-    for (const auto& layer : layers) {
+    for (size_t l = 0; l < layers.size(); ++l) {
+        const MapCellLayer& layer = layers[l];
         for (size_t k = layer.size(); k-- > 1;) {
-            const CellEdges ek = edgesOf(*layer[k]);
+            const CellEdges ek = edges[l][k];
             for (size_t m = k; m-- > 0;) {
-                if (layer[k] != layer[m] && Overlap(ek, edgesOf(*layer[m]))) Link(*layer[k], *layer[m]);
+                if (layer[k] != layer[m] && Overlap(ek, edges[l][m])) Link(*layer[k], *layer[m]);
             }
         }
     }
@@ -141,7 +138,9 @@ MapCellLayers MapBuilder::BuildFromMapJson(const MapJson& data) {
     BoardData board;
     for (const MapLayer& layer : data.l) {
         BoardLayer& out = board.BoardLayers.emplace_back();
-        auto at = [](const std::vector<int>& v, size_t i) { return i < v.size() ? static_cast<float>(v[i]) : 0.0f; };
+        auto at = [](const std::vector<int>& v, size_t i) {
+            return i < v.size() ? static_cast<float>(v[i]) : 0.0f;
+        };
         out.LayerPosition = {at(layer.p, 0), at(layer.p, 1), at(layer.p, 2)};
         for (const auto& t : layer.t) out.CellPositions.emplace_back(at(t, 0), at(t, 1), at(t, 2));
     }
@@ -157,17 +156,21 @@ std::string MapBuilder::DefaultLevelPath(int levelIndex) {
     return std::string(LEVEL_DATA_DEFAULT) + std::to_string(levelIndex);
 }
 
-std::string MapBuilder::OldLevelPath(int mapID) { return std::string(LEVEL_FOLDER) + std::to_string(mapID); }
+std::string MapBuilder::OldLevelPath(int mapID) {
+    return std::string(LEVEL_FOLDER) + std::to_string(mapID);
+}
 
 std::optional<std::pair<std::string, std::string>> MapBuilder::FindNewLevelFile(int levelIndex,
                                                                                 int versionData) const {
     for (const std::string& path : {NewLevelPath(versionData, levelIndex), DefaultLevelPath(levelIndex)}) {
-        if (auto text = m_loader ? m_loader(path) : std::nullopt) return std::make_pair(path, std::move(*text));
+        if (auto text = m_loader ? m_loader(path) : std::nullopt)
+            return std::make_pair(path, std::move(*text));
     }
     return std::nullopt;
 }
 
-engine::ParseResult<MapCellLayers> MapBuilder::BuildFromText(const std::string& text, const std::string& path) {
+engine::ParseResult<MapCellLayers> MapBuilder::BuildFromText(const std::string& text,
+                                                             const std::string& path) {
     auto data = ParseBoardData(text, path);
     if (!data) return engine::ParseResult<MapCellLayers>::Failure(data.Error());
     LoadedPath = path;

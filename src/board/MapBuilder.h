@@ -15,7 +15,7 @@
 namespace Brivane::Tessly {
 
 class MapBuilder {
-public:
+  public:
     static constexpr std::string_view NEW_LEVEL_FOLDER = "LevelData/";
     static constexpr std::string_view LEVEL_DATA_DEFAULT = "LevelDataDefault/";
     static constexpr std::string_view LEVEL_FOLDER = "Level/";
@@ -56,9 +56,10 @@ public:
     static std::string DefaultLevelPath(int levelIndex);               // LevelDataDefault/12
     static std::string OldLevelPath(int mapID);                        // Level/12
 
-private:
+  private:
     engine::ParseResult<MapCellLayers> BuildFromText(const std::string& text, const std::string& path);
-    std::optional<std::pair<std::string, std::string>> FindNewLevelFile(int levelIndex, int versionData) const;
+    std::optional<std::pair<std::string, std::string>> FindNewLevelFile(int levelIndex,
+                                                                        int versionData) const;
 
     TextLoader m_loader;
 };

@@ -10,13 +10,13 @@
 namespace Brivane::Tessly {
 
 class MapCell {
-public:
-    int ID = 0;          // board-wide number, 0..n-1 in file order
-    int ItemID = 0;      // kept at 0
-    int Layer = 0;       // index of the layer in the file
-    int IndexLayer = 0;  // index within the layer
-    engine::Vec3 Pos;    // position within its layer, board units
-    engine::Vec2 WorldPos;  // layer offset plus Pos, board units; used for overlaps
+  public:
+    int ID = 0;                           // board-wide number, 0..n-1 in file order
+    int ItemID = 0;                       // kept at 0
+    int Layer = 0;                        // index of the layer in the file
+    int IndexLayer = 0;                   // index within the layer
+    engine::Vec3 Pos;                     // position within its layer, board units
+    engine::Vec2 WorldPos;                // layer offset plus Pos, board units; used for overlaps
     std::vector<MapCell*> ListCellTop;    // cells lying on this one
     std::vector<MapCell*> ListCellBelow;  // cells lying under this one
     MapCellState CurrentState = MapCellState::NORMAL;

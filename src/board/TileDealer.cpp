@@ -16,8 +16,9 @@ std::vector<int> TileDealer::PicturePool(const std::vector<int>& listTileID, int
         size_t k = FIRST_LEVELS_POOL;
         if (isDebugMode) {
             const int n = static_cast<int>(TesslyConfig::ClampTiles.size());
-            k = (debugVersionData >= 1 && debugVersionData <= n) ? TesslyConfig::ClampTiles[debugVersionData - 1]
-                                                                 : TesslyConfig::ClampTiles[0];
+            k = (debugVersionData >= 1 && debugVersionData <= n)
+                    ? TesslyConfig::ClampTiles[debugVersionData - 1]
+                    : TesslyConfig::ClampTiles[0];
         }
         if (pool.size() > k) pool.resize(k);
     }

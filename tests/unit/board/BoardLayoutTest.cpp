@@ -9,13 +9,13 @@ using namespace Brivane::Tessly;
 
 TEST(BoardLayout, TheBoardShrinksToFitAndNeverGrowsAboveOne) {
     const BoardMarkers markers{500, -500, -500, 500};  // H = 1000
-    const BoardExtent tall{300, -500, 600};             // 100 over the top
+    const BoardExtent tall{300, -500, 600};            // 100 over the top
     EXPECT_FLOAT_EQ(*BoardLayout::ResizeMap(tall, markers, false), 1000.0f / 1100.0f);
     const BoardExtent both{300, -550, 550};
     EXPECT_FLOAT_EQ(*BoardLayout::ResizeMap(both, markers, true), 1000.0f / 1100.0f);
 
     const BoardExtent inside{300, -200, 200};
-    EXPECT_FALSE(BoardLayout::ResizeMap(inside, markers, false));  // a phone keeps its scale
+    EXPECT_FALSE(BoardLayout::ResizeMap(inside, markers, false));           // a phone keeps its scale
     EXPECT_FLOAT_EQ(*BoardLayout::ResizeMap(inside, markers, true), 1.0f);  // a tablet is set to 1
 
     EXPECT_TRUE(BoardLayout::IsTablet(1536, 2048));

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "board/BoardModel.h"
 #include "BoardTestSupport.h"
+#include "board/BoardModel.h"
 
 using namespace Brivane::Tessly;
 using namespace Brivane::Tessly::Testing;
@@ -70,7 +70,7 @@ TEST(BoardModel, TwinsStayAdjacentAndATripleLeavesAtTheTap) {
     board.Tap(0);
     board.Tap(1);
     MoveResult second = board.Tap(2);
-    EXPECT_EQ(second.HolderIndex, 1);  // right after the first A
+    EXPECT_EQ(second.HolderIndex, 1);                                    // right after the first A
     EXPECT_EQ(second.HolderSlides, (std::vector<HolderSlide>{{1, 2}}));  // B slides right
     EXPECT_EQ(Pictures(board, board.ListItemOnHolder()), (std::vector<int>{A, A, B}));
 
@@ -154,9 +154,9 @@ bool PlayGreedy(BoardModel& board) {
         for (int id : board.ListTileAvailable()) {
             if (!board.IsFree(id)) continue;
             const int picture = board.Tile(id)->TileID;
-            const int twins = static_cast<int>(std::count_if(
-                board.ListItemOnHolder().begin(), board.ListItemOnHolder().end(),
-                [&](int h) { return board.Tile(h)->TileID == picture; }));
+            const int twins = static_cast<int>(
+                std::count_if(board.ListItemOnHolder().begin(), board.ListItemOnHolder().end(),
+                              [&](int h) { return board.Tile(h)->TileID == picture; }));
             if (twins > bestTwins) best = id, bestTwins = twins;
         }
         if (best < 0) return false;

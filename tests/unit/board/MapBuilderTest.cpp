@@ -2,10 +2,10 @@
 // level cycle and the errors of bad files.
 #include <gtest/gtest.h>
 
+#include "BoardTestSupport.h"
 #include "board/LevelCycle.h"
 #include "board/LevelList.h"
 #include "board/MapBuilder.h"
-#include "BoardTestSupport.h"
 
 using namespace Brivane::Tessly;
 using namespace Brivane::Tessly::Testing;
@@ -95,8 +95,10 @@ TEST(MapBuilder, LayerOffsetsAreScaledAndAddedToWorldPositions) {
 TEST(MapBuilder, VersionedFileFallsBackToDefaultThenToTheLevelCycle) {
     const std::string a = LevelJson({{{0, 0}, {100, 0}, {200, 0}}});
     const std::string b = LevelJson({{{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}}});
-    MapBuilder builder(MemoryLoader({{"LevelData/Version_3/12", b}, {"LevelDataDefault/12", a},
-                                     {"LevelDataDefault/5", b}, {"LevelDataDefault/10", a}}));
+    MapBuilder builder(MemoryLoader({{"LevelData/Version_3/12", b},
+                                     {"LevelDataDefault/12", a},
+                                     {"LevelDataDefault/5", b},
+                                     {"LevelDataDefault/10", a}}));
 
     auto versioned = builder.BuildMapWithNewData(12, 3);
     ASSERT_TRUE(versioned) << versioned.Error();
@@ -115,13 +117,15 @@ TEST(MapBuilder, VersionedFileFallsBackToDefaultThenToTheLevelCycle) {
 
     auto missing = builder.BuildMapWithNewData(7, 3);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.Error(), "no level file for level 7 (tried LevelData/Version_3/7 and LevelDataDefault/7)");
+    EXPECT_EQ(missing.Error(),
+              "no level file for level 7 (tried LevelData/Version_3/7 and LevelDataDefault/7)");
     EXPECT_EQ(builder.MaxItem, 0);
 }
 
 TEST(MapBuilder, OldFormatReadsIntegerLayers) {
     MapBuilder builder(MemoryLoader(
-        {{"Level/4", R"({"p":[0,0,0],"l":[{"p":[0,0,0],"t":[[0,0,1],[100,0,1]]},{"p":[50,0,1],"t":[[0,0,1]]}]})"}}));
+        {{"Level/4",
+          R"({"p":[0,0,0],"l":[{"p":[0,0,0],"t":[[0,0,1],[100,0,1]]},{"p":[50,0,1],"t":[[0,0,1]]}]})"}}));
     auto layers = builder.BuildMap(4);
     ASSERT_TRUE(layers) << layers.Error();
     EXPECT_EQ(builder.MaxItem, 3);
@@ -179,7 +183,8 @@ TEST(LevelList, VersionedListFallsBackToDefaultAndRowsCycle) {
 }
 
 TEST(LevelCycle, PastTheLastAuthoredLevelGoesRoundTenToTwenty) {
-    const std::pair<int, int> cases[] = {{-3, 1}, {0, 1}, {1, 1}, {20, 20}, {21, 10}, {22, 11},
-                                         {31, 20}, {32, 10}, {50, 17}, {1000, 10 + (1000 - 21) % 11}};
+    const std::pair<int, int> cases[] = {
+        {-3, 1},  {0, 1},   {1, 1},   {20, 20}, {21, 10},
+        {22, 11}, {31, 20}, {32, 10}, {50, 17}, {1000, 10 + (1000 - 21) % 11}};
     for (auto [index, plays] : cases) EXPECT_EQ(LevelCycle::AuthoredLevelIndex(index), plays) << index;
 }

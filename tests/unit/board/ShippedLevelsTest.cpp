@@ -15,7 +15,9 @@ using namespace Brivane::Tessly;
 
 namespace {
 
-TextLoader Assets() { return MakeFolderTextLoader(TESSLY_ASSETS_DIR); }
+TextLoader Assets() {
+    return MakeFolderTextLoader(TESSLY_ASSETS_DIR);
+}
 
 // Taps the free tile whose picture has most twins in the holder, preferring tiles that
 // uncover others. Returns true on a win.
@@ -25,9 +27,9 @@ bool PlayGreedy(BoardModel& board) {
         for (int id : board.ListTileAvailable()) {
             if (!board.IsFree(id)) continue;
             const int picture = board.Tile(id)->TileID;
-            const int twins = static_cast<int>(std::count_if(board.ListItemOnHolder().begin(),
-                                                             board.ListItemOnHolder().end(),
-                                                             [&](int h) { return board.Tile(h)->TileID == picture; }));
+            const int twins = static_cast<int>(
+                std::count_if(board.ListItemOnHolder().begin(), board.ListItemOnHolder().end(),
+                              [&](int h) { return board.Tile(h)->TileID == picture; }));
             const int score = twins * 100 + static_cast<int>(board.Cell(id)->ListCellBelow.size());
             if (score > bestScore) best = id, bestScore = score;
         }

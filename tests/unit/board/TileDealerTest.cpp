@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 
+#include "BoardTestSupport.h"
 #include "board/BoardSetup.h"
 #include "board/TesslyConfig.h"
 #include "board/TileDealer.h"
-#include "BoardTestSupport.h"
 #include "engine/core/Random.h"
 
 using namespace Brivane::Tessly;
@@ -75,8 +75,10 @@ TEST(TesslyConfig, RandomDifferentElementsAvoidsTakenValues) {
 }
 
 TEST(BoardSetup, ALevelIsSetUpFromItsRowAndFileWithPicturesInTriples) {
-    auto loader = MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":2},{"ID":3,"Difficulty":3}])"},
-                                {"LevelDataDefault/3", LevelJson({{{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}}, {{50, 50}, {150, 50}, {250, 50}}})}});
+    auto loader = MemoryLoader(
+        {{"Config/Level", R"([{"ID":1,"Difficulty":2},{"ID":3,"Difficulty":3}])"},
+         {"LevelDataDefault/3", LevelJson({{{0, 0}, {100, 0}, {200, 0}, {0, 100}, {100, 100}, {200, 100}},
+                                           {{50, 50}, {150, 50}, {250, 50}}})}});
     BoardContext context;
     context.Level = 3;
     context.ListTileID = {4, 5, 6, 7, 8, 9, 10};
