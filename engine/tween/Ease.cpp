@@ -30,15 +30,19 @@ float OutBounce(float t) {
 }
 
 // In, Out and InOut of the power curves t^n.
+float Pow(float t, int n) {
+    float r = t;
+    for (int i = 1; i < n; ++i) r *= t;
+    return r;
+}
 float InPow(float t, int n) {
-    return std::pow(t, static_cast<float>(n));
+    return Pow(t, n);
 }
 float OutPow(float t, int n) {
-    return 1 - std::pow(1 - t, static_cast<float>(n));
+    return 1 - Pow(1 - t, n);
 }
 float InOutPow(float t, int n) {
-    const float p = static_cast<float>(n);
-    return t < 0.5f ? std::pow(2.0f, p - 1) * std::pow(t, p) : 1 - std::pow(-2 * t + 2, p) / 2;
+    return t < 0.5f ? Pow(2 * t, n) / 2 : 1 - Pow(-2 * t + 2, n) / 2;
 }
 
 constexpr std::array<std::string_view, kEaseCount> kNames = {
@@ -88,11 +92,11 @@ float EaseValue(Ease ease, float t) {
         case Ease::InOutQuint:
             return InOutPow(t, 5);
         case Ease::InExpo:
-            return std::pow(2.0f, 10 * t - 10);
+            return std::exp2(10 * t - 10);
         case Ease::OutExpo:
-            return 1 - std::pow(2.0f, -10 * t);
+            return 1 - std::exp2(-10 * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+            return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
         case Ease::InCirc:
             return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc:
@@ -113,13 +117,12 @@ float EaseValue(Ease ease, float t) {
             return (u * u * ((c + 1) * u + c) + 2) / 2;
         }
         case Ease::InElastic:
-            return -std::pow(2.0f, 10 * t - 10) * std::sin((10 * t - 10.75f) * kElastic);
+            return -std::exp2(10 * t - 10) * std::sin((10 * t - 10.75f) * kElastic);
         case Ease::OutElastic:
-            return std::pow(2.0f, -10 * t) * std::sin((10 * t - 0.75f) * kElastic) + 1;
+            return std::exp2(-10 * t) * std::sin((10 * t - 0.75f) * kElastic) + 1;
         case Ease::InOutElastic:
-            return t < 0.5f
-                       ? -(std::pow(2.0f, 20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOut)) / 2
-                       : std::pow(2.0f, -20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOut) / 2 + 1;
+            return t < 0.5f ? -(std::exp2(20 * t - 10) * std::sin((20 * t - 11.125f) * kElasticInOut)) / 2
+                            : std::exp2(-20 * t + 10) * std::sin((20 * t - 11.125f) * kElasticInOut) / 2 + 1;
         case Ease::InBounce:
             return 1 - OutBounce(1 - t);
         case Ease::OutBounce:

@@ -67,35 +67,48 @@ class Tween {
     TweenManager* m_manager = nullptr;
     std::uint32_t m_index = 0;
     std::uint32_t m_generation = 1;
+    // The fields a frame reads come first, to keep them on few cache lines.
     State m_state = State::Free;
     Kind m_kind = Kind::Timer;
     Mode m_mode = Mode::Lerp;
-    int m_dims = 1;  // components the value uses
-    Tween* m_parent = nullptr;
-
-    // Settings.
-    const void* m_target = nullptr;
-    std::string m_id;
-    Ease m_ease = Ease::OutQuad;
-    float m_delay = 0;
-    float m_duration = 0;
-    int m_loops = 1;  // plays in all; -1 forever
     LoopType m_loopType = LoopType::Restart;
+    Ease m_ease = Ease::OutQuad;
     bool m_unscaled = false;
     bool m_paused = false;
+    bool m_started = false;
+    bool m_completeRequested = false;
+    bool m_reachedEnd = false;  // nested: last placed at the end of its span
+    bool m_fresh = true;        // sequence: a callback at the very start has not fired yet
     bool m_relative = false;
     bool m_from = false;
-
-    // Callbacks.
-    Callback m_onStart, m_onUpdate, m_onStepComplete, m_onComplete, m_onKill;
-
-    // Value tweens.
-    Getter m_getter;
-    Setter m_setter;
-    TweenValue m_param;     // end value (To), start value (From), punch or shake strength
+    int m_busy = 0;
+    int m_loops = 1;  // plays in all; -1 forever
+    int m_loop = 0;
+    float m_pos = 0;  // within the current loop
+    float m_duration = 0;
+    float m_delay = 0;
+    float m_delayElapsed = 0;
+    float m_local = 0;    // sequence: its children's timeline position
+    float m_placed = -1;  // nested: where its sequence last placed it
+    double m_elapsed = 0;
+    Tween* m_parent = nullptr;
     TweenValue m_start;     // read when the tween starts
     TweenValue m_change;    // end - start
     TweenValue m_loopStep;  // added per loop by Incremental loops
+    Setter m_setter;
+    Callback m_onUpdate, m_onStepComplete;
+
+    // Identity and settings.
+    const void* m_target = nullptr;
+    std::string m_id;
+    int m_dims = 1;  // components the value uses
+
+    // Other callbacks.
+    Callback m_onStart, m_onComplete, m_onKill;
+
+    // Value tweens.
+    Getter m_getter;
+    TweenValue m_param;  // end value (To), start value (From), punch or shake strength
     int m_vibrato = 10;
     float m_elasticity = 1;
     float m_randomness = 90;
@@ -108,19 +121,6 @@ class Tween {
     std::vector<Child> m_children;
     std::vector<float> m_marks;  // every time where a child starts or ends, sorted
     float m_lastAppend = 0;      // where the last appended step starts (Join places there)
-
-    // Playhead.
-    bool m_started = false;
-    bool m_reachedEnd = false;  // nested: last placed at the end of its span
-    bool m_fresh = true;        // sequence: a callback at the very start has not fired yet
-    bool m_completeRequested = false;
-    int m_busy = 0;
-    int m_loop = 0;
-    float m_pos = 0;      // within the current loop
-    float m_local = 0;    // sequence: its children's timeline position
-    float m_placed = -1;  // nested: where its sequence last placed it
-    float m_delayElapsed = 0;
-    double m_elapsed = 0;
 
     // Back to a free pool slot, keeping storage capacity.
     void Reset();

@@ -12,6 +12,7 @@
 //   running tweens advances without allocating.
 // - The manager's destructor frees every tween without firing callbacks.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,13 +26,15 @@
 
 namespace engine {
 
+// A getter returns the value (`T()`), a setter takes it (`void(T)`): lambdas, function
+// pointers or std::function. Small lambdas are stored without a further allocation.
+template <class G, class T>
+concept GetterFor = std::is_convertible_v<std::invoke_result_t<G&>, T>;
+template <class S, class T>
+concept SetterFor = std::is_invocable_v<S&, T>;
+
 class TweenManager {
   public:
-    template <class T>
-    using GetterOf = std::type_identity_t<std::function<T()>>;
-    template <class T>
-    using SetterOf = std::type_identity_t<std::function<void(T)>>;
-
     TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -53,27 +56,26 @@ class TweenManager {
     std::size_t Count() const;
 
     // From the value at start (read after the delay, not now) to `endValue`.
-    template <Tweenable T>
-    TweenHandle To(const void* target, GetterOf<T> getter, SetterOf<T> setter, T endValue, float duration) {
-        return CreateValue<T>(target, std::move(getter), std::move(setter), endValue, duration,
-                              Tween::Mode::Lerp);
+    template <Tweenable T, GetterFor<T> G, SetterFor<T> S>
+    TweenHandle To(const void* target, G getter, S setter, T endValue, float duration) {
+        return CreateValue<T, G, S>(target, std::move(getter), std::move(setter), endValue, duration,
+                                    Tween::Mode::Lerp);
     }
     // From `fromValue` to the value at start.
-    template <Tweenable T>
-    TweenHandle From(const void* target, GetterOf<T> getter, SetterOf<T> setter, T fromValue,
-                     float duration) {
-        TweenHandle h = CreateValue<T>(target, std::move(getter), std::move(setter), fromValue, duration,
-                                       Tween::Mode::Lerp);
+    template <Tweenable T, GetterFor<T> G, SetterFor<T> S>
+    TweenHandle From(const void* target, G getter, S setter, T fromValue, float duration) {
+        TweenHandle h = CreateValue<T, G, S>(target, std::move(getter), std::move(setter), fromValue,
+                                             duration, Tween::Mode::Lerp);
         h.Get()->m_from = true;
         return h;
     }
     // Swings out by `punch` and back, `vibrato` half-swings dying away; `elasticity`
     // (0..1) scales the swings past the start. Ends on the start value. Linear by default.
-    template <Tweenable T>
-    TweenHandle Punch(const void* target, GetterOf<T> getter, SetterOf<T> setter, T punch, float duration,
-                      int vibrato = 10, float elasticity = 1) {
-        TweenHandle h =
-            CreateValue<T>(target, std::move(getter), std::move(setter), punch, duration, Tween::Mode::Punch);
+    template <Tweenable T, GetterFor<T> G, SetterFor<T> S>
+    TweenHandle Punch(const void* target, G getter, S setter, T punch, float duration, int vibrato = 10,
+                      float elasticity = 1) {
+        TweenHandle h = CreateValue<T, G, S>(target, std::move(getter), std::move(setter), punch, duration,
+                                             Tween::Mode::Punch);
         Tween* t = h.Get();
         t->m_vibrato = std::max(1, vibrato);
         t->m_elasticity = elasticity;
@@ -83,11 +85,11 @@ class TweenManager {
     // Random swings of up to `strength` per axis (about `vibrato` a second), each turning
     // about half a circle give or take `randomness` degrees (0..180), dying away and
     // ending on the start value. Uses the shared random generator. Linear by default.
-    template <Tweenable T>
-    TweenHandle Shake(const void* target, GetterOf<T> getter, SetterOf<T> setter, float duration, T strength,
-                      int vibrato = 10, float randomness = 90) {
-        TweenHandle h = CreateValue<T>(target, std::move(getter), std::move(setter), strength, duration,
-                                       Tween::Mode::Shake);
+    template <Tweenable T, GetterFor<T> G, SetterFor<T> S>
+    TweenHandle Shake(const void* target, G getter, S setter, float duration, T strength, int vibrato = 10,
+                      float randomness = 90) {
+        TweenHandle h = CreateValue<T, G, S>(target, std::move(getter), std::move(setter), strength, duration,
+                                             Tween::Mode::Shake);
         Tween* t = h.Get();
         t->m_vibrato = std::max(1, vibrato);
         t->m_randomness = randomness;
@@ -96,11 +98,11 @@ class TweenManager {
     }
     // Through `points`, starting from the value at start. Catmull-Rom passes through every
     // point; constant speed by default (see TweenHandle::SetConstantSpeed). Linear ease.
-    template <Tweenable T>
-    TweenHandle Path(const void* target, GetterOf<T> getter, SetterOf<T> setter, const std::vector<T>& points,
-                     float duration, PathType type = PathType::CatmullRom) {
-        TweenHandle h =
-            CreateValue<T>(target, std::move(getter), std::move(setter), T{}, duration, Tween::Mode::Path);
+    template <Tweenable T, GetterFor<T> G, SetterFor<T> S>
+    TweenHandle Path(const void* target, G getter, S setter, const std::vector<T>& points, float duration,
+                     PathType type = PathType::CatmullRom) {
+        TweenHandle h = CreateValue<T, G, S>(target, std::move(getter), std::move(setter), T{}, duration,
+                                             Tween::Mode::Path);
         Tween* t = h.Get();
         t->m_pathType = type;
         t->m_ease = Ease::Linear;
@@ -117,19 +119,32 @@ class TweenManager {
     Tween* Resolve(std::uint32_t index, std::uint32_t generation) const;
 
   private:
-    template <Tweenable T>
-    TweenHandle CreateValue(const void* target, GetterOf<T> getter, SetterOf<T> setter, T param,
-                            float duration, Tween::Mode mode) {
+    template <Tweenable T, class G, class S>
+    TweenHandle CreateValue(const void* target, G getter, S setter, T param, float duration,
+                            Tween::Mode mode) {
         Tween& t = Allocate(Tween::Kind::Value, target, duration);
         t.m_mode = mode;
         t.m_dims = TweenTraits<T>::kDims;
         t.m_param = TweenTraits<T>::Pack(param);
-        if (getter) t.m_getter = [g = std::move(getter)] { return TweenTraits<T>::Pack(g()); };
-        if (setter)
-            t.m_setter = [s = std::move(setter)](const TweenValue& v) { s(TweenTraits<T>::Unpack(v)); };
+        if (IsSet(getter))
+            t.m_getter = [g = std::move(getter)]() mutable { return TweenTraits<T>::Pack(g()); };
+        if (IsSet(setter)) {
+            t.m_setter = [s = std::move(setter)](const TweenValue& v) mutable {
+                s(TweenTraits<T>::Unpack(v));
+            };
+        }
         return HandleOf(t);
     }
 
+    // An empty std::function or a null function pointer is no getter or setter.
+    template <class F>
+    static bool IsSet(const F& f) {
+        if constexpr (std::is_constructible_v<bool, const F&>) {
+            return static_cast<bool>(f);
+        } else {
+            return true;
+        }
+    }
     Tween& Allocate(Tween::Kind kind, const void* target, float duration);
     TweenHandle HandleOf(const Tween& t) { return TweenHandle(this, t.m_index, t.m_generation); }
     void Recycle(Tween& t);
