@@ -34,7 +34,14 @@ struct FrameData {
     std::vector<int> indices;
     // The node being drawn: own space → output pixels.
     Affine world;
+    bool upright = true;  // no rotation or mirroring: quads snap to whole output pixels
     Vec2 ToOutput(Vec2 local) const { return box.ToOutput(world.Apply(local), canvas); }
+    // Quad corners of upright nodes land on pixel edges, so neighbouring quads (the nine
+    // parts of a slice) share their edges exactly and leave no seam.
+    Vec2 Corner(Vec2 local) const {
+        Vec2 p = ToOutput(local);
+        return upright ? Vec2{std::round(p.x), std::round(p.y)} : p;
+    }
 };
 }  // namespace
 
@@ -98,10 +105,10 @@ class NodePainter {
         if (x1 <= x0 || y1 <= y0) return;
         Use(texture);
         int base = int(m_f.vertices.size());
-        m_f.vertices.push_back({m_f.ToOutput({x0, y1}), {u0, v0}, c});
-        m_f.vertices.push_back({m_f.ToOutput({x1, y1}), {u1, v0}, c});
-        m_f.vertices.push_back({m_f.ToOutput({x1, y0}), {u1, v1}, c});
-        m_f.vertices.push_back({m_f.ToOutput({x0, y0}), {u0, v1}, c});
+        m_f.vertices.push_back({m_f.Corner({x0, y1}), {u0, v0}, c});
+        m_f.vertices.push_back({m_f.Corner({x1, y1}), {u1, v0}, c});
+        m_f.vertices.push_back({m_f.Corner({x1, y0}), {u1, v1}, c});
+        m_f.vertices.push_back({m_f.Corner({x0, y0}), {u0, v1}, c});
         for (int i : {0, 1, 2, 0, 2, 3}) m_f.indices.push_back(base + i);
         ++m_quads;
     }
@@ -289,8 +296,7 @@ void DrawText(const Text& text, Rect r, float opacity, const FrameData& f, NodeP
     float fw = float(fill.width) * k / sx, fh = float(fill.height) * k / sy;
     float fx = x + (wl - fw) / 2, fy = y + (hl - fh) / 2;
 
-    bool upright = std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f && m.a > 0 && m.d > 0;
-    if (upright && k == 1.0f) {
+    if (f.upright && k == 1.0f) {
         // Whole output pixels, one texel a pixel.
         Vec2 tl = f.ToOutput({x, y + hl});
         float ox = std::round(tl.x), oy = std::round(tl.y);
@@ -347,6 +353,7 @@ void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
     if (opacity <= 0.001f) return;
     Frame& f = *m_frame;
     f.world = node.WorldMatrix();
+    f.upright = std::abs(f.world.b) < 1e-6f && std::abs(f.world.c) < 1e-6f && f.world.a > 0 && f.world.d > 0;
     NodePainter paint(f, m_backend, m_quads);
     Rect r = node.LocalRect();
 
