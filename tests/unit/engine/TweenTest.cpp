@@ -248,6 +248,19 @@ TEST_F(TweenTest, PauseHoldsAndCompleteFinishes) {
     EXPECT_FALSE(h.IsActive());
 }
 
+TEST_F(TweenTest, DelayedCallFiresOnceAfterItsDelay) {
+    int calls = 0, now = 0;
+    tweens.DelayedCall(0.5f, [&] { ++calls; });
+    tweens.DelayedCall(0, [&] { ++now; }).SetUpdate(true);
+    tweens.Update(0.4f, 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(now, 1);  // no delay: on the next update, whatever the time
+    tweens.Update(30, 30);
+    tweens.Update(30, 30);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(now, 1);
+}
+
 TEST_F(TweenTest, PunchAndShakeSwingAndComeBackToRest) {
     Random::Seed(7);
     Vec2 p{100, 100};
