@@ -20,8 +20,8 @@ std::string FormatCount(long long count) {
     const year_month_day date{day};
     const hh_mm_ss<seconds> clock{time - day};
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()),
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()));
     return buffer;
@@ -39,13 +39,13 @@ bool ReadDigits(std::string_view text, std::size_t at, std::size_t width, int& v
 
 // Seconds since 1970-01-01 of the text, or none.
 std::optional<long long> ParseCount(std::string_view text) {
-    // MM/dd/yyyy HH:mm:ss
+    // yyyy-MM-ddTHH:mm:ss
     if (text.size() != 19) return std::nullopt;
-    if (text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
         return std::nullopt;
     }
     int mon = 0, dd = 0, yyyy = 0, hh = 0, mi = 0, ss = 0;
-    if (!ReadDigits(text, 0, 2, mon) || !ReadDigits(text, 3, 2, dd) || !ReadDigits(text, 6, 4, yyyy) ||
+    if (!ReadDigits(text, 0, 4, yyyy) || !ReadDigits(text, 5, 2, mon) || !ReadDigits(text, 8, 2, dd) ||
         !ReadDigits(text, 11, 2, hh) || !ReadDigits(text, 14, 2, mi) || !ReadDigits(text, 17, 2, ss)) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 // Time texts: the mm:ss countdown of the life timers and the one date-and-time
-// form that saved records store ("MM/dd/yyyy HH:mm:ss", no time-zone marker).
+// form that saved records store ("yyyy-MM-ddTHH:mm:ss", no time-zone marker,
+// the same whatever the device's language).
 // UTC times use sys_seconds, local times local_seconds; the text is the same.
 #pragma once
 #include <chrono>
@@ -14,7 +15,7 @@ struct TimeHelper {
     // seconds give "00:00": a countdown that has run out shows zero.
     static std::string SecondsToString(int seconds);
 
-    // Writes "MM/dd/yyyy HH:mm:ss". Times before year 1 or after year 9999 are
+    // Writes "yyyy-MM-ddTHH:mm:ss". Times before year 1 or after year 9999 are
     // clamped to that range so that every written text parses back.
     static std::string FormatDateTime(std::chrono::sys_seconds time);
     static std::string FormatDateTime(std::chrono::local_seconds time);

@@ -27,39 +27,40 @@ TEST(TimeHelper, DateTimeRoundTrips) {
         const std::string text = TimeHelper::FormatDateTime(t);
         EXPECT_EQ(TimeHelper::ParseDateTime(text), t) << text;
     }
-    EXPECT_EQ(TimeHelper::FormatDateTime(samples[0]), "02/29/2024 23:59:58");
+    EXPECT_EQ(TimeHelper::FormatDateTime(samples[0]), "2024-02-29T23:59:58");
 
     const local_seconds local = local_days{2025y / July / 4d} + 8h + 5min + 3s;
-    EXPECT_EQ(TimeHelper::FormatDateTime(local), "07/04/2025 08:05:03");
-    EXPECT_EQ(TimeHelper::ParseLocalDateTime("07/04/2025 08:05:03"), local);
+    EXPECT_EQ(TimeHelper::FormatDateTime(local), "2025-07-04T08:05:03");
+    EXPECT_EQ(TimeHelper::ParseLocalDateTime("2025-07-04T08:05:03"), local);
 }
 
 TEST(TimeHelper, OutOfRangeTimesAreClampedToWhatParses) {
     const sys_seconds far = sys_days{12000y / January / 1d};
-    EXPECT_EQ(TimeHelper::FormatDateTime(far), "12/31/9999 23:59:59");
+    EXPECT_EQ(TimeHelper::FormatDateTime(far), "9999-12-31T23:59:59");
     const sys_seconds early = sys_days{year(-5) / January / 1d};
-    EXPECT_EQ(TimeHelper::FormatDateTime(early), "01/01/0001 00:00:00");
+    EXPECT_EQ(TimeHelper::FormatDateTime(early), "0001-01-01T00:00:00");
 }
 
 TEST(TimeHelper, GarbageIsRefused) {
     const char* bad[] = {
         "",
         "garbage",
-        "2024-02-29T23:59:58",
-        "02/29/2023 10:00:00",  // not a leap year
-        "13/01/2024 10:00:00",
-        "00/10/2024 10:00:00",
-        "01/00/2024 10:00:00",
-        "01/10/0000 10:00:00",
-        "01/10/2024 24:00:00",
-        "01/10/2024 10:60:00",
-        "01/10/2024 10:00:60",
-        "1/10/2024 10:00:00",
-        "01/10/2024 10:00:00Z",
-        "01/10/2024 10:00:0",
-        "01/10/2024 10:00:-1",
-        "01-10-2024 10:00:00",
-        "+1/10/2024 10:00:00",
+        "02/29/2024 23:59:58",  // another culture's form
+        "2023-02-29T10:00:00",  // not a leap year
+        "2024-13-01T10:00:00",
+        "2024-00-10T10:00:00",
+        "2024-01-00T10:00:00",
+        "0000-01-10T10:00:00",
+        "2024-01-10T24:00:00",
+        "2024-01-10T10:60:00",
+        "2024-01-10T10:00:60",
+        "2024-1-10T10:00:00",
+        "2024-01-10T10:00:00Z",  // no zone marker
+        "2024-01-10T10:00:00+01:00",
+        "2024-01-10T10:00:0",
+        "2024-01-10T10:00:-1",
+        "2024-01-10 10:00:00",
+        "+024-01-10T10:00:00",
     };
     for (const char* text : bad) {
         EXPECT_FALSE(TimeHelper::ParseDateTime(text).has_value()) << text;
