@@ -82,7 +82,13 @@ class MixerBackend final : public AudioBackend {
     Mix_Chunk* Chunk(const std::filesystem::path& file) {
         auto it = m_chunks.find(file.string());
         if (it != m_chunks.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+        // The stream is closed here rather than by the mixer, which forgets to close it
+        // when a file does not decode.
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(rw, 0);
+            SDL_RWclose(rw);
+        }
         if (!chunk) Log::Warning("sound " + file.string() + " cannot be decoded: " + Mix_GetError());
         m_chunks[file.string()] = chunk;
         return chunk;

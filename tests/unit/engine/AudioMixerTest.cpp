@@ -38,6 +38,7 @@ class AudioMixer : public ::testing::Test {
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override {
+        SDL_Quit();  // what the engine does at exit; frees SDL's own bookkeeping
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(m_dir);
     }
