@@ -94,7 +94,7 @@ bool Engine::Init(std::string* error) {
     return true;
 }
 
-void Engine::Step(float realDelta) {
+void Engine::Step(double realDelta) {
     if (m_options.headless) {
         // Work on other threads finishes in zero virtual time.
         if (m_mainThread.JobsInFlight() > 0 && !m_mainThread.WaitForJobs(std::chrono::seconds(30)))
@@ -209,7 +209,7 @@ int Engine::RunWindowed() {
     while (!m_quit) {
         PumpEvents();
         Uint64 now = SDL_GetPerformanceCounter();
-        float dt = float(double(now - last) / double(freq));
+        double dt = double(now - last) / double(freq);
         last = now;
         Step(dt);
         Uint64 spent = SDL_GetPerformanceCounter() - now;

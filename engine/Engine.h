@@ -39,7 +39,7 @@ struct EngineOptions {
     std::optional<WallClock::TimePoint> now;
     std::string title = "Tessly";
     bool audio = true;
-    float fixedFrame = 1.0f / 60.0f;  // headless frame length
+    double fixedFrame = 1.0 / 60.0;  // headless frame length
 };
 
 class Engine {
@@ -57,7 +57,7 @@ public:
 
     // One frame of `realDelta` seconds: main-thread actions, clocks, behaviours, tasks,
     // tweens, destruction, scene changes, drawing.
-    void Step(float realDelta);
+    void Step(double realDelta);
     // Headless: frames of fixedFrame until `seconds` of virtual time have passed.
     void Advance(double seconds);
     // Windowed: runs until quit; returns the exit code.

@@ -7,13 +7,13 @@
 
 namespace engine {
 
-void FrameClock::Advance(float realDelta) {
+void FrameClock::Advance(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     if (realDelta > kMaxDelta) realDelta = kMaxDelta;
-    m_unscaledDelta = realDelta;
-    m_delta = realDelta * m_timeScale;
-    m_unscaledTime += m_unscaledDelta;
-    m_time += m_delta;
+    m_unscaledDelta = static_cast<float>(realDelta);
+    m_delta = static_cast<float>(realDelta * m_timeScale);
+    m_unscaledTime += realDelta;
+    m_time += realDelta * m_timeScale;
     ++m_frame;
 }
 

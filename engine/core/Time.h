@@ -13,7 +13,7 @@ class FrameClock {
 public:
     static constexpr float kMaxDelta = 1.0f / 10.0f;
 
-    void Advance(float realDelta);
+    void Advance(double realDelta);
     void Reset();
 
     float DeltaTime() const { return m_delta; }

@@ -78,6 +78,7 @@ void SceneManager::ApplyPending(Engine& engine) {
         m_load->isDone = true;
         m_load.reset();
     }
+    for (std::size_t i = 0; i < m_activated.size(); ++i) m_activated[i](activate);
 }
 
 void SceneManager::UnloadAll() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -38,6 +39,9 @@ public:
     std::string NameOf(int buildIndex) const;
     Node* ActiveRoot() const { return m_root.get(); }
 
+    // Called after a scene became active, with its build index (many listeners).
+    void AddActivatedListener(std::function<void(int)> listener) { m_activated.push_back(std::move(listener)); }
+
     // Engine: between frames, advance loads and apply a due change.
     void ApplyPending(Engine& engine);
     // Engine shutdown: destroys the active scene.
@@ -54,6 +58,7 @@ private:
     int m_pendingIndex = -1;
     std::shared_ptr<SceneLoad> m_load;
     std::unique_ptr<Node> m_staged;  // built, waiting for activation
+    std::vector<std::function<void(int)>> m_activated;
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
-// The placeholder scene.
+// The stand-in home screen.
 #include "app/PlaceholderScene.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "framework/SceneID.h"
+#include "framework/UILoadingSceneController.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -23,6 +26,7 @@ private:
             if (auto* t = label->GetText()) t->text = "Tapped " + std::to_string(m_taps) + (m_taps == 1 ? " time" : " times");
         StopAllCoroutines();
         StartCoroutine(Pop());
+        Brivane::UILoadingSceneController::Instance().LoadScene(Brivane::SceneID::MainGame);
     }
     engine::Task Pop() {
         engine::Node& n = GetNode();
@@ -38,7 +42,14 @@ private:
 };
 }  // namespace
 
+// Opens the curtain once the home screen is up.
+class HomeOpener : public engine::Behaviour {
+public:
+    void Start() override { Brivane::UILoadingSceneController::Instance().CloseLoadingScene(); }
+};
+
 void BuildPlaceholderScene(engine::Node& root) {
+    root.AddBehaviour<HomeOpener>();
     engine::Node& bg = root.CreateChild("Background");
     bg.Stretch();
     auto& bgImage = bg.AddImage();

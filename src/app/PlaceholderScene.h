@@ -1,5 +1,5 @@
-// A first scene to look at while the game's own screens are built: a background, a
-// panel with a title, a tile picture and a button that counts its taps.
+// A stand-in home screen until the real one is built: a background, a panel with a
+// title, a tile picture and a Play button that goes to the level behind the curtain.
 #pragma once
 
 namespace engine {

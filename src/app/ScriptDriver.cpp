@@ -11,6 +11,8 @@ namespace Brivane::Tessly {
 namespace {
 nlohmann::json Error(const std::string& message) { return {{"error", message}}; }
 nlohmann::json Ok() { return {{"ok", true}}; }
+// Virtual times to the microsecond, so answers read 1.5 rather than 1.5000000000000009.
+double Tidy(double t) { return std::round(t * 1e6) / 1e6; }
 
 bool ToDouble(const std::string& s, double* out) {
     try {
@@ -31,7 +33,7 @@ ScriptDriver::ScriptDriver(engine::Engine& engine) : m_engine(engine) {
         if (a.size() != 1 || !ToDouble(a[0], &s) || s < 0 || s > 86400 * 7)
             return Error("wait needs a number of seconds (0 to 604800)");
         m_engine.Advance(s);
-        return nlohmann::json{{"ok", true}, {"time", m_engine.Clock().UnscaledTime()}};
+        return nlohmann::json{{"ok", true}, {"time", Tidy(m_engine.Clock().UnscaledTime())}};
     });
     AddCommand("touch", [this](const Args& a) {
         double x = 0, y = 0;
@@ -111,8 +113,8 @@ int ScriptDriver::Run(std::istream& in, std::ostream& out) {
 nlohmann::json ScriptDriver::State() const {
     nlohmann::json s;
     s["scene"] = m_engine.Scenes().ActiveName();
-    s["time"] = m_engine.Clock().UnscaledTime();
-    s["game_time"] = m_engine.Clock().Time();
+    s["time"] = Tidy(m_engine.Clock().UnscaledTime());
+    s["game_time"] = Tidy(m_engine.Clock().Time());
     s["frame"] = m_engine.Clock().FrameCount();
     for (auto& part : m_stateParts) part(s);
     return s;

@@ -14,27 +14,40 @@ TEST(Driver, AnswersEveryCommandAndKeepsGoingAfterErrors) {
                        "wait 1.5\n"
                        "frobnicate 3\n"
                        "wait banana\n"
-                       "click Panel/PlayButton\n"
-                       "click Panel/NoSuchButton\n"
-                       "touch 0 -300\n"
+                       "click NoSuchNode\n"
+                       "touch 0 0\n"
                        "state\n"
                        "screenshot " + shot.string() + "\n"
                        "quit\n"
                        "state\n",
                        "--seed 5", dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
-    ASSERT_EQ(r.answers.size(), 10u) << r.raw;
+    ASSERT_EQ(r.answers.size(), 9u) << r.raw;
     EXPECT_EQ(r.answers[0]["scene"], "SplashScreen");
-    EXPECT_NEAR(r.answers[1]["time"].get<double>(), 1.5, 1e-6);
+    EXPECT_EQ(r.answers[1]["time"], 1.5);
     EXPECT_TRUE(r.answers[2].contains("error"));
     EXPECT_TRUE(r.answers[3].contains("error"));
-    EXPECT_EQ(r.answers[4]["ok"], true) << r.answers[4];
-    EXPECT_TRUE(r.answers[5].contains("error"));
-    EXPECT_EQ(r.answers[6]["hit"], "SplashScreen/Panel/PlayButton");
-    EXPECT_NEAR(r.answers[7]["time"].get<double>(), 1.5, 1e-6);
-    EXPECT_EQ(r.answers[8]["ok"], true) << r.answers[8];
+    EXPECT_TRUE(r.answers[4].contains("error"));
+    EXPECT_EQ(r.answers[5]["ok"], true);
+    EXPECT_EQ(r.answers[6]["time"], 1.5);
+    EXPECT_EQ(r.answers[7]["ok"], true) << r.answers[7];
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    EXPECT_EQ(r.answers[9]["ok"], true);
+    EXPECT_EQ(r.answers[8]["ok"], true);
+}
+
+TEST(Driver, FirstStartGoesToTheLevelAndLaterStartsToHomeBehindTheCurtain) {
+    scenario::TempDir dir("startup");
+    auto first = RunScript("state\nwait 3\nstate\nquit\n", "", dir.path);
+    ASSERT_EQ(first.answers.size(), 4u) << first.raw;
+    EXPECT_EQ(first.answers[0]["progress"], 25);
+    EXPECT_EQ(first.answers[2]["scene"], "MainGame");
+
+    auto later = RunScript("wait 3\nstate\nclick Panel/PlayButton\nwait 0.3\nstate\nwait 5\nstate\nquit\n", "",
+                           dir.path);
+    ASSERT_EQ(later.answers.size(), 8u) << later.raw;
+    EXPECT_EQ(later.answers[1]["scene"], "MenuHome");
+    EXPECT_EQ(later.answers[4]["curtain"], "closing");
+    EXPECT_EQ(later.answers[6]["scene"], "MainGame");
 }
 
 TEST(Driver, BadCommandLineIsRefusedWithAMessage) {

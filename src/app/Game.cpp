@@ -1,0 +1,94 @@
+// Wiring of the game.
+#include "app/Game.h"
+
+#include <fstream>
+#include <iostream>
+
+#include "app/PlaceholderScene.h"
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "framework/BVSceneManager.h"
+#include "framework/GameInitializer.h"
+#include "framework/GameServices.h"
+#include "framework/LoadingSceneController.h"
+#include "framework/SceneID.h"
+#include "framework/SingletonMono.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UILoadingScreen.h"
+
+namespace Brivane::Tessly {
+
+Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
+
+Game::~Game() {
+    m_driver.reset();
+    SingletonRegistry::ResetAll();
+    if (m_engine) m_engine->Step(0);  // lets the managers' nodes go
+    GameServices::Shutdown();
+    SingletonRegistry::Bind(nullptr);
+    m_engine.reset();
+}
+
+bool Game::Init(std::string* error) {
+    engine::EngineOptions options;
+    options.headless = m_cmd.headless;
+    options.screenWidth = m_cmd.screenWidth;
+    options.screenHeight = m_cmd.screenHeight;
+    options.windowWidth = m_cmd.windowWidth;
+    options.windowHeight = m_cmd.windowHeight;
+    options.assetRoots = m_cmd.assets;
+    options.assetRoots.emplace_back(TESSLY_ASSETS_DIR);
+    options.assetRoots.emplace_back(TESSLY_GEN_ASSETS_DIR);
+    options.dataDir = m_cmd.dataDir;
+    options.seed = m_cmd.seed;
+    options.now = m_cmd.now;
+    m_engine = std::make_unique<engine::Engine>(options);
+    if (!m_engine->Init(error)) return false;
+    GameServices::Init(*m_engine, m_cmd.dataDir);
+    RegisterScenes();
+    WireStartup();
+    m_driver = std::make_unique<ScriptDriver>(*m_engine);
+    RegisterDriver();
+    // The persistent screens exist before the first scene.
+    UILoadingSceneController::Instance();
+    UILoadingScreen::Instance();
+    BVSceneManager::Instance();
+    m_engine->Scenes().LoadScene(SceneID::SplashScreen);
+    return true;
+}
+
+void Game::RegisterScenes() {
+    auto& scenes = m_engine->Scenes();
+    scenes.Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node& root) { GameInitializer::BuildScene(root); });
+    scenes.Register(SceneID::LoadingScene, "LoadingScene",
+                    [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
+    scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node& root) { BuildPlaceholderScene(root); });
+    scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node& root) { BuildPlaceholderScene(root); });
+    scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
+}
+
+void Game::WireStartup() {}
+
+void Game::RegisterDriver() {
+    m_driver->AddStatePart([](nlohmann::json& s) {
+        if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
+        if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
+        if (engine::Node* root = GameServices::Engine() ? GameServices::Engine()->SceneRoot() : nullptr)
+            if (auto* init = root->GetBehaviourInChildren<GameInitializer>())
+                s["progress"] = init->m_currentPercentLoadGame;
+    });
+}
+
+int Game::Run() {
+    if (!m_cmd.headless && m_cmd.script.empty()) return m_engine->RunWindowed();
+    m_engine->Step(0);  // the first scene is applied between frames
+    if (m_cmd.script == "-") return m_driver->Run(std::cin, std::cout);
+    std::ifstream in(m_cmd.script);
+    if (!in) {
+        std::cerr << "tessly: cannot open script " << m_cmd.script << "\n";
+        return 1;
+    }
+    return m_driver->Run(in, std::cout);
+}
+
+}  // namespace Brivane::Tessly

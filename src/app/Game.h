@@ -1,0 +1,38 @@
+// The whole game as one object: the engine, the shared services, the scenes and the
+// managers wired together; run in the window or by the scripted driver.
+#pragma once
+#include <iosfwd>
+#include <memory>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane::Tessly {
+
+class ScriptDriver;
+
+class Game {
+public:
+    explicit Game(CommandLine commandLine);
+    ~Game();
+
+    bool Init(std::string* error);
+    // Window, or the driver when a script was given.
+    int Run();
+
+    engine::Engine& GetEngine() { return *m_engine; }
+    ScriptDriver& Driver() { return *m_driver; }
+
+private:
+    void RegisterScenes();
+    void RegisterDriver();
+    void WireStartup();
+    CommandLine m_cmd;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<ScriptDriver> m_driver;
+};
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,161 @@
+// Start-up sequence.
+#include "framework/GameInitializer.h"
+
+#include <cmath>
+
+#include "engine/scene/NodeTweens.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/GameServices.h"
+#include "framework/SceneID.h"
+
+namespace Brivane {
+
+std::string GameInitializer::LastPath;
+
+StartupHooks& GameInitializer::Hooks() {
+    static StartupHooks hooks;
+    return hooks;
+}
+
+namespace {
+template <class F, class... A>
+void Call(const F& f, A&&... a) {
+    if (f) f(std::forward<A>(a)...);
+}
+}  // namespace
+
+void GameInitializer::BuildScene(engine::Node& root) {
+    engine::Node& bg = root.CreateChild("Background");
+    bg.Stretch();
+    bg.AddImage().texture = "Textures/Backgrounds/bg_theme_1";
+    engine::Node& logo = root.CreateChild("Logo");
+    logo.position = {0, 260};
+    logo.size = {520, 520};
+    logo.AddImage().texture = "Textures/Curtain/logo";
+    logo.GetImage()->preserveAspect = true;
+    engine::Node& title = root.CreateChild("Title");
+    title.position = {0, -80};
+    title.size = {900, 160};
+    auto& t = title.AddText();
+    t.text = "Tessly";
+    t.font = "bold";
+    t.size = 128;
+    t.color = {0.16f, 0.42f, 0.55f, 1};
+
+    engine::Node& bar = root.CreateChild("ProgressBar");
+    bar.anchorMin = bar.anchorMax = {0.5f, 0};
+    bar.position = {0, 360};
+    bar.size = {720, 52};
+    auto& bgi = bar.AddImage();
+    bgi.texture = "Textures/UI/bar_bg";
+    bgi.sliced = true;
+    bgi.slice = {22, 22, 22, 22};
+    engine::Node& fill = bar.CreateChild("Fill");
+    fill.Stretch({6, 6}, {6, 6});
+    auto& fi = fill.AddImage();
+    fi.texture = "Textures/UI/bar_fill";
+    fi.fill = engine::Image::Fill::Horizontal;
+    fi.fillAmount = 0;
+    auto& init = root.CreateChild("GameInitializer").AddBehaviour<GameInitializer>();
+    init.m_imgLoadingPercent = &fill;
+}
+
+void GameInitializer::Start() { StartCoroutine(Run()); }
+
+void GameInitializer::ShowPercent(int percent) {
+    m_currentPercentLoadGame = percent;
+    engine::Engine* e = GetEngine();
+    if (!e || !m_imgLoadingPercent) return;
+    e->Tweens().Kill(m_imgLoadingPercent);
+    engine::Tweens::FillAmount(*e, *m_imgLoadingPercent, percent / 100.0f, 0.2f);
+}
+
+engine::Task GameInitializer::Run() {
+    StartupHooks& h = Hooks();
+    ShowPercent(25);
+    Call(h.LoadChestContentConfig, false);
+    Call(h.InitializeTessly);
+    Call(h.InitializeProfile);
+    Call(h.CheckLives);
+    Call(h.LogEventAccumulated, std::string("game_open"));
+    if (GameServices::Prefs().GetInt("first_time_join_game", 0) != 0) {
+        LastPath = "later";
+        co_await LaterStart();
+    } else {
+        LastPath = "first";
+        co_await FirstStart();
+    }
+}
+
+engine::Task GameInitializer::WaitForSdk() {
+    while (!Hooks().IsInitSDKSuccess()) co_await engine::Wait(TIME_STEP_WAITING);
+}
+
+engine::Task GameInitializer::WaitForRemote() {
+    StartupHooks& h = Hooks();
+    if (!h.IsWaitRemoteConfigLoaded()) {
+        co_await engine::NextFrame();
+        co_return;
+    }
+    for (;;) {
+        co_await engine::Wait(TIME_STEP_WAITING);
+        m_timeWaiting += TIME_STEP_WAITING;
+        if (h.IsLoadRemoteCompleted() || m_timeWaiting >= h.TimeWaitLoadRemoteConfig()) break;
+    }
+}
+
+engine::Task GameInitializer::LaterStart() {
+    StartupHooks& h = Hooks();
+    engine::Engine* e = GetEngine();
+    ShowPercent(50);
+    auto load = e->Scenes().LoadSceneAsync(SceneID::MenuHome);
+    load->allowSceneActivation = false;
+    while (load->progress < 0.9f) {
+        ShowPercent(50 + static_cast<int>(std::floor(load->progress * 40)));
+        co_await engine::Wait(TIME_STEP_WAITING);
+    }
+    ShowPercent(90);
+    co_await WaitForSdk();
+    co_await WaitForRemote();
+    if (!h.AppOpenEnableGameOpen()) {
+        co_await engine::NextFrame();
+    } else {
+        for (;;) {
+            co_await engine::Wait(TIME_STEP_WAITING);
+            m_timeWaiting += TIME_STEP_WAITING;
+            if (h.IsAppOpenAdsLoaded()) {
+                Call(h.ShowAppOpenAds);
+                break;
+            }
+            if (m_timeWaiting > TIME_WAITING) break;
+        }
+    }
+    ShowPercent(100);
+    Call(h.LoadChestContentConfig, true);
+    co_await engine::Wait(0.4);
+    load->allowSceneActivation = true;
+}
+
+engine::Task GameInitializer::FirstStart() {
+    StartupHooks& h = Hooks();
+    engine::Engine* e = GetEngine();
+    ShowPercent(50);
+    co_await WaitForSdk();
+    co_await WaitForRemote();
+    auto load = e->Scenes().LoadSceneAsync(SceneID::MainGame);
+    load->allowSceneActivation = false;
+    while (load->progress < 0.9f) {
+        ShowPercent(50 + static_cast<int>(std::floor(load->progress * 40)));
+        co_await engine::Wait(TIME_STEP_WAITING);
+    }
+    ShowPercent(100);
+    Call(h.LoadChestContentConfig, true);
+    GameServices::Prefs().SetInt("first_time_join_game", 1);
+    Call(h.LogEvent, std::string("first_game_open"));
+    Call(h.LogLevelStart);
+    Call(h.LoadBackgroundMusic);
+    co_await engine::Wait(0.4);
+    load->allowSceneActivation = true;
+}
+
+}  // namespace Brivane

@@ -1,0 +1,44 @@
+// The loading scene.
+#include "framework/LoadingSceneController.h"
+
+#include "engine/Engine.h"
+#include "framework/BVSceneManager.h"
+#include "framework/UILoadingSceneController.h"
+
+namespace Brivane {
+
+bool LoadingSceneController::m_isFirstTimeLoading = false;
+
+void LoadingSceneController::BuildScene(engine::Node& root) {
+    engine::Node& bg = root.CreateChild("Background");
+    bg.Stretch();
+    bg.AddImage().color = {0.55f, 0.82f, 0.9f, 1};
+    root.CreateChild("LoadingSceneController").AddBehaviour<LoadingSceneController>();
+}
+
+void LoadingSceneController::Start() { StartCoroutine(Run()); }
+
+engine::Task LoadingSceneController::Run() {
+    engine::Engine* e = GetEngine();
+    m_timeLoading = m_isFirstTimeLoading ? 0.0f : -2.0f;
+    m_isFirstTimeLoading = true;
+    m_currentPercent = 0;
+    UILoadingSceneController::Instance().DisplayLoadingProcess();
+    e->Res().ClearCache();
+    auto load = e->Scenes().LoadSceneAsync(BVSceneManager::Instance().NewTargetScene);
+    load->allowSceneActivation = false;
+    for (;;) {
+        m_timeLoading += 0.2f;
+        m_currentPercent = load->progress / 0.9f;
+        UILoadingSceneController::Instance().UpdateProcessBar(m_currentPercent);
+        bool ready = load->progress >= 0.9f && m_timeLoading >= 0;
+        co_await engine::Wait(0.2);
+        if (ready) {
+            load->allowSceneActivation = true;
+            co_await engine::Wait(0.2);
+            co_return;
+        }
+    }
+}
+
+}  // namespace Brivane
