@@ -1,0 +1,134 @@
+// The analytics client: stamping and hand-over to the transport. Events logged before
+// a transport exists wait in memory and go to the first one installed, in order.
+#include "analytics/AnalyticsService.h"
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "analytics/AnalyticsSettings.h"
+#include "analytics/FileTransport.h"
+#include "analytics/HttpOutboxTransport.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/GameServices.h"
+
+namespace Brivane {
+
+namespace {
+
+// Before any transport: a bound on what is kept, so a run that never starts one
+// cannot grow without limit.
+constexpr std::size_t kBacklogCap = 100000;
+
+struct State {
+    std::unique_ptr<IEventTransport> transport;
+    EventIdentity identity;
+    std::vector<EventRecord> backlog;
+    std::uint64_t sequence = 0;
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+std::string RandomId() {
+    std::random_device device;
+    std::mt19937_64 gen((std::uint64_t(device()) << 32) ^ device());
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(gen()),
+                  static_cast<unsigned long long>(gen()));
+    return text;
+}
+
+std::int64_t NowMs() {
+    engine::Engine* engine = GameServices::Engine();
+    const auto now = engine ? engine->Wall().UtcNow() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+}
+
+}  // namespace
+
+void AnalyticsService::Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir) {
+    engine::PreferenceStore& prefs = GameServices::Prefs();
+    std::string device = prefs.GetString(DEVICE_ID_KEY);
+    if (device.empty()) {
+        device = RandomId();
+        prefs.SetString(DEVICE_ID_KEY, device);
+    }
+    EventIdentity identity{RandomId(), device};
+    std::unique_ptr<IEventTransport> transport;
+    if (settings.CollectorUrl.empty()) {
+        transport = std::make_unique<FileTransport>(dataDir, identity);
+    } else {
+        transport = std::make_unique<HttpOutboxTransport>(settings, dataDir / HttpOutboxTransport::kFileName, identity);
+        engine::Log::Info("[Analytics] events go to the collector " + HttpOutboxTransport::Redacted(settings.CollectorUrl));
+    }
+    Install(std::move(transport), std::move(identity));
+}
+
+void AnalyticsService::Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity) {
+    State& s = Current();
+    if (s.transport) s.transport->Stop();
+    s.transport = std::move(transport);
+    s.identity = std::move(identity);
+    if (!s.transport) return;
+    for (EventRecord& record : s.backlog) s.transport->Submit(std::move(record));
+    s.backlog.clear();
+}
+
+void AnalyticsService::Shutdown() {
+    State& s = Current();
+    if (s.transport) s.transport->Stop();
+    s.transport.reset();
+}
+
+bool AnalyticsService::IsStarted() { return Current().transport != nullptr; }
+
+const EventIdentity& AnalyticsService::Identity() { return Current().identity; }
+
+void AnalyticsService::Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters) {
+    State& s = Current();
+    EventRecord record{std::string(stream), std::string(eventName), std::move(parameters), NowMs(), ++s.sequence};
+    if (s.transport) {
+        s.transport->Submit(std::move(record));
+        return;
+    }
+    if (s.backlog.size() >= kBacklogCap) s.backlog.erase(s.backlog.begin());
+    s.backlog.push_back(std::move(record));
+}
+
+void AnalyticsService::LogEvent(std::string_view eventName) { Submit(STREAM_ANALYTICS, eventName, {}); }
+
+void AnalyticsService::LogEvent(std::string_view eventName, std::string_view parameterName,
+                                std::string_view parameterValue) {
+    Submit(STREAM_ANALYTICS, eventName, {{std::string(parameterName), std::string(parameterValue)}});
+}
+
+void AnalyticsService::LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue) {
+    Submit(STREAM_ANALYTICS, eventName, {{std::string(parameterName), parameterValue}});
+}
+
+void AnalyticsService::LogEvent(std::string_view eventName, TrackingParameters parameters) {
+    Submit(STREAM_ANALYTICS, eventName, std::move(parameters));
+}
+
+void AnalyticsService::LogAttribution(std::string_view eventName, TrackingParameters parameters) {
+    Submit(STREAM_ATTRIBUTION, eventName, std::move(parameters));
+}
+
+std::size_t AnalyticsService::Pending() {
+    const State& s = Current();
+    return s.transport ? s.transport->Pending() : s.backlog.size();
+}
+
+bool AnalyticsService::WaitIdle(std::chrono::milliseconds timeout) {
+    State& s = Current();
+    return s.transport ? s.transport->WaitIdle(timeout) : s.backlog.empty();
+}
+
+}  // namespace Brivane

@@ -1,0 +1,53 @@
+// The game's own analytics and attribution client: stamps each event (time, session,
+// device, sequence number) and hands it to the transport in use. Analytics events go
+// through the four send calls; attribution events through LogAttribution.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "analytics/EventTransport.h"
+
+namespace Brivane {
+
+struct AnalyticsSettings;
+
+class AnalyticsService {
+public:
+    static constexpr std::string_view STREAM_ANALYTICS = "analytics";
+    static constexpr std::string_view STREAM_ATTRIBUTION = "attribution";
+    // The preference key of the per-device id.
+    static constexpr std::string_view DEVICE_ID_KEY = "analytics_device_id";
+
+    // Starts the transport the settings choose: the HTTP outbox when a collector
+    // address is set, otherwise JSON lines in `dataDir`. The device id comes from the
+    // preference store (made on first use). Replaces any transport in use.
+    static void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir);
+    // Uses the given transport (tests, benchmarks).
+    static void Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity);
+    // Stops the transport (its events are made durable first) and forgets it.
+    static void Shutdown();
+    static bool IsStarted();
+    static const EventIdentity& Identity();
+
+    // The four send calls of the analytics service.
+    static void LogEvent(std::string_view eventName);
+    static void LogEvent(std::string_view eventName, std::string_view parameterName, std::string_view parameterValue);
+    static void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
+    static void LogEvent(std::string_view eventName, TrackingParameters parameters);
+    // An attribution event (a token with partner parameters, or an ad revenue record).
+    static void LogAttribution(std::string_view eventName, TrackingParameters parameters);
+
+    // Events not yet delivered; 0 without a transport.
+    static std::size_t Pending();
+    static bool WaitIdle(std::chrono::milliseconds timeout);
+
+private:
+    static void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters);
+};
+
+}  // namespace Brivane
