@@ -39,7 +39,7 @@ TEST(Driver, FirstStartGoesToTheLevelAndLaterStartsToHomeBehindTheCurtain) {
     scenario::TempDir dir("startup");
     auto first = RunScript("wait 0.05\nstate\nwait 3\nstate\nquit\n", "", dir.path);
     ASSERT_EQ(first.answers.size(), 5u) << first.raw;
-    EXPECT_EQ(first.answers[1]["progress"], 25);
+    EXPECT_EQ(first.answers[1]["progress"], 50);  // the SDK is ready at once: straight past 25 %
     EXPECT_EQ(first.answers[3]["scene"], "MainGame");
 
     auto later = RunScript("wait 3\nstate\nclick Panel/PlayButton\nwait 0.3\nstate\nwait 5\nstate\nquit\n", "",
