@@ -130,21 +130,29 @@ bool SaveStorage::WriteFile(std::string_view file, const Entries& entries) {
     return true;
 }
 
-bool SaveStorage::MoveAside(std::string_view file) {
+std::optional<std::filesystem::path> SaveStorage::MoveAsideUnlocked(std::string_view file, std::string_view suffix) {
     auto path = m_folder / std::string(file);
-    auto aside = m_folder / (std::string(file) + ".damaged-" + UtcStamp());
-    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n) {
-        aside = m_folder / (std::string(file) + ".damaged-" + UtcStamp() + "-" + std::to_string(n));
-    }
+    const std::string base = std::string(file).append(1, '.').append(suffix);
+    auto aside = m_folder / base;
+    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n) aside = m_folder / (base + "-" + std::to_string(n));
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) {
-        Log::Error(kTag + "cannot move the unreadable " + Quote(file) + " aside: " + ec.message());
-        return false;
+        Log::Error(kTag + "cannot move " + Quote(file) + " aside: " + ec.message());
+        return std::nullopt;
     }
-    Log::Warning(kTag + "the unreadable " + Quote(file) + " was moved aside to '" + aside.string() +
-                 "' and a new file is started");
-    return true;
+    Log::Warning(kTag + Quote(file) + " was moved aside to '" + aside.string() + "'");
+    return aside;
+}
+
+bool SaveStorage::MoveAsideLocked(std::string_view file, std::string_view suffix) {
+    return MoveAsideUnlocked(file, suffix).has_value();
+}
+
+std::optional<std::filesystem::path> SaveStorage::MoveAside(std::string_view file, std::string_view suffix) {
+    if (!CheckName(file, "move aside")) return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    return MoveAsideUnlocked(file, suffix);
 }
 
 bool SaveStorage::Exists(std::string_view file) const {
@@ -166,7 +174,7 @@ bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_
     Read read = ReadFile(file);
     if (read.status == LoadResult::Status::Unreadable) {
         Log::Warning(kTag + read.message);
-        if (!MoveAside(file)) return false;
+        if (!MoveAsideLocked(file, "damaged-" + UtcStamp())) return false;
         read.entries.clear();
     }
     read.entries.insert_or_assign(std::string(key), std::string(value));

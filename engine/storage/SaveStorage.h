@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ class SaveStorage {
     LoadResult Load(std::string_view file, std::string_view key) const;
     // True when the file is gone afterwards (also when there was none).
     bool DeleteFile(std::string_view file);
+    // Renames the file to "<file>.<suffix>" (with "-1", "-2", ... added when that name is
+    // taken) and logs where it went. Returns the new path, or nothing (logged) when there
+    // was no such file or it could not be moved.
+    std::optional<std::filesystem::path> MoveAside(std::string_view file, std::string_view suffix);
     // Removes one entry. True when the entry is gone afterwards; false, with the file
     // untouched, when the file is unreadable or cannot be written.
     bool DeleteKey(std::string_view file, std::string_view key);
@@ -71,7 +76,8 @@ class SaveStorage {
 
     Read ReadFile(std::string_view file) const;
     bool WriteFile(std::string_view file, const Entries& entries);
-    bool MoveAside(std::string_view file);
+    bool MoveAsideLocked(std::string_view file, std::string_view suffix);
+    std::optional<std::filesystem::path> MoveAsideUnlocked(std::string_view file, std::string_view suffix);
     bool CheckName(std::string_view file, const char* operation) const;
 
     std::filesystem::path m_folder;

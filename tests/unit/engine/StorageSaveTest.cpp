@@ -250,3 +250,21 @@ TEST_F(SaveStorageTest, KilledWriterLeavesOneCompleteEarlierValue) {
 }
 
 }  // namespace
+
+TEST_F(SaveStorageTest, MoveAsideKeepsTheBytesUnderANewNameAndNeverOverwrites) {
+    fs::create_directories(m_dir);
+    SaveStorage storage(m_dir, TestSettings());
+    EXPECT_FALSE(storage.MoveAside("user_data", "unreadable-x").has_value());  // nothing to move
+    WriteRaw("user_data", "first");
+    auto aside = storage.MoveAside("user_data", "unreadable-x");
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(aside->filename().string(), "user_data.unreadable-x");
+    EXPECT_FALSE(storage.Exists("user_data"));
+    WriteRaw("user_data", "second");
+    aside = storage.MoveAside("user_data", "unreadable-x");
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_EQ(aside->filename().string(), "user_data.unreadable-x-1");
+    EXPECT_EQ(ReadRaw("user_data.unreadable-x"), "first");
+    EXPECT_EQ(ReadRaw("user_data.unreadable-x-1"), "second");
+    EXPECT_FALSE(storage.MoveAside("../user_data", "x").has_value());
+}
