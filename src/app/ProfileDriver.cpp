@@ -1,0 +1,69 @@
+// Driver commands over the profile and the lives.
+#include "app/ProfileDriver.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "framework/TimeHelper.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+
+nlohmann::json Fail(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+
+// Start-up's part for the profile when nothing else has run it yet: load the record,
+// then let the lives catch up with the time spent away.
+void EnsureStarted() {
+    ProfileManager& profile = ProfileManager::Instance();
+    if (profile.IsInit()) return;
+    profile.Initialize();
+    LifeManager::Instance().Initialize();
+}
+
+}  // namespace
+
+void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
+    driver.AddCommand("profile", [](const ScriptDriver::Args&) {
+        EnsureStarted();
+        LifeManager& lives = LifeManager::Instance();
+        nlohmann::json answer = nlohmann::json::parse(engine::WriteRecord(ProfileManager::Instance().UserData()));
+        answer["life_seconds_remaining"] = lives.IsCountingDown() ? lives.SecondsRemaining() : 0;
+        answer["unlimited_seconds_remaining"] = lives.IsUnlimitedLife() ? lives.SecondsUnlimitedRemaining() : 0;
+        answer["ok"] = true;
+        return answer;
+    });
+    driver.AddCommand("clock", [&engine](const ScriptDriver::Args& args) {
+        double seconds = 0;
+        try {
+            std::size_t used = 0;
+            if (args.size() == 1) seconds = std::stod(args[0], &used);
+            if (args.size() != 1 || used != args[0].size() || !std::isfinite(seconds)) throw std::invalid_argument("");
+        } catch (const std::exception&) {
+            return Fail("clock needs a number of seconds (negative moves the clock back)");
+        }
+        auto& wall = engine.Wall();
+        const auto moved = wall.UtcNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                               std::chrono::duration<double>(seconds));
+        wall.Set(moved);
+        const auto whole = std::chrono::floor<std::chrono::seconds>(moved);
+        return nlohmann::json{{"ok", true}, {"utc", TimeHelper::FormatDateTime(whole)}};
+    });
+    driver.AddCommand("background", [](const ScriptDriver::Args&) {
+        EnsureStarted();
+        ProfileManager::Instance().OnApplicationPause(true);
+        LifeManager::Instance().OnApplicationPause(true);
+        return nlohmann::json{{"ok", true}};
+    });
+    driver.AddCommand("foreground", [](const ScriptDriver::Args&) {
+        EnsureStarted();
+        ProfileManager::Instance().OnApplicationPause(false);
+        LifeManager::Instance().OnApplicationPause(false);
+        return nlohmann::json{{"ok", true}};
+    });
+}
+
+}  // namespace Brivane::Tessly

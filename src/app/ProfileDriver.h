@@ -1,0 +1,14 @@
+// The driver's profile commands: "profile" (the saved record and the life timers),
+// "clock SECONDS" (moves the wall clock), "background" and "foreground".
+#pragma once
+#include "app/ScriptDriver.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane::Tessly {
+
+void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine);
+
+}  // namespace Brivane::Tessly

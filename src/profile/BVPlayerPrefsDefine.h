@@ -1,0 +1,49 @@
+// The keys of the flags and counters kept in the preference store beside the saved
+// record, and the typed views over the few that are read as flags.
+#pragma once
+
+namespace Brivane::Tessly {
+
+struct BVPlayerPrefsDefine {
+    static constexpr const char* FIRST_TIME_FORCE_DEFAULT_DATA = "first_time_force_default_data";
+    static constexpr const char* FREE_BOOSTER_UNDO = "free_booster_undo";
+    static constexpr const char* FREE_BOOSTER_SHUFFLE = "free_booster_shuffle";
+    static constexpr const char* FREE_BOOSTER_POP = "free_booster_pop";
+    static constexpr const char* FREE_BOOSTER_EXTRASLOT = "free_booster_extraslot";
+    static constexpr const char* FREE_BOOSTER_AUTOSELECT = "free_booster_autoselect";
+    static constexpr const char* EARNED_COIN = "earned_coin";
+    static constexpr const char* EARNED_LIFE = "earned_life";
+    static constexpr const char* EARNED_HAMMER = "earned_hammer";
+    static constexpr const char* EARNED_GOLD = "earned_gold";
+    static constexpr const char* GOLDEN_LEVEL_INDEX = "golden_level_index";
+    static constexpr const char* LUCKYBOARD_FREE_ROLL_TODAY = "luckyboard_day_use_free_roll";
+    static constexpr const char* SOUND_STATUS = "sound_status";
+    static constexpr const char* MUSIC_STATUS = "music_status";
+    static constexpr const char* VIBRATION_STATUS = "vibration_status";
+    static constexpr const char* FIRST_TIME_JOIN_GAME = "first_time_join_game";
+    static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
+    static constexpr const char* DAILY_REWARD_DAY = "daily_reward_day";
+
+    // A free booster counts as claimed when its key holds exactly 1; a claim is never
+    // undone, so the setters only mark (false is ignored).
+    static bool IsClaimFreeBoosterUndo();
+    static void SetClaimFreeBoosterUndo(bool claimed);
+    static bool IsClaimFreeBoosterShuffle();
+    static void SetClaimFreeBoosterShuffle(bool claimed);
+    static bool IsClaimFreeBoosterPop();
+    static void SetClaimFreeBoosterPop(bool claimed);
+    static bool IsClaimFreeBoosterExtraSlot();
+    static void SetClaimFreeBoosterExtraSlot(bool claimed);
+    static bool IsClaimFreeBoosterAutoSelect();
+    static void SetClaimFreeBoosterAutoSelect(bool claimed);
+
+    // The lucky board's free roll was used on today's day of the month (local clock);
+    // setting it stores today's day.
+    static bool IsUsedFreeRollToday();
+    static void SetUsedFreeRollToday();
+
+    // Adds to one of the "earned_*" fly-in counters.
+    static void AddEarned(const char* key, int amount);
+};
+
+}  // namespace Brivane::Tessly

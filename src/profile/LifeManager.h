@@ -1,0 +1,67 @@
+// Lives: one is spent to start a level and given back by a win; lost lives come back
+// one every 30 minutes of wall-clock time up to five, also while the game is closed;
+// a timed unlimited window makes levels free. The countdowns run in memory, tick once
+// per second of frame time, and are rebuilt from the saved record at start-up and on
+// return from the background.
+#pragma once
+#include <chrono>
+
+#include "framework/SingletonMono.h"
+
+namespace Brivane::Tessly {
+
+class LifeManager : public SingletonMono<LifeManager> {
+  public:
+    static constexpr int MAX_LIFE = 5;
+    static constexpr int SECONDS_PER_LIFE = 1800;
+    static constexpr double TIME_COUNT_STEP = 1.0;
+    // Countdown start used when the stored one cannot be read: lives refill.
+    static constexpr std::chrono::sys_seconds dtTimeline{std::chrono::sys_days{std::chrono::year{2018} /
+                                                                               std::chrono::January / 1}};
+
+    // CheckCountDown, then CheckUnimitedLife.
+    void Initialize();
+    // Recounts the lives regenerated since the stored countdown start.
+    void CheckCountDown();
+    // Rebuilds the unlimited window from its stored end.
+    void CheckUnimitedLife();
+
+    // Level start: one life, unless the unlimited window runs.
+    void DecreaseLife();
+    // Level won: one life back (up to five), counted for the home screen's fly-in.
+    void IncreaseLife();
+    // All five lives.
+    void RefillLife();
+    // Starts an unlimited window, or extends the running one by the added seconds.
+    void AddUnimilitedLife(int secondsAdded);
+
+    bool IsUnlimitedLife() const { return m_isUnlimitedLife; }
+    bool IsCountingDown() const { return m_isCountingDown; }
+    int SecondsRemaining() const { return m_secondRemaining; }
+    int SecondsUnlimitedRemaining() const { return m_secondUnlimitedRemaining; }
+
+    // The unlimited tick, then the regeneration tick.
+    void Update(float deltaTime) override;
+
+    // Returning from the background (false) recounts both timers from the wall clock.
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit() {}
+
+  private:
+    // After every change of Life: restamps the countdown start (`carriedSeconds`
+    // before now) and starts or stops the countdown, unless one is already running
+    // below five lives.
+    void CheckLifeChanged(int carriedSeconds = 0);
+    void TickUnlimited(double deltaTime);
+    void TickCountDown(double deltaTime);
+    void EndUnlimited();
+
+    bool m_isCountingDown = false;
+    int m_secondRemaining = 0;
+    double m_timeCount = 0;
+    bool m_isUnlimitedLife = false;
+    int m_secondUnlimitedRemaining = 0;
+    double m_timeCountUnlimitedLife = 0;
+};
+
+}  // namespace Brivane::Tessly
