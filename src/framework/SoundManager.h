@@ -1,0 +1,82 @@
+// The game's sound: background music that starts once and follows the music switch
+// through its volume, one-shot effects and effects held as one instance per event
+// path, and the player's music and sound switches kept in the preference store.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "framework/SingletonMono.h"
+
+namespace engine {
+class Audio;
+}
+
+namespace Brivane {
+
+class SoundManager : public SingletonMono<SoundManager> {
+  public:
+    static constexpr std::string_view BUTTON_SOUND = "event:/Master/button_sound";
+    static constexpr std::string_view MUSIC_PATH = "event:/Music/music_bg_1";
+    static constexpr std::string_view ITEM_CLICK = "event:/SFX/item_click";
+    static constexpr std::string_view ITEM_TAKE = "event:/SFX/item_take";
+    static constexpr std::string_view GAME_WIN = "event:/SFX/game_win";
+    static constexpr std::string_view OPEN_CHEST = "event:/SFX/open_chest";
+    static constexpr std::string_view DH_FIREWORK = "event:/SFX/dh_firework";
+    static constexpr std::string_view DH_ITEM_UPGRADE = "event:/SFX/dh_item_upgrade";
+    static constexpr std::string_view LUCKYBOARD_ROLL = "event:/SFX/lucky_board_roll";
+
+    static constexpr std::string_view SOUND_STATUS = "sound_status";
+    static constexpr std::string_view MUSIC_STATUS = "music_status";
+    static constexpr float MUSIC_VOLUME = 0.6f;
+
+    // Music switch (read from the preferences when the music starts).
+    bool IsMuiscOn = true;
+
+    void PlaySound(std::string_view path, bool forceSound = false);
+    void PlaySoundInstance(std::string_view path, bool forceSound = false);
+    void StopSound(std::string_view path);
+    void PlayButtonSound() { PlaySound(BUTTON_SOUND, false); }
+
+    void LoadMusicBG();
+    void LoadMusicSetting();
+    bool ChangeMusicSetting();
+    void ChangeMusicVolume();
+    void MusicBGSetPause(bool isPause);
+
+    bool ChangeSoundSetting();
+    bool IsSoundOn() const { return m_isSoundOn; }
+
+    // What the music is doing (the driver and tests).
+    bool IsMusicStarted() const { return m_isPlayMusicBG; }
+    float MusicVolume() const { return m_musicInstance.volume; }
+    bool IsMusicPaused() const { return m_musicInstance.paused; }
+    bool HasSoundInstance(std::string_view path) const {
+        return m_dicEventInstance.count(std::string(path)) > 0;
+    }
+
+    // The audio the sounds go to; the engine's by default (tests give their own).
+    void SetAudio(engine::Audio* audio) { m_audio = audio; }
+
+  protected:
+    void InitSingleton() override;
+
+  private:
+    struct EventInstance {
+        std::string path;
+        bool playing = false;
+        float volume = 1.0f;
+        bool paused = false;
+    };
+    engine::Audio* GetAudio() const;
+    void StartInstance(EventInstance& instance);
+
+    bool m_isSoundOn = true;
+    EventInstance m_musicInstance;
+    bool m_isPlayMusicBG = false;
+    std::map<std::string, EventInstance, std::less<>> m_dicEventInstance;
+    bool m_isInit = false;
+    engine::Audio* m_audio = nullptr;
+};
+
+}  // namespace Brivane
