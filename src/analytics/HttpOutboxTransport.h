@@ -36,6 +36,8 @@ public:
     // Deliveries so far (batches accepted, attempts failed), for tests and the log.
     std::size_t Delivered() const { return m_delivered; }
     std::size_t Failures() const { return m_failures; }
+    // Events in the outbox file now.
+    std::size_t Stored() const { return m_rows; }
 
     // The address without credentials or query, fit for the log.
     static std::string Redacted(const std::string& url);
