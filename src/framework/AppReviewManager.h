@@ -1,0 +1,42 @@
+// The store's in-app review request. A desktop has no store prompt: its request
+// reports that it is not available and the routine ends as a failed request does.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/task/Task.h"
+#include "framework/SingletonMono.h"
+
+namespace Brivane {
+
+// The platform's review prompt: request the flow, then launch it with what it returned.
+class StoreReviewManager {
+  public:
+    virtual ~StoreReviewManager() = default;
+    // The review information, or none with `error` set.
+    virtual std::optional<std::string> RequestReviewFlow(std::string* error) = 0;
+    // True when the flow ran; false with `error` set.
+    virtual bool LaunchReviewFlow(const std::string& reviewInfo, std::string* error) = 0;
+};
+
+std::unique_ptr<StoreReviewManager> CreateDesktopStoreReview();
+
+class AppReviewManager : public SingletonMono<AppReviewManager> {
+  public:
+    void StartRequestReview();
+    engine::Task RequestReview();
+
+    // Which store review manager the request creates (tests, other platforms).
+    static std::function<std::unique_ptr<StoreReviewManager>()> CreateStoreReview;
+
+    bool IsRequesting() const { return m_requesting; }
+
+  private:
+    std::unique_ptr<StoreReviewManager> m_reviewManager;
+    std::optional<std::string> m_reviewInfo;
+    bool m_requesting = false;
+};
+
+}  // namespace Brivane

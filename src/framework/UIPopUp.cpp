@@ -1,0 +1,50 @@
+// Popup base: button binding by handler name, show and close.
+#include "framework/UIPopUp.h"
+
+#include "engine/scene/Node.h"
+#include "framework/SoundManager.h"
+#include "framework/UIPopUpManager.h"
+
+namespace Brivane {
+namespace {
+void Collect(engine::Node& node, std::string_view handler, std::vector<engine::Node*>& out) {
+    if (engine::PointerReceiver* p = node.GetPointer(); p && p->handler == handler) out.push_back(&node);
+    for (const auto& child : node.Children()) Collect(*child, handler, out);
+}
+}  // namespace
+
+void UIPopUp::Awake() {
+    std::vector<engine::Node*> close;
+    Collect(GetNode(), "OnButtonClosePopUp", close);
+    m_btnClosePopUp = close.empty() ? nullptr : close.front();
+    BindButton("OnButtonClosePopUp", [this] { OnButtonClosePopUp(); });
+    BindButtons();
+}
+
+void UIPopUp::OnEnable() {
+    UpdateView();
+    TrackingShowPopup();
+}
+
+UIPopUpManager* UIPopUp::Manager() const {
+    return m_manager ? m_manager : UIPopUpManager::Instance();
+}
+
+void UIPopUp::ClosePopUp(bool hasSound, bool /*closeByButtonBack*/) {
+    if (hasSound) SoundManager::Instance().PlayButtonSound();
+    if (UIPopUpManager* manager = Manager()) manager->DisablePopUp(GetNode());
+    TrackingClosePopup();
+}
+
+int UIPopUp::BindButton(std::string_view handler, std::function<void()> fn) {
+    std::vector<engine::Node*> found;
+    Collect(GetNode(), handler, found);
+    for (engine::Node* n : found) n->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
+    return int(found.size());
+}
+
+engine::Node* UIPopUp::FindPart(std::string_view name) const {
+    return GetNode().FindDeep(name);
+}
+
+}  // namespace Brivane

@@ -1,0 +1,254 @@
+// Popup creation, reuse, ordering, appearance and the shared backdrop.
+#include "framework/UIPopUpManager.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/Common.h"
+#include "framework/UIExtensions.h"
+#include "framework/UIPopUpNotification.h"
+#include "framework/UIPopUpRateUs.h"
+#include "framework/UIPopUpSetting.h"
+#include "framework/UIPopUpUpdateGame.h"
+
+namespace Brivane {
+namespace {
+constexpr std::string_view kTag = "[UIPopUpManager]";
+constexpr std::string_view kLifeRefill = "Prefabs/UI_PopUp_LifeRefill";
+constexpr std::string_view kAdsCoin = "Prefabs/UI_PopUp_AdsCoin";
+
+std::map<std::string, UIPopUpManager::ControllerFactory>& Factories() {
+    static std::map<std::string, UIPopUpManager::ControllerFactory> factories = [] {
+        std::map<std::string, UIPopUpManager::ControllerFactory> f;
+        f["UI_PopUp_Setting"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpSetting>(); };
+        f["UI_PopUp_Notification"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpNotification>(); };
+        f["UI_PopUp_RateUs"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpRateUs>(); };
+        f["UI_PopUp_UpdateGame"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpUpdateGame>(); };
+        return f;
+    }();
+    return factories;
+}
+
+bool IsChildOf(const engine::Node* layer, const engine::Node* n) {
+    if (!layer) return false;
+    for (const auto& c : layer->Children())
+        if (c.get() == n) return true;
+    return false;
+}
+}  // namespace
+
+std::function<void(engine::Node&, const std::string&)> UIPopUpManager::OnSetupRewardPopup;
+
+void UIPopUpManager::RegisterController(const std::string& templateName, ControllerFactory factory) {
+    Factories()[templateName] = std::move(factory);
+}
+
+UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot) {
+    engine::Engine* e = screenRoot.GetEngine();
+    std::unique_ptr<engine::Node> canvas = e ? e->Res().Instantiate(kCanvasPrefab) : nullptr;
+    if (!canvas) {
+        Common::LogErrorTag(kTag, "no popup layer template; building a bare one");
+        canvas = std::make_unique<engine::Node>("UI_PopUpCanvas");
+        canvas->CreateChild("BoardFull").Stretch();
+        engine::Node& bg = canvas->CreateChild("BlackBG");
+        bg.Stretch();
+        bg.AddImage().color = {0, 0, 0, 0.7f};
+        bg.SetActive(false);
+        canvas->CreateChild("Parent").Stretch();
+    }
+    canvas->Stretch();
+    engine::Node& node = screenRoot.AddChild(std::move(canvas));
+    return &node.AddBehaviour<UIPopUpManager>();
+}
+
+void UIPopUpManager::Awake() {
+    s_instance = this;
+    PopupCanvas = &GetNode();
+    m_objBlackBG = GetNode().Find("BlackBG");
+    m_tranParent = GetNode().Find("Parent");
+    m_tranBoardFull = GetNode().Find("BoardFull");
+    if (!m_tranParent) m_tranParent = &GetNode();
+    if (!m_tranBoardFull) m_tranBoardFull = m_tranParent;
+    if (m_objBlackBG) m_objBlackBG->SetActive(false);
+}
+
+void UIPopUpManager::OnDestroy() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+float UIPopUpManager::TargetScale() const {
+    engine::Engine* e = GetEngine();
+    if (!e) return 1.0f;
+    engine::Vec2 screen = e->ScreenSize();
+    return UIExtensions::GetScaleFactor(screen.x, screen.y, m_targetScreenWidth, m_targetScreenHeight, 1.0f);
+}
+
+engine::Node* UIPopUpManager::CreatePopUpFromTemplate(const nlohmann::json& popupTemplate,
+                                                      PopUpAppearType appearType, float timeAnimationAppear,
+                                                      engine::Vec2 newPos, bool keepScale, bool hasBlackBG,
+                                                      bool isBoardFull) {
+    return CreateFrom(popupTemplate, appearType, timeAnimationAppear, newPos, keepScale, hasBlackBG,
+                      isBoardFull, {});
+}
+
+engine::Node* UIPopUpManager::CreatePopUp(std::string_view path, PopUpAppearType appearType,
+                                          float timeAnimationAppear, engine::Vec2 newPos, bool keepScale,
+                                          bool hasBlackBG, bool isBoardFull) {
+    return Create(path, appearType, timeAnimationAppear, newPos, keepScale, hasBlackBG, isBoardFull, {});
+}
+
+engine::Node* UIPopUpManager::Create(std::string_view path, PopUpAppearType appearType, float time,
+                                     engine::Vec2 newPos, bool keepScale, bool hasBlackBG, bool isBoardFull,
+                                     const std::function<void(engine::Node&)>& addController) {
+    engine::Engine* e = GetEngine();
+    const nlohmann::json* description = e ? e->Res().PrefabJson(path) : nullptr;
+    if (!description) {
+        Common::LogErrorTag(kTag, Common::Format("no popup template {0}", path));
+        return nullptr;
+    }
+    return CreateFrom(*description, appearType, time, newPos, keepScale, hasBlackBG, isBoardFull,
+                      addController);
+}
+
+engine::Node* UIPopUpManager::CreateFrom(const nlohmann::json& popupTemplate, PopUpAppearType appearType,
+                                         float time, engine::Vec2 newPos, bool keepScale, bool hasBlackBG,
+                                         bool isBoardFull,
+                                         const std::function<void(engine::Node&)>& addController) {
+    engine::Engine* e = GetEngine();
+    if (!e) return nullptr;
+    const std::string name = popupTemplate.value("name", std::string("PopUp"));
+    if (hasBlackBG && m_objBlackBG && !m_objBlackBG->ActiveSelf()) m_objBlackBG->SetActive(true);
+
+    // A popup destroyed by someone else leaves the list (pointers are compared, never followed).
+    std::erase_if(m_listPopUp, [this](engine::Node* n) {
+        return !IsChildOf(m_tranParent, n) && !IsChildOf(m_tranBoardFull, n);
+    });
+
+    engine::Node* popup = nullptr;
+    auto found = std::find_if(m_listPopUp.begin(), m_listPopUp.end(),
+                              [&](engine::Node* n) { return n->Name() == name; });
+    if (found != m_listPopUp.end()) {
+        popup = *found;
+        m_listPopUp.erase(found);
+        m_listPopUp.insert(m_listPopUp.begin(), popup);
+    } else {
+        std::unique_ptr<engine::Node> made = e->Res().Build(popupTemplate);
+        if (!made) return nullptr;
+        made->SetName(name);
+        const float target = TargetScale();
+        made->scale = keepScale ? engine::Vec2{1, 1} : engine::Vec2{target, target};
+        if (!made->GetBehaviour<UIPopUp>()) {
+            if (addController) {
+                addController(*made);
+            } else if (auto f = Factories().find(name); f != Factories().end()) {
+                f->second(*made);
+            }
+        }
+        if (!made->GetBehaviour<UIPopUp>()) made->AddBehaviour<UIPopUp>();
+        UIPopUp* controller = made->GetBehaviour<UIPopUp>();
+        controller->SetManager(this);
+        controller->SetRestScale(made->scale);
+        made->SetActive(false);
+        popup = &(isBoardFull ? m_tranBoardFull : m_tranParent)->AddChild(std::move(made));
+        m_listPopUp.insert(m_listPopUp.begin(), popup);
+    }
+    popup->SetAsLastSibling();
+    popup->SetActive(true);
+    Appear(*popup, appearType, time, newPos);
+    return popup;
+}
+
+void UIPopUpManager::Appear(engine::Node& popup, PopUpAppearType appearType, float time,
+                            engine::Vec2 newPos) {
+    engine::Engine& e = *GetEngine();
+    // A popup reopened while it was still coming in starts again from its resting place.
+    e.Tweens().Kill(&popup);
+    if (UIPopUp* controller = popup.GetBehaviour<UIPopUp>()) popup.scale = controller->RestScale();
+    switch (appearType) {
+        case PopUpAppearType::None:
+            break;
+        case PopUpAppearType::MoveDownToUp:
+            popup.position = {0, -1000};
+            engine::Tweens::Move(e, popup, {0, 0}, time).SetEase("OutQuad");
+            break;
+        case PopUpAppearType::MoveUpToDown:
+            popup.position = {0, 1500};
+            engine::Tweens::Move(e, popup, {0, 0}, time).SetEase("OutQuad");
+            break;
+        case PopUpAppearType::ScaleSmallToBig: {
+            engine::Vec2 s = popup.scale;
+            popup.scale = s * 0.7f;
+            engine::Tweens::Scale(e, popup, s, time).SetEase("OutQuad");
+            break;
+        }
+        case PopUpAppearType::ScaleFromButton: {
+            const float target = TargetScale();
+            popup.SetWorldPosition(newPos);
+            popup.scale = {0.2f, 0.2f};
+            engine::Tweens::Scale(e, popup, {target, target}, time).SetEase("InOutQuad");
+            engine::Tweens::MoveWorld(e, popup, {0, 0}, time).SetEase("InOutQuad");
+            break;
+        }
+    }
+}
+
+void UIPopUpManager::DisablePopUp(engine::Node& popup) {
+    if (std::find(m_listPopUp.begin(), m_listPopUp.end(), &popup) != m_listPopUp.end())
+        popup.SetActive(false);
+    if (!IsAnyPopupActive()) DisableBlackImage();
+}
+
+void UIPopUpManager::CloseNewestPopUp() {
+    for (engine::Node* n : m_listPopUp)
+        if (n->ActiveSelf()) {
+            if (UIPopUp* controller = n->GetBehaviour<UIPopUp>()) controller->ClosePopUp(false, true);
+            return;
+        }
+}
+
+bool UIPopUpManager::IsAnyPopupActive() const {
+    return std::any_of(m_listPopUp.begin(), m_listPopUp.end(),
+                       [](engine::Node* n) { return n->ActiveSelf(); });
+}
+
+void UIPopUpManager::DisableBlackImage() {
+    if (m_objBlackBG && m_objBlackBG->ActiveSelf()) m_objBlackBG->SetActive(false);
+}
+
+bool UIPopUpManager::IsBlackBGShown() const {
+    return m_objBlackBG && m_objBlackBG->ActiveSelf();
+}
+
+std::vector<std::string> UIPopUpManager::ShownPopupNames() const {
+    std::vector<std::string> names;
+    for (engine::Node* n : m_listPopUp)
+        if (n->ActiveSelf()) names.push_back(n->Name());
+    return names;
+}
+
+void UIPopUpManager::CreateNotificationPopUp(const std::string& title, const std::string& description,
+                                             std::function<void()> action) {
+    if (m_prefBoardNotify.empty()) return;
+    engine::Engine* e = GetEngine();
+    if (!e || !e->Res().PrefabJson(m_prefBoardNotify)) return;
+    auto* popup = CreatePopUp<UIPopUpNotification>(m_prefBoardNotify, PopUpAppearType::ScaleSmallToBig, 0.4f,
+                                                   {}, true, true, false);
+    if (popup) popup->SetUp(title, description, std::move(action));
+}
+
+void UIPopUpManager::CreatePopupLifeRefill(const std::string& location) {
+    engine::Node* popup =
+        CreatePopUp(kLifeRefill, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
+    if (popup && OnSetupRewardPopup) OnSetupRewardPopup(*popup, location);
+}
+
+void UIPopUpManager::CreatePopupCoin(const std::string& location) {
+    engine::Node* popup =
+        CreatePopUp(kAdsCoin, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
+    if (popup && OnSetupRewardPopup) OnSetupRewardPopup(*popup, location);
+}
+
+}  // namespace Brivane

@@ -1,0 +1,108 @@
+// One per screen, on the screen's popup layer: creates popups from their templates,
+// keeps one instance per template for the life of the screen (closing only hides
+// it), orders them newest first and owns the shared dark backdrop shown behind them.
+//
+// The layer is a node with three children, bottom to top: "BoardFull" (popups that
+// cover the board area), "BlackBG" (the backdrop) and "Parent" (ordinary popups).
+// Attach() builds it from "Prefabs/Common/UI_PopUpCanvas" on a screen root.
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Node.h"
+#include "framework/PopUpAppearType.h"
+#include "framework/UIPopUp.h"
+
+namespace Brivane {
+
+class UIPopUpNotification;
+
+class UIPopUpManager : public engine::Behaviour {
+  public:
+    static constexpr float m_targetScreenHeight = 1920.0f;
+    static constexpr float m_targetScreenWidth = 1080.0f;
+    static constexpr std::string_view kCanvasPrefab = "Prefabs/Common/UI_PopUpCanvas";
+    static constexpr std::string_view kNotificationPrefab = "Prefabs/UI_PopUp_Notification";
+
+    // The current screen's manager (set by each manager when it is created).
+    static UIPopUpManager* Instance() { return s_instance; }
+    // Builds the popup layer as the last child of `screenRoot` and returns its manager.
+    static UIPopUpManager* Attach(engine::Node& screenRoot);
+
+    // Which controller a template's instance gets when the template is opened by an
+    // untyped call and carries none (by template name, e.g. "UI_PopUp_Setting").
+    using ControllerFactory = std::function<void(engine::Node& instance)>;
+    static void RegisterController(const std::string& templateName, ControllerFactory factory);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // From a template description (a prefab's JSON) or a resource path.
+    engine::Node* CreatePopUpFromTemplate(const nlohmann::json& popupTemplate, PopUpAppearType appearType,
+                                          float timeAnimationAppear, engine::Vec2 newPos = {},
+                                          bool keepScale = true, bool hasBlackBG = true,
+                                          bool isBoardFull = false);
+    engine::Node* CreatePopUp(std::string_view path, PopUpAppearType appearType, float timeAnimationAppear,
+                              engine::Vec2 newPos = {}, bool keepScale = true, bool hasBlackBG = true,
+                              bool isBoardFull = false);
+    // Typed: the popup's controller of kind T (added to a fresh instance that has none).
+    template <class T>
+    T* CreatePopUp(std::string_view path, PopUpAppearType appearType, float timeAnimationAppear,
+                   engine::Vec2 newPos = {}, bool keepScale = true, bool hasBlackBG = true,
+                   bool isBoardFull = false) {
+        engine::Node* n = Create(path, appearType, timeAnimationAppear, newPos, keepScale, hasBlackBG,
+                                 isBoardFull, [](engine::Node& node) { node.AddBehaviour<T>(); });
+        return n ? n->GetBehaviour<T>() : nullptr;
+    }
+
+    void DisablePopUp(engine::Node& popup);
+    void CloseNewestPopUp();
+    bool IsAnyPopupActive() const;
+    void DisableBlackImage();
+
+    void CreateNotificationPopUp(const std::string& title, const std::string& description,
+                                 std::function<void()> action = {});
+    // The two reward popups; their controllers (with Setup(location)) come from the home features.
+    void CreatePopupLifeRefill(const std::string& location);
+    void CreatePopupCoin(const std::string& location);
+    // Set by the home features: calls Setup(location) on the created reward popup.
+    static std::function<void(engine::Node& popup, const std::string& location)> OnSetupRewardPopup;
+
+    std::function<void()> OnPlayButtonSound;
+    void PlayButtonSound() {
+        if (OnPlayButtonSound) OnPlayButtonSound();
+    }
+
+    // Names of the shown popups, newest first.
+    std::vector<std::string> ShownPopupNames() const;
+    const std::vector<engine::Node*>& Popups() const { return m_listPopUp; }
+    engine::Node* BlackBG() const { return m_objBlackBG; }
+    bool IsBlackBGShown() const;
+    // The notification template; empty = no notification popup on this screen.
+    std::string m_prefBoardNotify{kNotificationPrefab};
+
+  private:
+    engine::Node* Create(std::string_view path, PopUpAppearType appearType, float time, engine::Vec2 newPos,
+                         bool keepScale, bool hasBlackBG, bool isBoardFull,
+                         const std::function<void(engine::Node&)>& addController);
+    engine::Node* CreateFrom(const nlohmann::json& popupTemplate, PopUpAppearType appearType, float time,
+                             engine::Vec2 newPos, bool keepScale, bool hasBlackBG, bool isBoardFull,
+                             const std::function<void(engine::Node&)>& addController);
+    void Appear(engine::Node& popup, PopUpAppearType appearType, float time, engine::Vec2 newPos);
+    float TargetScale() const;
+
+    static inline UIPopUpManager* s_instance = nullptr;
+
+    engine::Node* PopupCanvas = nullptr;
+    engine::Node* m_objBlackBG = nullptr;
+    engine::Node* m_tranParent = nullptr;
+    engine::Node* m_tranBoardFull = nullptr;
+    std::vector<engine::Node*> m_listPopUp;  // newest first
+};
+
+}  // namespace Brivane

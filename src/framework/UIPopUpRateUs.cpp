@@ -1,0 +1,82 @@
+// Rate-us popup: stars, never, review text.
+#include "framework/UIPopUpRateUs.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "framework/AppReviewManager.h"
+#include "framework/UIPopUpHooks.h"
+#include "framework/UIPopUpManager.h"
+
+namespace Brivane {
+namespace {
+void Log(const std::string& name) {
+    if (UIPopUpHooks::Get().LogEvent) UIPopUpHooks::Get().LogEvent(name);
+}
+std::string Term(engine::Engine* e, const char* term, const char* fallback) {
+    return e ? e->Loc().Text(term, fallback) : std::string(fallback);
+}
+}  // namespace
+
+void UIPopUpRateUs::BindButtons() {
+    BindButton("OnButtonNever", [this] { OnButtonNever(); });
+    BindButton("OnButtonCancel", [this] { OnButtonCancel(); });
+    BindButton("OnButtonSubmit", [this] { OnButtonSubmit(); });
+    for (int n = 1; n <= kStars; ++n)
+        BindButton("OnButtonStar" + std::to_string(n), [this, n] { OnButtonStar(n); });
+}
+
+void UIPopUpRateUs::TrackingShowPopup() {
+    Log("popup_rate_show");
+}
+void UIPopUpRateUs::TrackingClosePopup() {
+    Log("popup_rate_close");
+}
+
+void UIPopUpRateUs::OnButtonNever() {
+    if (UIPopUpHooks::Get().MarkRated) UIPopUpHooks::Get().MarkRated();
+    ClosePopUp(true, false);
+}
+
+void UIPopUpRateUs::OnButtonStar(int n) {
+    starRate = n;
+    if (UIPopUpHooks::Get().LogEventValue)
+        UIPopUpHooks::Get().LogEventValue("popup_rate_rating", std::to_string(n));
+    if (n > 3) {
+        if (UIPopUpHooks::Get().MarkRated) UIPopUpHooks::Get().MarkRated();
+        AppReviewManager::Instance().StartRequestReview();
+    }
+    ClosePopUp(true, false);
+}
+
+void UIPopUpRateUs::OnButtonCancel() {
+    Log("popup_rate_close_review");
+    ClosePopUp(true, false);
+}
+
+void UIPopUpRateUs::OnButtonSubmit() {
+    engine::Engine* e = GetEngine();
+    UIPopUpManager* manager = Manager();
+    if (m_contentReview.empty()) {
+        if (manager)
+            manager->CreateNotificationPopUp(Term(e, "FAILED", "Failed"),
+                                             Term(e, "WRITE_YOUR_FEEDBACK", "Please write your feedback"));
+        return;
+    }
+    ClosePopUp(true, false);
+    if (manager)
+        manager->CreateNotificationPopUp(Term(e, "SUCCESS", "Success"),
+                                         Term(e, "THANKS_FOR_REVIEW", "Thanks for your review!"));
+    Log("popup_rate_review");
+}
+
+void UIPopUpRateUs::OnValueChangedReview(const std::string& text) {
+    m_contentReview = text;
+    if (engine::Node* field = FindPart("TxtReview"); field && field->GetText()) {
+        field->GetText()->term.clear();
+        field->GetText()->text = text;
+    }
+}
+
+}  // namespace Brivane

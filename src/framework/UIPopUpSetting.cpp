@@ -1,0 +1,105 @@
+// Settings popup: switches drawn from their owners, toggled and redrawn.
+#include "framework/UIPopUpSetting.h"
+
+#include "engine/scene/Node.h"
+#include "framework/SoundManager.h"
+#include "framework/UIPopUpHooks.h"
+#include "framework/UIPopUpManager.h"
+
+namespace Brivane {
+namespace {
+// "Textures/UI/sound_on" → "Textures/UI/sound".
+std::string Family(const std::string& texture, const std::array<std::string, 2>& suffixes) {
+    for (const std::string& s : suffixes)
+        if (texture.size() > s.size() && texture.compare(texture.size() - s.size(), s.size(), s) == 0)
+            return texture.substr(0, texture.size() - s.size());
+    return texture;
+}
+}  // namespace
+
+void UIPopUpSetting::Awake() {
+    m_imgSoundStatus = FindPart("SoundStatus");
+    m_imgMusicStatus = FindPart("MusicStatus");
+    m_imgVibrationStatus = FindPart("VibrationStatus");
+    m_objHome = FindPart("BtnHome");
+    m_objPolicy = FindPart("BtnPolicy");
+    m_btnGMTool = FindPart("BtnGMTool");
+    UIPopUp::Awake();
+}
+
+void UIPopUpSetting::BindButtons() {
+    BindButton("OnButtonSound", [this] { OnButtonSound(); });
+    BindButton("OnButtonMusic", [this] { OnButtonMusic(); });
+    BindButton("OnButtonVibration", [this] { OnButtonVibration(); });
+    BindButton("OnButtonHome", [this] { OnButtonHome(); });
+    BindButton("OnButtonPolicy", [this] { OnButtonPolicy(); });
+    BindButton("OnButtonGMTool", [this] { OnButtonGMTool(); });
+}
+
+void UIPopUpSetting::Setup(bool isMainGame) {
+    UIPopUpHooks& hooks = UIPopUpHooks::Get();
+    if (m_btnGMTool) m_btnGMTool->SetActive(hooks.IsDebugMode && hooks.IsDebugMode());
+    if (m_objHome) m_objHome->SetActive(isMainGame);
+    if (m_objPolicy) m_objPolicy->SetActive(!isMainGame);
+    UpdateView();
+}
+
+void UIPopUpSetting::DrawStatus(engine::Node* image, bool on) {
+    if (!image || !image->GetImage()) return;
+    engine::Image& img = *image->GetImage();
+    img.texture = Family(img.texture, m_sprStatus) + m_sprStatus[on ? 1 : 0];
+    // The round button behind the icon greys out while its switch is off.
+    if (engine::Node* button = image->Parent(); button && button->GetImage())
+        button->GetImage()->color = on ? engine::Color::White() : engine::Color{0.72f, 0.72f, 0.76f, 1};
+}
+
+void UIPopUpSetting::UpdateView() {
+    SoundManager& sound = SoundManager::Instance();
+    UIPopUpHooks& hooks = UIPopUpHooks::Get();
+    DrawStatus(m_imgSoundStatus, sound.IsSoundOn());
+    DrawStatus(m_imgMusicStatus, sound.IsMuiscOn);
+    DrawStatus(m_imgVibrationStatus, hooks.IsVibrationOn && hooks.IsVibrationOn());
+}
+
+void UIPopUpSetting::OnButtonSound() {
+    SoundManager::Instance().ChangeSoundSetting();
+    UpdateView();
+}
+
+void UIPopUpSetting::OnButtonMusic() {
+    SoundManager::Instance().ChangeMusicSetting();
+    UpdateView();
+}
+
+void UIPopUpSetting::OnButtonVibration() {
+    if (UIPopUpHooks::Get().ChangeVibrationSetting) UIPopUpHooks::Get().ChangeVibrationSetting();
+    UpdateView();
+}
+
+void UIPopUpSetting::OnButtonHome() {
+    SoundManager::Instance().PlayButtonSound();
+    if (UIPopUpHooks::Get().OnSettingHome) {
+        UIPopUpHooks::Get().OnSettingHome();
+        return;
+    }
+    if (UIPopUpManager* manager = Manager())
+        manager->CreatePopUp(kQuitQuestion, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
+}
+
+void UIPopUpSetting::OnButtonPolicy() {
+    SoundManager::Instance().PlayButtonSound();
+    std::string url = UIPopUpHooks::Get().PolicyUrl ? UIPopUpHooks::Get().PolicyUrl() : std::string();
+    OpenWebAddress(url, "the privacy policy address");
+}
+
+void UIPopUpSetting::OnButtonGMTool() {
+    if (UIPopUpHooks::Get().OpenGMTool) {
+        UIPopUpHooks::Get().OpenGMTool();
+        return;
+    }
+    if (m_prefabGMTool.empty()) return;
+    if (UIPopUpManager* manager = Manager())
+        manager->CreatePopUp(m_prefabGMTool, PopUpAppearType::None, 0.4f, {}, true, true, false);
+}
+
+}  // namespace Brivane

@@ -1,0 +1,45 @@
+// The settings popup: sound, music and vibration switches, Home (level screen) or
+// privacy policy (home screen), and the debug-panel button in debug mode.
+#pragma once
+#include <array>
+#include <string>
+
+#include "framework/UIPopUp.h"
+
+namespace Brivane {
+
+class UIPopUpSetting : public UIPopUp {
+  public:
+    static constexpr std::string_view kQuitQuestion = "Prefabs/UI_PopUp_QuitQuestion";
+
+    void Awake() override;
+    void Setup(bool isMainGame);
+    void UpdateView() override;
+
+    void OnButtonSound();
+    void OnButtonMusic();
+    void OnButtonVibration();
+    void OnButtonHome();
+    void OnButtonPolicy();
+    void OnButtonGMTool();
+
+    // The debug-panel template (set by the debug tools); empty = none.
+    std::string m_prefabGMTool;
+
+  protected:
+    void BindButtons() override;
+
+  private:
+    void DrawStatus(engine::Node* image, bool on);
+
+    engine::Node* m_imgSoundStatus = nullptr;
+    engine::Node* m_imgMusicStatus = nullptr;
+    engine::Node* m_imgVibrationStatus = nullptr;
+    // Texture suffixes of a status image: index 0 off, index 1 on ("Textures/UI/sound" + suffix).
+    std::array<std::string, 2> m_sprStatus{"_off", "_on"};
+    engine::Node* m_objHome = nullptr;
+    engine::Node* m_objPolicy = nullptr;
+    engine::Node* m_btnGMTool = nullptr;
+};
+
+}  // namespace Brivane
