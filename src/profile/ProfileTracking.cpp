@@ -1,7 +1,7 @@
 // Forwards the profile's reports to the tracking manager.
 #include "profile/ProfileTracking.h"
 
-#include "engine/core/Log.h"
+#include "analytics/TrackingManager.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -11,10 +11,7 @@ std::function<void(const ProfileTrackingCall&)>& Observer() {
     return observer;
 }
 
-void Report(ProfileTrackingCall call) {
-    std::string line = "[TrackingManager] " + call.Operation + " " + call.Name;
-    for (const auto& v : call.Values) line += " " + v;
-    engine::Log::Info(line);
+void Report(const ProfileTrackingCall& call) {
     if (Observer()) Observer()(call);
 }
 
@@ -23,15 +20,18 @@ void Report(ProfileTrackingCall call) {
 void ProfileTracking::LogVirtualCurrencyEarn(const std::string& currencyName, std::int64_t value,
                                              const std::string& source, int level) {
     Report({"LogVirtualCurrencyEarn", currencyName, {std::to_string(value), source, std::to_string(level)}});
+    TrackingManager::Instance().LogVirtualCurrencyEarn(currencyName, value, source, level);
 }
 
 void ProfileTracking::LogVirtualCurrencySpend(const std::string& currencyName, std::int64_t value,
                                               const std::string& itemName, int level) {
     Report({"LogVirtualCurrencySpend", currencyName, {std::to_string(value), itemName, std::to_string(level)}});
+    TrackingManager::Instance().LogVirtualCurrencySpend(currencyName, value, itemName, level);
 }
 
 void ProfileTracking::LogEvent(const std::string& eventName, const std::vector<std::string>& parametersString) {
     Report({"LogEvent", eventName, parametersString});
+    TrackingManager::Instance().LogEvent(eventName, parametersString);
 }
 
 void ProfileTracking::SetObserver(std::function<void(const ProfileTrackingCall&)> observer) {

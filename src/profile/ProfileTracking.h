@@ -1,6 +1,7 @@
 // The profile's reports to analytics, kept in one place: the coin earn and spend
 // events and the decorate-item events. Each call goes to the tracking manager; an
-// observer (tests, the debug panel) may watch the calls as they are made.
+// observer (tests, the debug panel) may watch the calls as they are made, before the
+// tracking manager sees them.
 #pragma once
 #include <cstdint>
 #include <functional>
