@@ -1,0 +1,56 @@
+// The main-thread cost of logging an event: the tracker's shared parameters and
+// stamping, and the hand-over to a transport thread (the JSON-lines one writing to a
+// temporary folder, and the collector outbox against an address nobody answers).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "analytics/AnalyticsService.h"
+#include "analytics/FileTransport.h"
+#include "analytics/HttpOutboxTransport.h"
+#include "analytics/TrackingManager.h"
+#include "framework/EventDispatcher.h"
+
+using namespace Brivane;
+
+namespace {
+
+std::filesystem::path Folder() {
+    auto dir = std::filesystem::temp_directory_path() / ("tessly_bench_analytics_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void Ready() {
+    TrackingManager::Instance();
+    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
+}
+
+void BM_LogEvent_File(benchmark::State& state) {
+    AnalyticsService::Install(std::make_unique<FileTransport>(Folder(), EventIdentity{"s", "d"}), {"s", "d"});
+    Ready();
+    auto& t = TrackingManager::Instance();
+    for (auto _ : state) t.LogEvent(TrackingEventName::LEVEL_START, TrackingEventParameterName::LEVEL, "12");
+    AnalyticsService::Shutdown();
+}
+BENCHMARK(BM_LogEvent_File);
+
+void BM_LogEventLevel_Outbox(benchmark::State& state) {
+    AnalyticsSettings settings;
+    settings.CollectorUrl = "http://127.0.0.1:9/events";
+    settings.RetryInitialSeconds = 60;
+    auto file = Folder() / "outbox.sqlite";
+    std::filesystem::remove(file);
+    AnalyticsService::Install(std::make_unique<HttpOutboxTransport>(settings, file, EventIdentity{"s", "d"}),
+                              {"s", "d"});
+    Ready();
+    auto& t = TrackingManager::Instance();
+    for (auto _ : state) t.LogEventLevel(TrackingEventName::BOOSTER_POP_USE, {"location", "main_game"});
+    AnalyticsService::Shutdown();
+}
+BENCHMARK(BM_LogEventLevel_Outbox);
+
+}  // namespace
+
+BENCHMARK_MAIN();

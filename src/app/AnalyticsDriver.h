@@ -1,0 +1,31 @@
+// The app's analytics wiring: starts the analytics client (collector address from
+// --analytics, then TESSLY_ANALYTICS_URL, then Settings/Analytics; JSON lines in the
+// data folder when none), gives the tracker the player's level, and adds the
+// driver's `analytics_pending` state part and its "analytics_flush" command.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "analytics/TrackingTypes.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane::Tessly {
+
+class ScriptDriver;
+
+// `collectorUrl`: the --analytics value, empty when not given.
+void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir, const std::string& collectorUrl);
+// The shared parameters (the player's level) and the analytics service's readiness,
+// from the layers that own them; either may be empty.
+void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::function<bool()> serviceReady);
+// `state` gains "analytics_pending"; "analytics_flush [SECONDS]" waits (real time, 5 s
+// by default) until every event is delivered and answers {"ok", "pending"}.
+void RegisterAnalyticsDriver(ScriptDriver& driver);
+// At exit: makes every event durable and stops the transport thread.
+void StopAnalytics();
+
+}  // namespace Brivane::Tessly
