@@ -1,0 +1,221 @@
+// Level screen commands of the scripted driver.
+#include "app/BoardDriver.h"
+
+#include <optional>
+#include <string>
+
+#include "app/ScriptDriver.h"
+#include "board/MapController.h"
+#include "board/TileController.h"
+#include "engine/Engine.h"
+#include "framework/SceneID.h"
+#include "level/LevelScene.h"
+#include "level/LevelSession.h"
+#include "level/MainGameController.h"
+
+namespace Brivane::Tessly {
+namespace {
+nlohmann::json Error(const std::string& message) {
+    return {{"error", message}};
+}
+
+const char* TileStateName(TileState s) {
+    switch (s) {
+        case TileState::NONE:
+            return "NONE";
+        case TileState::SHADOWNED:
+            return "SHADOWNED";
+        case TileState::NORMAL:
+            return "NORMAL";
+        case TileState::SELECTED:
+            return "SELECTED";
+        case TileState::MOVING:
+            return "MOVING";
+        case TileState::REMOVE:
+            return "REMOVE";
+    }
+    return "NONE";
+}
+const char* CellStateName(MapCellState s) {
+    switch (s) {
+        case MapCellState::NORMAL:
+            return "NORMAL";
+        case MapCellState::PREVIEW:
+            return "PREVIEW";
+        case MapCellState::REMOVED:
+            return "REMOVED";
+    }
+    return "NORMAL";
+}
+
+bool ToInt(const std::string& s, int* out) {
+    try {
+        std::size_t n = 0;
+        long v = std::stol(s, &n);
+        if (n != s.size() || v < 0 || v > 1000000) return false;
+        *out = static_cast<int>(v);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+MainGameController* ActiveLevel(engine::Engine& engine) {
+    if (engine.Scenes().ActiveIndex() != SceneID::MainGame) return nullptr;
+    engine::Node* root = engine.Scenes().ActiveRoot();
+    return root ? root->GetBehaviourInChildren<MainGameController>() : nullptr;
+}
+
+// A point of the tile that the hit test gives to the tile itself: its centre, or else the
+// first of a grid of points over its face (a tile partly under another can be reached at the
+// part that shows).
+std::optional<engine::Vec2> TouchPoint(engine::Engine& engine, engine::Node& tile) {
+    const engine::Rect r = tile.LocalRect();
+    const engine::Vec2 centre = r.Center();
+    if (engine.GetInput().HitTest(tile.LocalToWorld(centre)) == &tile) return tile.LocalToWorld(centre);
+    for (int j = 1; j < 8; ++j)
+        for (int i = 1; i < 8; ++i) {
+            const engine::Vec2 local{r.x + r.w * i / 8.0f, r.y + r.h * j / 8.0f};
+            const engine::Vec2 world = tile.LocalToWorld(local);
+            if (engine.GetInput().HitTest(world) == &tile) return world;
+        }
+    return std::nullopt;
+}
+
+struct TileTarget {
+    TileController* tile = nullptr;
+    engine::Vec2 point;
+    std::string error;
+};
+
+TileTarget FindTile(engine::Engine& engine, const ScriptDriver::Args& a, const char* command) {
+    TileTarget t;
+    int cell = 0;
+    if (a.size() != 1 || !ToInt(a[0], &cell)) {
+        t.error = std::string(command) + " needs a cell number";
+        return t;
+    }
+    MainGameController* level = ActiveLevel(engine);
+    MapController* map = level ? level->GetMapController() : nullptr;
+    if (!map || !map->IsReady()) {
+        t.error = "no level is being played";
+        return t;
+    }
+    TileController* tile = map->Tile(cell);
+    if (!tile || !tile->GetNode().ActiveInHierarchy()) {
+        t.error = "cell " + a[0] + " has no tile on the screen";
+        return t;
+    }
+    auto point = TouchPoint(engine, tile->GetNode());
+    if (!point) {
+        t.error = "cell " + a[0] + " is hidden under other tiles";
+        return t;
+    }
+    t.tile = tile;
+    t.point = *point;
+    return t;
+}
+
+nlohmann::json TileAnswer(TileController& tile) {
+    return {{"ok", true},
+            {"cell", tile.ID()},
+            {"tile_state", TileStateName(tile.CurrentState())},
+            {"cell_state", CellStateName(tile.GetMapCell()->CurrentState)}};
+}
+
+void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
+    MainGameController* level = ActiveLevel(engine);
+    s["level"] = LevelSession::Level();
+    if (!level) return;
+    s["game_state"] = GameStateName(level->CurrentState);
+    MapController* map = level->GetMapController();
+    if (!map || !map->IsReady()) return;
+    const BoardModel& model = map->Model();
+    nlohmann::json board = nlohmann::json::array();
+    for (const auto& layer : model.Layers()) {
+        for (const auto& cell : layer) {
+            const BoardTile* tile = model.Tile(cell->ID);
+            if (!tile) continue;
+            const bool onBoard = cell->CurrentState != MapCellState::REMOVED;
+            if (!onBoard && tile->CurrentState != TileState::MOVING) continue;
+            engine::Vec2 world{};
+            if (TileController* t = map->Tile(cell->ID)) world = t->GetNode().WorldPosition();
+            board.push_back({{"cell", cell->ID},
+                             {"layer", cell->Layer},
+                             {"index", cell->IndexLayer},
+                             {"tile", tile->TileID},
+                             {"tile_state", TileStateName(tile->CurrentState)},
+                             {"cell_state", CellStateName(cell->CurrentState)},
+                             {"x", world.x},
+                             {"y", world.y}});
+        }
+    }
+    s["board"] = std::move(board);
+    nlohmann::json holder = nlohmann::json::array();
+    for (int id : model.ListItemOnHolder())
+        holder.push_back({{"cell", id}, {"tile", model.Tile(id) ? model.Tile(id)->TileID : 0}});
+    s["holder"] = std::move(holder);
+    s["slots"] = model.HolderSlotCount();
+    s["completed"] = model.TileCompletedCount();
+    s["tiles"] = model.TilesCount();
+    s["vibrations"] = map->Vibrations();
+}
+}  // namespace
+
+void RegisterLevelScene(engine::Engine& engine) {
+    engine::Engine* e = &engine;
+    engine.Scenes().Register(SceneID::MainGame, "MainGame",
+                             [e](engine::Node& root) { BuildLevelScene(*e, root); });
+}
+
+void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
+    RegisterLevelScene(engine);
+    engine::Engine* e = &engine;
+
+    driver.AddCommand("start-level", [e](const ScriptDriver::Args& a) {
+        int level = 0;
+        if (a.size() != 1 || !ToInt(a[0], &level) || level < 1)
+            return Error("start-level needs a level number (1 or more)");
+        LevelSession::SetLevel(level);
+        LevelSession::SetLastError({});
+        e->Scenes().LoadScene(SceneID::MainGame);
+        // The scene is built between frames and the board is set up when it starts.
+        for (int frame = 0; frame < 10; ++frame) {
+            e->Advance(e->Options().fixedFrame);
+            if (!LevelSession::LastError().empty()) return Error(LevelSession::LastError());
+            MainGameController* c = ActiveLevel(*e);
+            if (c && c->GetMapController() && c->GetMapController()->IsReady()) {
+                return nlohmann::json{{"ok", true},
+                                      {"level", level},
+                                      {"tiles", c->GetMapController()->Model().TilesCount()},
+                                      {"file", c->GetMapController()->LevelFilePath()}};
+            }
+        }
+        return Error("the level screen did not start");
+    });
+    driver.AddCommand("tap", [e](const ScriptDriver::Args& a) {
+        TileTarget t = FindTile(*e, a, "tap");
+        if (!t.tile) return Error(t.error);
+        e->GetInput().PointerDown(t.point);
+        e->GetInput().PointerUp(t.point);
+        return TileAnswer(*t.tile);
+    });
+    driver.AddCommand("press", [e](const ScriptDriver::Args& a) {
+        TileTarget t = FindTile(*e, a, "press");
+        if (!t.tile) return Error(t.error);
+        e->GetInput().PointerDown(t.point);
+        return TileAnswer(*t.tile);
+    });
+    driver.AddCommand("release", [e](const ScriptDriver::Args& a) {
+        TileTarget t = FindTile(*e, a, "release");
+        if (!t.tile) return Error(t.error);
+        // The finger leaves the tile before it lifts: a release without a click.
+        const engine::Vec2 away{-100000, -100000};
+        e->GetInput().PointerMove(away);
+        e->GetInput().PointerUp(away);
+        return TileAnswer(*t.tile);
+    });
+    driver.AddStatePart([e](nlohmann::json& s) { AddLevelState(*e, s); });
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,321 @@
+// The board's set-up on screen and its moves into the holder.
+#include "board/MapController.h"
+
+#include <algorithm>
+
+#include "board/BoardLayout.h"
+#include "board/BoardSetup.h"
+#include "board/TextureStoreController.h"
+#include "board/TileController.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Haptics.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
+
+namespace Brivane::Tessly {
+
+struct MapController::Markers {
+    BoardMarkers World;
+};
+
+MapController::MapController() = default;
+MapController::~MapController() = default;
+
+void MapController::Awake() {
+    FindParts();
+    if (engine::Engine* e = GetEngine()) {
+        e->Pool().RegisterTemplate(LAYER_TEMPLATE, LAYER_PREFAB);
+        e->Pool().RegisterTemplate(std::string(GameConstant::VFX_ITEM_TAKE), VFX_PREFAB);
+    }
+}
+
+void MapController::OnDisable() {
+    // The level screen is closing: the tile objects go back to the pool for the next level.
+    StopAllCoroutines();
+    ClearMap();
+}
+
+void MapController::FindParts() {
+    engine::Node& n = GetNode();
+    m_transBoardGame = n.Find("BoardGame");
+    m_transBoardItem = n.Find("BoardGame/BoardItem");
+    m_transBottom = n.Find("Bottom");
+    m_transBoardItemHolder = n.Find("Bottom/HolderRect");
+    m_transBoardItemPop = n.Find("Bottom/BoardItemPop");
+    m_transBoardHolderTemp = m_transBoardItemPop;
+    m_posItemPop = n.Find("Bottom/PopRect");
+    m_posItemPopTemp = m_transBoardItemPop;
+    m_transBoardVFX = n.Find("BoardVFX");
+    m_posTopItem = n.Find("PosTop");
+    m_posBottomItem = n.Find("PosBottom");
+    m_posLeftItem = n.Find("PosLeft");
+    m_postRightItem = n.Find("PosRight");
+    if (m_transBottom) m_bottomStartPos = m_transBottom->position;
+    m_textureItem = n.GetBehaviour<TextureStoreController>();
+    if (!m_textureItem) m_textureItem = &n.AddBehaviour<TextureStoreController>();
+    if (!m_haptics) m_haptics = engine::CreateDesktopHaptics();
+}
+
+bool MapController::InitMap(std::string* error) {
+    m_ready = false;
+    if (!m_transBoardItem) FindParts();
+    engine::Engine* e = GetEngine();
+    auto fail = [&](const std::string& why) {
+        engine::Log::Error("[MapController] " + why);
+        if (error) *error = why;
+        return false;
+    };
+    if (!e) return fail("the board is not part of a running scene");
+    if (!m_transBoardGame || !m_transBoardItem || !m_transBottom || !m_transBoardItemPop ||
+        !m_transBoardItemHolder || !m_posItemPop || !m_transBoardVFX || !m_posTopItem || !m_posBottomItem)
+        return fail(
+            "the level screen layout lacks a part of the board (BoardGame/BoardItem, Bottom/..., markers)");
+
+    ClearMap();
+    if (m_gameController) m_gameController->ChangeGameState(GameState::Init);
+
+    const BoardContext context = m_contextProvider ? m_contextProvider() : BoardContext{};
+    TextLoader loader =
+        m_loader ? m_loader : TextLoader([e](const std::string& path) { return e->Res().LoadText(path); });
+    auto setup = BoardSetup::InitMap(loader, context);
+    if (!setup)
+        return fail("cannot set up level " + std::to_string(BoardSetup::LevelIndex(context)) + ": " +
+                    setup.Error());
+
+    BoardSetupResult result = std::move(setup).Value();
+    m_levelIndex = result.LevelIndex;
+    m_currentLevel = result.CurrentLevel;
+    m_levelFilePath = result.LevelFilePath;
+    m_listLayerPos = std::move(result.ListLayerPos);
+    m_model = std::move(result.Model);
+    m_tutTileCount = 0;
+
+    CreateMap();
+    ResizeMap();
+    UpdateMapPosition();
+    ResizeBottom();
+    InitItemHolderPosition();
+    InitItemPopPosition();
+
+    if (m_gameController) m_gameController->ChangeGameState(GameState::Playing);
+    m_ready = true;
+    return true;
+}
+
+void MapController::CreateMap() {
+    engine::Engine& e = *GetEngine();
+    m_dicTiles.assign(m_model.TilesCount(), nullptr);
+    const MapCellLayers& layers = m_model.Layers();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        engine::Node* layer = e.Pool().Spawn(LAYER_TEMPLATE, *m_transBoardItem);
+        if (!layer) continue;
+        layer->SetName(std::string(LAYER_TEMPLATE) + "_" + std::to_string(i));
+        layer->scale = {1, 1};
+        layer->position = i < m_listLayerPos.size() ? m_listLayerPos[i].xy() : engine::Vec2{};
+        m_listLayers.push_back(layer);
+        for (const auto& cellPtr : layers[i]) {
+            MapCell* cell = m_model.Cell(cellPtr->ID);
+            if (!cell) continue;
+            engine::Node* node = e.Pool().Spawn(TILE_TEMPLATE, *layer);
+            if (!node) continue;
+            node->SetName("Tile_" + std::to_string(cell->ID));
+            node->scale = {1, 1};
+            node->position = cell->Pos.xy();
+            auto* tile = node->GetBehaviour<TileController>();
+            if (!tile) tile = &node->AddBehaviour<TileController>();
+            tile->Setup(this, cell, m_model.Tile(cell->ID)->TileID, layer);
+            m_dicTiles[cell->ID] = tile;
+        }
+    }
+    for (int id : m_model.ListTileAvailable())
+        if (TileController* t = Tile(id)) t->CheckShadowed(true);
+}
+
+std::vector<engine::Vec2> MapController::BoardTileWorldPositions() const {
+    std::vector<engine::Vec2> out;
+    out.reserve(m_model.ListTileAvailable().size());
+    for (int id : m_model.ListTileAvailable())
+        if (TileController* t = Tile(id)) out.push_back(t->GetNode().WorldPosition());
+    return out;
+}
+
+MapController::Markers MapController::ReadMarkers() const {
+    Markers m;
+    m.World.Top = m_posTopItem->WorldPosition().y;
+    m.World.Bottom = m_posBottomItem->WorldPosition().y;
+    m.World.Left = m_posLeftItem ? m_posLeftItem->WorldPosition().x : 0;
+    m.World.Right = m_postRightItem ? m_postRightItem->WorldPosition().x : 0;
+    return m;
+}
+
+void MapController::ResizeMap() {
+    const engine::Vec2 screen = GetEngine()->ScreenSize();
+    m_transBoardGame->scale = {1, 1};
+    const BoardExtent extent = BoardExtent::Measure(BoardTileWorldPositions());
+    if (auto s =
+            BoardLayout::ResizeMap(extent, ReadMarkers().World, BoardLayout::IsTablet(screen.x, screen.y)))
+        m_transBoardGame->scale = {*s, *s};
+}
+
+void MapController::UpdateMapPosition() {
+    const engine::Vec2 screen = GetEngine()->ScreenSize();
+    const BoardExtent extent = BoardExtent::Measure(BoardTileWorldPositions());
+    const engine::Vec2 at = m_transBoardItem->WorldPosition();
+    const float y0 = BoardLayout::UpdateMapPosition(extent, at.y, ReadMarkers().World, screen.x, screen.y);
+    m_transBoardItem->SetWorldPosition({at.x, y0});
+}
+
+void MapController::ResizeBottom() {
+    const engine::Vec2 screen = GetEngine()->ScreenSize();
+    m_transBottom->position = m_bottomStartPos;
+    if (auto factor = BoardLayout::ResizeBottomFactor(screen.x, screen.y))
+        m_transBottom->position.y *= *factor;
+    m_transBottom->scale = m_transBoardGame->scale;
+}
+
+void MapController::InitItemHolderPosition() {
+    const engine::Vec2 centre =
+        m_transBoardItemHolder->LocalToWorld(m_transBoardItemHolder->LocalRect().Center());
+    m_listItemHolderPos = BoardLayout::InitItemHolderPosition(m_transBoardHolderTemp->WorldToLocal(centre));
+}
+
+void MapController::InitItemPopPosition() {
+    const engine::Vec2 centre = m_posItemPop->LocalToWorld(m_posItemPop->LocalRect().Center());
+    const auto slots = BoardLayout::InitItemPopPosition(m_posItemPopTemp->WorldToLocal(centre));
+    m_listItemPopPos.assign(slots.begin(), slots.end());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        engine::Node* container = GetEngine()->Pool().Spawn(LAYER_TEMPLATE, *m_transBoardItemPop);
+        if (!container) continue;
+        container->SetName("ItemPop_" + std::to_string(i));
+        container->position = {0, 0};
+        container->scale = {1, 1};
+        m_listTransItemPop.push_back(container);
+    }
+}
+
+void MapController::ClearMap() {
+    engine::Engine* e = GetEngine();
+    for (TileController*& tile : m_dicTiles) {
+        if (!tile) continue;
+        tile->ResetView();
+        if (e) e->Pool().Return(tile->GetNode());
+        tile = nullptr;
+    }
+    m_dicTiles.clear();
+    for (engine::Node* n : m_listLayers)
+        if (e) e->Pool().Return(*n);
+    for (engine::Node* n : m_listTransItemPop)
+        if (e) e->Pool().Return(*n);
+    m_listLayers.clear();
+    m_listTransItemPop.clear();
+    m_ready = false;
+}
+
+bool MapController::IsAvailablePlaying() const {
+    return m_gameController && m_gameController->IsPlayingGame();
+}
+
+bool MapController::IsAvailableInteractiveTile() const {
+    return IsAvailablePlaying() && !m_model.IsInteractiveTile();
+}
+
+std::string MapController::GetTileSprite(int itemID) const {
+    return m_textureItem ? m_textureItem->LoadSprite(itemID)
+                         : std::string(TextureStoreController::DEFAULT_PICTURE);
+}
+
+TileController* MapController::Tile(int cellID) const {
+    return (cellID >= 0 && cellID < static_cast<int>(m_dicTiles.size())) ? m_dicTiles[cellID] : nullptr;
+}
+
+void MapController::OnTileClicked(TileController& tile) {
+    MoveTile(tile, false);
+    if (m_haptics) m_haptics->LightImpact();
+    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/item_click");
+}
+
+void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
+    if (m_gameController) {
+        m_gameController->DisableTutorialGameplay();
+        if (m_gameController->GetTutorialState() == TutorialState::Tut_BoosterUndo)
+            m_gameController->ShowTutorialBoosterIfMetRequirement(++m_tutTileCount);
+    }
+    if (!isAutoSelectTile) EventDispatcher::Instance().PostEvent(EventID::UnSelectGoldenItem);
+    const MoveResult result = m_model.MoveTile(tile.ID(), isAutoSelectTile);
+    if (result.Moved) ApplyMove(tile, result);
+}
+
+void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
+    // The tiles under it may be free from the tap on.
+    for (const ShadowChange& change : result.ShadowChanges)
+        if (TileController* t = Tile(change.CellID)) t->ShowShadow(change.IsShadowed, true);
+    // Twins stay adjacent: tiles after the insertion slide one slot right.
+    for (const HolderSlide& slide : result.HolderSlides) SlideHolderTile(slide.CellID, slide.ToIndex);
+
+    // Above the board while it flies, and in the holder's space when it lands.
+    tile.GetNode().SetParent(*m_transBoardItemPop, true);
+    if (!m_listItemHolderPos.empty()) {
+        const int slot = std::clamp(result.HolderIndex, 0, static_cast<int>(m_listItemHolderPos.size()) - 1);
+        tile.FlyTo(m_listItemHolderPos[slot].xy(), GameConstant::TIME_MOVE_TILE, true);
+    } else {
+        tile.OnMoveCompleted();
+    }
+
+    if (!result.CompletedCellIDs.empty()) {
+        for (int id : result.CompletedCellIDs)
+            if (TileController* t = Tile(id)) t->OnCompleted();
+        if (result.Win && m_gameController) m_gameController->OnWinGame();
+        StartCoroutine(CheckCompletedTile(result.Win));
+    }
+    if (result.GameOver && m_gameController) m_gameController->OnLoseGame();
+}
+
+engine::Task MapController::CheckCompletedTile(bool /*win*/) {
+    co_await engine::WaitRealtime(TIME_MATCH_SOUND);
+    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/item_take");
+    // The holder closes up behind the removed triple.
+    const std::vector<int> holder = m_model.ListItemOnHolder();
+    for (int i = 0; i < static_cast<int>(holder.size()); ++i) SlideHolderTile(holder[i], i);
+}
+
+void MapController::SlideHolderTile(int cellID, int index) {
+    TileController* t = Tile(cellID);
+    if (!t || index < 0 || index >= static_cast<int>(m_listItemHolderPos.size())) return;
+    t->FlyTo(m_listItemHolderPos[index].xy(), GameConstant::TIME_MOVE_TILE, false);
+}
+
+void MapController::PlayEffectTileCompleted(TileController& tile) {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_transBoardVFX) return;
+    engine::Node* vfx = e->Pool().Spawn(std::string(GameConstant::VFX_ITEM_TAKE), *m_transBoardVFX);
+    if (!vfx) return;
+    vfx->SetWorldPosition(tile.GetNode().WorldPosition());
+    vfx->rotation = 0;
+    vfx->opacity = 1;
+    const engine::Vec2 scale = engine::Vec2::Scale(m_vfxItemScale, m_transBoardGame->scale);
+    vfx->scale = scale * 0.6f;
+    engine::Tweens::Scale(*e, *vfx, scale * 1.6f, 0.45f).SetEase("OutQuad");
+    engine::Tweens::Fade(*e, *vfx, 0, 0.45f).SetEase("InQuad").OnComplete([e, vfx] {
+        e->Pool().Return(*vfx);
+    });
+}
+
+void MapController::ReturnTile(TileController& tile) {
+    const int id = tile.ID();
+    if (id >= 0 && id < static_cast<int>(m_dicTiles.size()) && m_dicTiles[id] == &tile)
+        m_dicTiles[id] = nullptr;
+    tile.ResetView();
+    if (engine::Engine* e = GetEngine()) e->Pool().Return(tile.GetNode());
+}
+
+engine::Vec2 MapController::BoardScale() const {
+    return m_transBoardGame ? m_transBoardGame->scale : engine::Vec2{1, 1};
+}
+
+int MapController::Vibrations() const {
+    return m_haptics ? m_haptics->Pulses() : 0;
+}
+
+}  // namespace Brivane::Tessly

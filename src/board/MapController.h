@@ -1,0 +1,142 @@
+// The board of one level screen: sets a level up (level row, graph, pictures dealt in triples,
+// tiles from the "UI_Tile" pool in layer order, fitting against the screen markers, holder and
+// pop slots), then carries a tapped tile into the holder and shows matches, win and loss.
+// The rules are the board model's (BoardModel); this object owns the tile objects of the
+// level and animates what the model reports. Its parts are found by name under its node.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BoardContext.h"
+#include "board/BoardModel.h"
+#include "board/IMainGameController.h"
+#include "board/LevelFileData.h"
+#include "board/TextLoader.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+class Node;
+class Haptics;
+}  // namespace engine
+
+namespace Brivane::Tessly {
+
+class TileController;
+class TextureStoreController;
+
+class MapController : public engine::Behaviour {
+  public:
+    static constexpr const char* TILE_TEMPLATE = "UI_Tile";
+    static constexpr const char* LAYER_TEMPLATE = "UI_Layer";
+    static constexpr const char* LAYER_PREFAB = "Prefabs/MainGame_Layer";
+    static constexpr const char* VFX_PREFAB = "Prefabs/MainGame_VfxItemTake";
+    static constexpr float TIME_SHUFFLE = 0.5f;
+    static constexpr float OFFSET_TILE_SAME_POS = 20;
+    static constexpr float TIME_DELAY_INTERVAL_SHUFFLE = 0.01f;
+    static constexpr float TIME_INTERVAL_AUTO_SELECT = 0.51f;
+    static constexpr float DEFAULT_OFFSSET_GRID = 0.7f;
+    static constexpr float TIME_MATCH_SOUND = 0.5f;
+    static constexpr float TIME_MATCH_SLIDE = 0.5f;
+
+    MapController();
+    ~MapController() override;
+
+    void Awake() override;
+    void OnDisable() override;
+
+    // Wiring, done by the level screen before InitMap.
+    void SetGameController(IMainGameController* controller) { m_gameController = controller; }
+    // Where the board's level files and lists come from (default: the engine's resources).
+    void SetTextLoader(TextLoader loader) { m_loader = std::move(loader); }
+    // What the board reads of the player and the game (level, collected pictures, versions).
+    void SetContextProvider(std::function<BoardContext()> provider) {
+        m_contextProvider = std::move(provider);
+    }
+
+    // The whole set-up. False, with the reason (the file and what is wrong), when the level
+    // cannot be dealt; the board is then left empty and the state stays Init.
+    bool InitMap(std::string* error = nullptr);
+    // The set-up's screen steps, in the order InitMap runs them.
+    void CreateMap();
+    void ResizeMap();
+    void UpdateMapPosition();
+    void ResizeBottom();
+    void InitItemHolderPosition();
+    void InitItemPopPosition();
+    // Every tile and layer object back to the pool; the board is empty.
+    void ClearMap();
+
+    // --- play ---
+    bool IsAvailablePlaying() const;
+    bool IsAvailableInteractiveTile() const;
+    std::string GetTileSprite(int itemID) const;
+    // A pressed tile was clicked: it leaves the board for the holder.
+    void OnTileClicked(TileController& tile);
+    // Moves a tile from the board (or the pop area) into the holder and shows the result.
+    void MoveTile(TileController& tile, bool isAutoSelectTile);
+    void PlayEffectTileCompleted(TileController& tile);
+    void ReturnTile(TileController& tile);
+    void ResetTutTileCount() { m_tutTileCount = 0; }
+
+    // --- what the level screen and the driver read ---
+    BoardModel& Model() { return m_model; }
+    const BoardModel& Model() const { return m_model; }
+    TileController* Tile(int cellID) const;
+    int LevelIndex() const { return m_levelIndex; }
+    const Level& CurrentLevel() const { return m_currentLevel; }
+    const std::string& LevelFilePath() const { return m_levelFilePath; }
+    const std::vector<engine::Vec3>& ListItemHolderPos() const { return m_listItemHolderPos; }
+    const std::vector<engine::Vec3>& ListItemPopPos() const { return m_listItemPopPos; }
+    engine::Vec2 BoardScale() const;
+    int Vibrations() const;
+    bool IsReady() const { return m_ready; }
+
+  private:
+    void FindParts();
+    void ApplyMove(TileController& tile, const MoveResult& result);
+    void SlideHolderTile(int cellID, int index);
+    engine::Task CheckCompletedTile(bool win);
+    std::vector<engine::Vec2> BoardTileWorldPositions() const;
+    struct Markers;
+    Markers ReadMarkers() const;
+
+    IMainGameController* m_gameController = nullptr;
+    TextureStoreController* m_textureItem = nullptr;
+    TextLoader m_loader;
+    std::function<BoardContext()> m_contextProvider;
+    std::unique_ptr<engine::Haptics> m_haptics;
+
+    engine::Node* m_transBoardGame = nullptr;
+    engine::Node* m_transBoardItem = nullptr;
+    engine::Node* m_transBoardItemHolder = nullptr;
+    engine::Node* m_transBoardHolderTemp = nullptr;
+    engine::Node* m_transBoardItemPop = nullptr;
+    engine::Node* m_transBoardVFX = nullptr;
+    engine::Node* m_posItemPop = nullptr;
+    engine::Node* m_posItemPopTemp = nullptr;
+    engine::Node* m_posTopItem = nullptr;
+    engine::Node* m_posBottomItem = nullptr;
+    engine::Node* m_posLeftItem = nullptr;
+    engine::Node* m_postRightItem = nullptr;
+    engine::Node* m_transBottom = nullptr;
+    engine::Vec2 m_bottomStartPos;
+    engine::Vec2 m_vfxItemScale{0.7f, 0.7f};
+
+    BoardModel m_model;
+    Level m_currentLevel;
+    std::string m_levelFilePath;
+    int m_levelIndex = 0;
+    std::vector<engine::Vec3> m_listLayerPos;
+    std::vector<engine::Node*> m_listLayers;
+    std::vector<TileController*> m_dicTiles;  // by cell ID
+    std::vector<engine::Vec3> m_listItemHolderPos;
+    std::vector<engine::Vec3> m_listItemPopPos;
+    std::vector<engine::Node*> m_listTransItemPop;
+    int m_tutTileCount = 0;
+    bool m_ready = false;
+};
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,182 @@
+// A tile's touch handling and animations.
+#include "board/TileController.h"
+
+#include "board/MapController.h"
+#include "engine/Engine.h"
+#include "engine/scene/NodeTweens.h"
+
+namespace Brivane::Tessly {
+
+void TileController::FindParts() {
+    engine::Node& n = GetNode();
+    m_imgIcon = n.Find("Icon");
+    m_imgShadow = n.Find("Shadow");
+    m_imgSelect = n.Find("Select");
+    if (!n.GetPointer()) n.AddPointer();
+    engine::PointerReceiver* p = n.GetPointer();
+    p->pressFeedback = false;
+    p->onDown = [this](const engine::PointerEvent&) { OnPointerDown(); };
+    p->onUp = [this](const engine::PointerEvent&) { OnPointerUp(); };
+    p->onClick = [this](const engine::PointerEvent&) { OnPointerClick(); };
+}
+
+void TileController::Setup(MapController* mapController, MapCell* mapCell, int tileID,
+                           engine::Node* transLayer) {
+    m_mapController = mapController;
+    m_mapCell = mapCell;
+    m_transLayer = transLayer;
+    if (!m_imgIcon) FindParts();
+    ResetView();
+    UpdateTileID(tileID);
+    ResetStatus();
+}
+
+BoardTile* TileController::ModelTile() const {
+    return (m_mapController && m_mapCell) ? m_mapController->Model().Tile(m_mapCell->ID) : nullptr;
+}
+
+void TileController::UpdateTileID(int tileID) {
+    if (BoardTile* t = ModelTile()) t->TileID = tileID;
+    if (m_imgIcon && m_imgIcon->GetImage() && m_mapController)
+        m_imgIcon->GetImage()->texture = m_mapController->GetTileSprite(tileID);
+}
+
+void TileController::ResetStatus() {
+    if (m_mapController && m_mapCell) m_mapController->Model().ResetStatus(m_mapCell->ID);
+}
+
+TileState TileController::CurrentState() const {
+    const BoardTile* t = ModelTile();
+    return t ? t->CurrentState : TileState::NONE;
+}
+int TileController::TileID() const {
+    const BoardTile* t = ModelTile();
+    return t ? t->TileID : 0;
+}
+int TileController::ID() const {
+    return m_mapCell ? m_mapCell->ID : -1;
+}
+
+void TileController::CheckShadowed(bool firstCheck) {
+    if (!m_mapController || !m_mapCell) return;
+    if (!m_mapController->Model().CheckShadowed(m_mapCell->ID, firstCheck)) return;
+    ShowShadow(ModelTile()->IsShadowed, !firstCheck);
+}
+
+void TileController::ShowShadow(bool isShadowed, bool animate) {
+    m_isShadowed = isShadowed;
+    if (!m_imgShadow || !m_imgShadow->GetImage()) return;
+    m_shadowTween.Kill();
+    const engine::Color to = isShadowed ? COLOR_SHADOWED : COLOR_HIDE;
+    if (!animate || !GetEngine()) {
+        m_imgShadow->GetImage()->color = to;
+        return;
+    }
+    m_shadowTween = engine::Tweens::FadeImage(*GetEngine(), *m_imgShadow, to.a, TIME_COLOR);
+}
+
+void TileController::DisableShadow() {
+    m_isShadowed = false;
+    if (BoardTile* t = ModelTile()) t->CurrentState = TileState::MOVING;
+    if (m_mapCell) m_mapCell->ChangeState(MapCellState::REMOVED);
+    m_shadowTween.Kill();
+    if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
+}
+
+void TileController::OnPointerDown() {
+    if (!m_mapController || !m_mapController->IsAvailableInteractiveTile()) return;
+    if (!m_mapController->Model().Press(ID())) return;
+    GetNode().SetAsLastSibling();
+    if (m_imgSelect) m_imgSelect->SetActive(true);
+    m_scaleTween.Kill();
+    if (GetEngine())
+        m_scaleTween = engine::Tweens::Scale(*GetEngine(), GetNode(), VECTOR_SELECTED, TIME_SCALE);
+}
+
+void TileController::OnPointerUp() {
+    if (CurrentState() != TileState::SELECTED) return;
+    m_mapController->Model().Release(ID());
+    if (m_imgSelect) m_imgSelect->SetActive(false);
+    m_scaleTween.Kill();
+    if (!GetEngine()) return;
+    const int id = ID();
+    MapController* map = m_mapController;
+    m_scaleTween =
+        engine::Tweens::Scale(*GetEngine(), GetNode(), engine::Vec2{1, 1}, TIME_SCALE).OnComplete([map, id] {
+            map->Model().ReleaseEnded(id);
+        });
+}
+
+void TileController::OnPointerClick() {
+    if (CurrentState() != TileState::SELECTED) return;
+    m_mapController->Model().Release(ID());
+    m_mapController->OnTileClicked(*this);
+}
+
+void TileController::FlyTo(engine::Vec2 localTarget, float duration, bool landing) {
+    if (landing) m_landingPending = true;
+    m_moveTween.Kill();
+    engine::Engine* e = GetEngine();
+    if (!e) {
+        GetNode().position = localTarget;
+        if (m_landingPending) OnMoveCompleted();
+        return;
+    }
+    m_moveTween = engine::Tweens::Move(*e, GetNode(), localTarget, duration).OnComplete([this] {
+        if (m_landingPending) OnMoveCompleted();
+    });
+}
+
+void TileController::OnMoveCompleted() {
+    m_landingPending = false;
+    if (m_mapController) m_mapController->Model().OnMoveCompleted(ID());
+}
+
+void TileController::OnCompleted() {
+    // The model has already marked the cell REMOVED and the tile REMOVE.
+    engine::Engine* e = GetEngine();
+    if (!e) {
+        if (m_mapController) m_mapController->ReturnTile(*this);
+        return;
+    }
+    StartCoroutine([](TileController* self) -> engine::Task {
+        co_await engine::WaitRealtime(TIME_EFFECT);
+        if (self->m_mapController) self->m_mapController->PlayEffectTileCompleted(*self);
+    }(this));
+    m_scaleTween.Kill();
+    m_scaleTween = engine::Tweens::Scale(*e, GetNode(), engine::Vec2{0, 0}, TIME_SCALE)
+                       .SetDelay(GameConstant::TIME_TAKE_TILE)
+                       .SetEase("OutBounce")
+                       .OnComplete([this] {
+                           if (m_mapController) m_mapController->ReturnTile(*this);
+                       });
+}
+
+void TileController::SetOriginalParent() {
+    if (m_transLayer) GetNode().SetParent(*m_transLayer);
+}
+
+engine::Vec3 TileController::GetOriginalPosition() const {
+    return m_mapCell ? m_mapCell->Pos : engine::Vec3{};
+}
+
+void TileController::ResetView() {
+    engine::Node& n = GetNode();
+    if (engine::Engine* e = GetEngine()) e->Tweens().Kill(&n);
+    if (m_imgShadow) {
+        if (engine::Engine* e = GetEngine()) e->Tweens().Kill(m_imgShadow);
+    }
+    m_moveTween = {};
+    m_scaleTween = {};
+    m_shadowTween = {};
+    StopAllCoroutines();
+    m_landingPending = false;
+    n.scale = {1, 1};
+    n.opacity = 1;
+    n.rotation = 0;
+    if (m_imgSelect) m_imgSelect->SetActive(false);
+    m_isShadowed = false;
+    if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
+}
+
+}  // namespace Brivane::Tessly

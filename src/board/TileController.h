@@ -1,0 +1,79 @@
+// One tile on the board's screen: the "UI_Tile" object of one cell. It shows the cell's
+// picture and a shadow while another tile covers it, grows while pressed, hands a tapped
+// free tile to the board, flies to its holder slot and shrinks away when matched. Its state
+// is the board model's; this object only animates it.
+#pragma once
+#include "board/BoardModel.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/tween/TweenHandle.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class MapController;
+
+class TileController : public engine::Behaviour {
+  public:
+    static constexpr engine::Vec2 VECTOR_SELECTED{1.2f, 1.2f};
+    static constexpr engine::Color COLOR_SHADOWED{0, 0, 0, 0.5f};
+    static constexpr engine::Color COLOR_HIDE{0, 0, 0, 0};
+    static constexpr float TIME_MOVE = 0.5f;
+    static constexpr float TIME_SCALE = 0.3f;
+    static constexpr float TIME_COLOR = 0.3f;
+    static constexpr float TIME_EFFECT = 0.5f;  // a matched tile's effect, after the match
+
+    // Keeps the board, the cell and the layer object; shows the picture; tile and cell NORMAL.
+    void Setup(MapController* mapController, MapCell* mapCell, int tileID, engine::Node* transLayer);
+    void UpdateTileID(int tileID);
+    void ResetStatus();
+    // Re-evaluates the covered state; the first check shows it at once, later ones fade.
+    void CheckShadowed(bool firstCheck);
+    // Shows a covered state the model has already decided.
+    void ShowShadow(bool isShadowed, bool animate);
+    void DisableShadow();
+    // Matched: effect after 0.5 s, shrink after 0.4 s, then back to the pool.
+    void OnCompleted();
+    void OnMoveCompleted();
+    void SetOriginalParent();
+    engine::Vec3 GetOriginalPosition() const;
+
+    // Flies (or slides) to a position in its parent's space. `landing`: the flight into the
+    // holder, which ends with OnMoveCompleted; a later slide keeps a pending landing.
+    void FlyTo(engine::Vec2 localTarget, float duration, bool landing);
+    // Stops every animation and puts the look back to a plain tile (before reuse).
+    void ResetView();
+
+    TileState CurrentState() const;
+    int TileID() const;
+    int ID() const;
+    MapCell* GetMapCell() const { return m_mapCell; }
+    bool IsShadowed() const { return m_isShadowed; }
+    engine::Node* Layer() const { return m_transLayer; }
+
+    // Touch handlers, registered on the tile's pointer receiver.
+    void OnPointerDown();
+    void OnPointerUp();
+    void OnPointerClick();
+
+  private:
+    void FindParts();
+    BoardTile* ModelTile() const;
+
+    MapController* m_mapController = nullptr;
+    MapCell* m_mapCell = nullptr;
+    engine::Node* m_transLayer = nullptr;
+    engine::Node* m_imgIcon = nullptr;
+    engine::Node* m_imgShadow = nullptr;
+    engine::Node* m_imgSelect = nullptr;
+    bool m_isShadowed = false;
+    bool m_landingPending = false;
+    engine::TweenHandle m_moveTween;
+    engine::TweenHandle m_scaleTween;
+    engine::TweenHandle m_shadowTween;
+};
+
+}  // namespace Brivane::Tessly
