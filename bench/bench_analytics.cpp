@@ -17,7 +17,8 @@ using namespace Brivane;
 namespace {
 
 std::filesystem::path Folder() {
-    auto dir = std::filesystem::temp_directory_path() / ("tessly_bench_analytics_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tessly_bench_analytics_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -65,8 +65,10 @@ void AnalyticsService::Start(const AnalyticsSettings& settings, const std::files
     if (settings.CollectorUrl.empty()) {
         transport = std::make_unique<FileTransport>(dataDir, identity);
     } else {
-        transport = std::make_unique<HttpOutboxTransport>(settings, dataDir / HttpOutboxTransport::kFileName, identity);
-        engine::Log::Info("[Analytics] events go to the collector " + HttpOutboxTransport::Redacted(settings.CollectorUrl));
+        transport = std::make_unique<HttpOutboxTransport>(settings, dataDir / HttpOutboxTransport::kFileName,
+                                                          identity);
+        engine::Log::Info("[Analytics] events go to the collector " +
+                          HttpOutboxTransport::Redacted(settings.CollectorUrl));
     }
     Install(std::move(transport), std::move(identity));
 }
@@ -87,13 +89,19 @@ void AnalyticsService::Shutdown() {
     s.transport.reset();
 }
 
-bool AnalyticsService::IsStarted() { return Current().transport != nullptr; }
+bool AnalyticsService::IsStarted() {
+    return Current().transport != nullptr;
+}
 
-const EventIdentity& AnalyticsService::Identity() { return Current().identity; }
+const EventIdentity& AnalyticsService::Identity() {
+    return Current().identity;
+}
 
-void AnalyticsService::Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters) {
+void AnalyticsService::Submit(std::string_view stream, std::string_view eventName,
+                              TrackingParameters parameters) {
     State& s = Current();
-    EventRecord record{std::string(stream), std::string(eventName), std::move(parameters), NowMs(), ++s.sequence};
+    EventRecord record{std::string(stream), std::string(eventName), std::move(parameters), NowMs(),
+                       ++s.sequence};
     if (s.transport) {
         s.transport->Submit(std::move(record));
         return;
@@ -102,14 +110,17 @@ void AnalyticsService::Submit(std::string_view stream, std::string_view eventNam
     s.backlog.push_back(std::move(record));
 }
 
-void AnalyticsService::LogEvent(std::string_view eventName) { Submit(STREAM_ANALYTICS, eventName, {}); }
+void AnalyticsService::LogEvent(std::string_view eventName) {
+    Submit(STREAM_ANALYTICS, eventName, {});
+}
 
 void AnalyticsService::LogEvent(std::string_view eventName, std::string_view parameterName,
                                 std::string_view parameterValue) {
     Submit(STREAM_ANALYTICS, eventName, {{std::string(parameterName), std::string(parameterValue)}});
 }
 
-void AnalyticsService::LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue) {
+void AnalyticsService::LogEvent(std::string_view eventName, std::string_view parameterName,
+                                double parameterValue) {
     Submit(STREAM_ANALYTICS, eventName, {{std::string(parameterName), parameterValue}});
 }
 

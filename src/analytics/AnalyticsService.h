@@ -17,7 +17,7 @@ namespace Brivane {
 struct AnalyticsSettings;
 
 class AnalyticsService {
-public:
+  public:
     static constexpr std::string_view STREAM_ANALYTICS = "analytics";
     static constexpr std::string_view STREAM_ATTRIBUTION = "attribution";
     // The preference key of the per-device id.
@@ -36,7 +36,8 @@ public:
 
     // The four send calls of the analytics service.
     static void LogEvent(std::string_view eventName);
-    static void LogEvent(std::string_view eventName, std::string_view parameterName, std::string_view parameterValue);
+    static void LogEvent(std::string_view eventName, std::string_view parameterName,
+                         std::string_view parameterValue);
     static void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
     static void LogEvent(std::string_view eventName, TrackingParameters parameters);
     // An attribution event (a token with partner parameters, or an ad revenue record).
@@ -46,7 +47,7 @@ public:
     static std::size_t Pending();
     static bool WaitIdle(std::chrono::milliseconds timeout);
 
-private:
+  private:
     static void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters);
 };
 

@@ -44,7 +44,8 @@ AnalyticsSettings AnalyticsSettings::Load(std::string_view fileText, bool fileFo
         if (!FromJson(fileText, settings, &error))
             engine::Log::Warning("[Analytics] Settings/Analytics unreadable (" + error + "); using defaults");
     }
-    if (const char* url = std::getenv(std::string(URL_ENVIRONMENT).c_str()); url && *url) settings.CollectorUrl = url;
+    if (const char* url = std::getenv(std::string(URL_ENVIRONMENT).c_str()); url && *url)
+        settings.CollectorUrl = url;
     return settings;
 }
 

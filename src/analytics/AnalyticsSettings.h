@@ -11,12 +11,12 @@ namespace Brivane {
 struct AnalyticsSettings {
     static constexpr std::string_view URL_ENVIRONMENT = "TESSLY_ANALYTICS_URL";
 
-    std::string CollectorUrl;       // empty: JSON lines in the player's data folder
-    std::size_t BatchSize = 100;    // events per POST
-    std::size_t OutboxCap = 100000; // oldest events dropped past this many
+    std::string CollectorUrl;        // empty: JSON lines in the player's data folder
+    std::size_t BatchSize = 100;     // events per POST
+    std::size_t OutboxCap = 100000;  // oldest events dropped past this many
     double RetryInitialSeconds = 1.0;
     double RetryMaxSeconds = 60.0;
-    double TimeoutSeconds = 10.0;   // per POST (connect and whole transfer)
+    double TimeoutSeconds = 10.0;  // per POST (connect and whole transfer)
 
     // Reads the JSON text; missing members keep their defaults. False (with `error`) on bad JSON.
     static bool FromJson(std::string_view text, AnalyticsSettings& out, std::string* error);

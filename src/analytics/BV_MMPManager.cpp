@@ -80,7 +80,9 @@ bool MMPSettings::FromJson(std::string_view text, MMPSettings& out, std::string*
     return true;
 }
 
-void BV_MMPManager::UseSettings(MMPSettings settings) { Wires().settings = std::move(settings); }
+void BV_MMPManager::UseSettings(MMPSettings settings) {
+    Wires().settings = std::move(settings);
+}
 
 void BV_MMPManager::UseBridgeFactory(std::function<std::unique_ptr<IMMPBridge>()> factory) {
     Wires().factory = std::move(factory);
@@ -102,8 +104,8 @@ void BV_MMPManager::InitSingleton() {
 
 void BV_MMPManager::OnDestroy() {
     if (m_waitingForAds && EventDispatcher::HasInstance())
-        EventDispatcher::Instance().RemoveListener(BVEventID::AdsSDKInitSuccess,
-                                                   EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+        EventDispatcher::Instance().RemoveListener(
+            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
     m_waitingForAds = false;
     SingletonMono<BV_MMPManager>::OnDestroy();
 }
@@ -111,8 +113,8 @@ void BV_MMPManager::OnDestroy() {
 void BV_MMPManager::SetupAttribution() {
     if (m_settings.IsWaitCallbackSetup) {
         m_waitingForAds = true;
-        EventDispatcher::Instance().RegisterListener(BVEventID::AdsSDKInitSuccess,
-                                                     EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+        EventDispatcher::Instance().RegisterListener(
+            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
         return;
     }
     OnSetupAttribution();
@@ -122,8 +124,8 @@ void BV_MMPManager::OnSetupAttribution() {
     if (m_sdkStarted) return;
     if (m_waitingForAds) {
         m_waitingForAds = false;
-        EventDispatcher::Instance().RemoveListener(BVEventID::AdsSDKInitSuccess,
-                                                   EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+        EventDispatcher::Instance().RemoveListener(
+            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
     }
     // Configured with the app id, production environment, quiet logging.
     engine::Log::Info("[BV_MMPManager] attribution started for app " + Masked(m_settings.AppID));
@@ -178,7 +180,9 @@ void BV_MMPManager::LogEvent(std::string_view eventName, std::vector<std::string
 void BV_MMPManager::LogAdRevenue(std::string_view monetizationNetwork, double eventRevenue,
                                  std::string_view revenueCurrency) {
     SendOrQueue([this, network = std::string(monetizationNetwork), eventRevenue,
-                 currency = std::string(revenueCurrency)] { m_mmpBridge->LogAdRevenue(network, eventRevenue, currency); });
+                 currency = std::string(revenueCurrency)] {
+        m_mmpBridge->LogAdRevenue(network, eventRevenue, currency);
+    });
 }
 
 void BV_MMPManager::LogEventWithLevel(std::string_view eventName, int level) {
@@ -210,8 +214,9 @@ void BV_MMPManager::LogCurrencySpend(std::string_view currency, std::int64_t val
 }
 
 void BV_MMPManager::OnAttributionChanged(const MMPAttributionResult& attribution) {
-    const std::string campaign =
-        attribution.Campaign.empty() ? std::string(TrackingEventParameterValue::UNKNOWN) : attribution.Campaign;
+    const std::string campaign = attribution.Campaign.empty()
+                                     ? std::string(TrackingEventParameterValue::UNKNOWN)
+                                     : attribution.Campaign;
     TrackingManager::Instance().LogEvent(TrackingEventName::MMP_ATTRIBUTION, std::string_view(campaign));
 }
 

@@ -45,7 +45,7 @@ struct MMPSettings {
 };
 
 class BV_MMPManager : public SingletonMono<BV_MMPManager> {
-public:
+  public:
     static constexpr std::string_view CURRENCY = "currency";
     static constexpr std::string_view VALUE = "value";
     static constexpr std::string_view ID = "id";
@@ -65,12 +65,14 @@ public:
 
     void LogEvent(std::string_view eventName);
     void LogEvent(std::string_view eventName, std::vector<std::string> parametersString);
-    void LogAdRevenue(std::string_view monetizationNetwork, double eventRevenue, std::string_view revenueCurrency);
+    void LogAdRevenue(std::string_view monetizationNetwork, double eventRevenue,
+                      std::string_view revenueCurrency);
     void LogEventWithLevel(std::string_view eventName, int level);
     void LogEventUserJourney(std::string_view eventName, int level);
     void LogEventAdsRewarded(int level, std::string_view source);
     void LogCurrencyEarn(std::string_view currency, std::int64_t value, std::string_view source, int level);
-    void LogCurrencySpend(std::string_view currency, std::int64_t value, std::string_view itemName, int level);
+    void LogCurrencySpend(std::string_view currency, std::int64_t value, std::string_view itemName,
+                          int level);
     // The attribution SDK's callback: logs "mmp_attribution" with the campaign.
     void OnAttributionChanged(const MMPAttributionResult& attribution);
 
@@ -79,11 +81,11 @@ public:
     bool IsSdkStarted() const { return m_sdkStarted; }
     std::size_t QueuedCount() const { return m_queueEvents.size(); }
 
-protected:
+  protected:
     void InitSingleton() override;
     void OnDestroy() override;
 
-private:
+  private:
     void SetupAttribution();
     void OnSetupAttribution();
     void SetupWrapper();

@@ -26,7 +26,7 @@ struct EventIdentity {
 };
 
 class IEventTransport {
-public:
+  public:
     virtual ~IEventTransport() = default;
     // Thread-safe and quick: the record is handed to the transport's thread.
     virtual void Submit(EventRecord record) = 0;

@@ -13,7 +13,9 @@ FileTransport::FileTransport(std::filesystem::path folder, EventIdentity identit
     m_thread = std::thread([this] { Run(); });
 }
 
-FileTransport::~FileTransport() { Stop(); }
+FileTransport::~FileTransport() {
+    Stop();
+}
 
 std::filesystem::path FileTransport::FileFor(const std::filesystem::path& folder, std::string_view stream) {
     return folder / (std::string(stream) + "_events.jsonl");

@@ -12,7 +12,7 @@
 namespace Brivane {
 
 class FileTransport : public IEventTransport {
-public:
+  public:
     FileTransport(std::filesystem::path folder, EventIdentity identity);
     ~FileTransport() override;
 
@@ -23,7 +23,7 @@ public:
 
     static std::filesystem::path FileFor(const std::filesystem::path& folder, std::string_view stream);
 
-private:
+  private:
     void Run();
     void Write(std::vector<EventRecord>& batch);
 

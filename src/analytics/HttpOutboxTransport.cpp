@@ -35,7 +35,9 @@ std::size_t CountRows(sqlite3* db) {
     return n;
 }
 
-std::size_t Discard(void*, std::size_t size, std::size_t count, void*) { return size * count; }
+std::size_t Discard(void*, std::size_t size, std::size_t count, void*) {
+    return size * count;
+}
 
 int Abort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
@@ -63,7 +65,8 @@ std::string HttpOutboxTransport::Redacted(const std::string& url) {
     const std::size_t hostStart = scheme == std::string::npos ? 0 : scheme + 3;
     const std::size_t at = out.find('@', hostStart);
     const std::size_t slash = out.find('/', hostStart);
-    if (at != std::string::npos && (slash == std::string::npos || at < slash)) out.erase(hostStart, at + 1 - hostStart);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash))
+        out.erase(hostStart, at + 1 - hostStart);
     return out;
 }
 
@@ -135,16 +138,18 @@ void HttpOutboxTransport::Trim() {
     // Keep room for the event that reports the loss.
     const std::size_t drop = rows - m_settings.OutboxCap + 1;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(m_db, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(m_db, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)", -1,
+                       &st, nullptr);
     sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(drop));
     sqlite3_step(st);
     sqlite3_finalize(st);
     engine::Log::Warning("[Analytics] outbox full: dropped the " + std::to_string(drop) + " oldest events");
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    EventRecord counter{"analytics", std::string(kDroppedEvent),
+    EventRecord counter{"analytics",
+                        std::string(kDroppedEvent),
                         {{"count", static_cast<std::int64_t>(drop)}},
-                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count(), 0};
+                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
+                        0};
     const std::string line = EventToJsonLine(counter, m_identity);
     sqlite3_prepare_v2(m_db, "INSERT INTO outbox(body) VALUES(?)", -1, &st, nullptr);
     sqlite3_bind_text(st, 1, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT);
@@ -210,9 +215,13 @@ void HttpOutboxTransport::Run() {
     int failures = 0;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        auto ready = [&] { return m_stop || !m_incoming.empty() || (m_rows > 0 && Clock::now() >= nextAttempt); };
-        if (m_rows > 0) m_wake.wait_until(lock, nextAttempt, ready);
-        else m_wake.wait(lock, ready);
+        auto ready = [&] {
+            return m_stop || !m_incoming.empty() || (m_rows > 0 && Clock::now() >= nextAttempt);
+        };
+        if (m_rows > 0)
+            m_wake.wait_until(lock, nextAttempt, ready);
+        else
+            m_wake.wait(lock, ready);
         std::vector<EventRecord> batch;
         batch.swap(m_incoming);
         m_storing = true;
@@ -226,8 +235,9 @@ void HttpOutboxTransport::Run() {
             } else {
                 ++m_failures;
                 ++failures;
-                const double wait = std::min(m_settings.RetryMaxSeconds,
-                                             m_settings.RetryInitialSeconds * std::pow(2.0, std::min(failures - 1, 30)));
+                const double wait =
+                    std::min(m_settings.RetryMaxSeconds,
+                             m_settings.RetryInitialSeconds * std::pow(2.0, std::min(failures - 1, 30)));
                 nextAttempt = Clock::now() + std::chrono::milliseconds(static_cast<long long>(wait * 1000));
             }
         }

@@ -21,7 +21,7 @@ struct sqlite3;
 namespace Brivane {
 
 class HttpOutboxTransport : public IEventTransport {
-public:
+  public:
     static constexpr std::string_view kFileName = "analytics_outbox.sqlite";
     static constexpr std::string_view kDroppedEvent = "analytics_outbox_dropped";
 
@@ -42,7 +42,7 @@ public:
     // The address without credentials or query, fit for the log.
     static std::string Redacted(const std::string& url);
 
-private:
+  private:
     void Run();
     bool OpenOutbox();
     void Store(std::vector<EventRecord>& batch);

@@ -8,7 +8,7 @@
 namespace Brivane {
 
 class IMMPBridge {
-public:
+  public:
     virtual ~IMMPBridge() = default;
     virtual void Initialize() = 0;
     virtual void LogAdRevenue(std::string_view monetizationNetwork, double eventRevenue,

@@ -13,7 +13,9 @@ void MMPAttribution::LogAdRevenue(std::string_view /*monetizationNetwork*/, doub
                                                         {"currency", std::string(revenueCurrency)}});
 }
 
-void MMPAttribution::LogEvent(std::string_view eventName) { AnalyticsService::LogAttribution(eventName, {}); }
+void MMPAttribution::LogEvent(std::string_view eventName) {
+    AnalyticsService::LogAttribution(eventName, {});
+}
 
 void MMPAttribution::LogEvent(std::string_view eventName, const std::vector<std::string>& parametersString) {
     TrackingParameters params;

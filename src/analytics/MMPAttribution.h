@@ -7,7 +7,7 @@
 namespace Brivane {
 
 class MMPAttribution : public IMMPBridge {
-public:
+  public:
     // The source identifier ad revenue from the mediation platform is reported under.
     static constexpr std::string_view AD_SOURCE = "mediation_sdk";
     // The name ad revenue records carry in the attribution stream.

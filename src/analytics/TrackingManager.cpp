@@ -65,8 +65,9 @@ void TrackingManager::InitSingleton() {
 void TrackingManager::OnEnable() {
     if (m_listening) return;
     m_listening = true;
-    EventDispatcher::Instance().RegisterListener(BVEventID::RemoteServiceInitSuccess,
-                                                 EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
+    EventDispatcher::Instance().RegisterListener(
+        BVEventID::RemoteServiceInitSuccess,
+        EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
 }
 
 void TrackingManager::OnDisable() {
@@ -74,7 +75,8 @@ void TrackingManager::OnDisable() {
     m_listening = false;
     if (EventDispatcher::HasInstance())
         EventDispatcher::Instance().RemoveListener(
-            BVEventID::RemoteServiceInitSuccess, EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
+            BVEventID::RemoteServiceInitSuccess,
+            EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
 }
 
 void TrackingManager::OnRemoteServiceInitSuccess() {
@@ -118,14 +120,17 @@ int TrackingManager::PlayerLevel() const {
     return w.context ? w.context().Level : 0;
 }
 
-void TrackingManager::LogEvent(std::string_view eventName) { Send(std::string(eventName), {}); }
+void TrackingManager::LogEvent(std::string_view eventName) {
+    Send(std::string(eventName), {});
+}
 
 void TrackingManager::LogEvent(std::string_view eventName, std::string_view parameterName,
                                std::string_view parameterValue) {
     Send(std::string(eventName), {{std::string(parameterName), std::string(parameterValue)}});
 }
 
-void TrackingManager::LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue) {
+void TrackingManager::LogEvent(std::string_view eventName, std::string_view parameterName,
+                               double parameterValue) {
     Send(std::string(eventName), {{std::string(parameterName), parameterValue}});
 }
 
@@ -137,7 +142,8 @@ void TrackingManager::LogEvent(std::string_view eventName, const std::vector<std
     Send(std::string(eventName), Pairs(parametersString));
 }
 
-void TrackingManager::LogEvent(std::string_view eventName, std::initializer_list<std::string_view> parametersString) {
+void TrackingManager::LogEvent(std::string_view eventName,
+                               std::initializer_list<std::string_view> parametersString) {
     LogEvent(eventName, std::vector<std::string>(parametersString.begin(), parametersString.end()));
 }
 
@@ -153,7 +159,8 @@ void TrackingManager::LogEventLevel(std::string_view eventName, const std::vecto
     Send(std::string(eventName), std::move(params));
 }
 
-void TrackingManager::LogEventAccumulated(std::string_view eventName, const std::vector<std::string>& eventParams) {
+void TrackingManager::LogEventAccumulated(std::string_view eventName,
+                                          const std::vector<std::string>& eventParams) {
     if (eventParams.size() % 2 != 0) return;
     engine::PreferenceStore& prefs = GameServices::Prefs();
     const int count = prefs.GetInt(eventName, 0);

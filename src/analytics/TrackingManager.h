@@ -25,7 +25,7 @@ class Reachability;
 namespace Brivane {
 
 class TrackingManager : public SingletonMono<TrackingManager> {
-public:
+  public:
     // Values callers pass as sources and items.
     static constexpr std::string_view CONTINUE = "continue";
     static constexpr std::string_view BOOSTER_UNDO = "booster_undo";
@@ -44,7 +44,8 @@ public:
     // The event with no parameters.
     void LogEvent(std::string_view eventName);
     // One string parameter.
-    void LogEvent(std::string_view eventName, std::string_view parameterName, std::string_view parameterValue);
+    void LogEvent(std::string_view eventName, std::string_view parameterName,
+                  std::string_view parameterValue);
     // One double parameter.
     void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
     // One string parameter named "id".
@@ -72,7 +73,8 @@ public:
     void LogAdImpression(std::string_view adPlatform, std::string_view adSource, std::string_view adUnitName,
                          std::string_view adFormat, double revenue, std::string_view revenueCurrency);
 
-    void LogVirtualCurrencyEarn(std::string_view currencyName, std::int64_t value, std::string_view source, int level);
+    void LogVirtualCurrencyEarn(std::string_view currencyName, std::int64_t value, std::string_view source,
+                                int level);
     void LogVirtualCurrencySpend(std::string_view currencyName, std::int64_t value, std::string_view itemName,
                                  int level);
 
@@ -99,12 +101,12 @@ public:
 
     bool IsServiceReady() const;
 
-protected:
+  protected:
     void InitSingleton() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void OnRemoteServiceInitSuccess();
     void Send(std::string eventName, TrackingParameters parameters);
     static TrackingParameters Pairs(const std::vector<std::string>& values);

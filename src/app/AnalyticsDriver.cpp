@@ -12,7 +12,8 @@
 
 namespace Brivane::Tessly {
 
-void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir, const std::string& collectorUrl) {
+void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
+                    const std::string& collectorUrl) {
     const std::optional<std::string> text = engine.Res().LoadText("Settings/Analytics");
     AnalyticsSettings settings = AnalyticsSettings::Load(text.value_or(""), text.has_value());
     if (!collectorUrl.empty()) settings.CollectorUrl = collectorUrl;
@@ -25,7 +26,8 @@ void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::funct
 }
 
 void RegisterAnalyticsDriver(ScriptDriver& driver) {
-    driver.AddStatePart([](nlohmann::json& state) { state["analytics_pending"] = AnalyticsService::Pending(); });
+    driver.AddStatePart(
+        [](nlohmann::json& state) { state["analytics_pending"] = AnalyticsService::Pending(); });
     driver.AddCommand("analytics_flush", [](const ScriptDriver::Args& args) -> nlohmann::json {
         double seconds = 5.0;
         if (!args.empty()) {
@@ -41,6 +43,8 @@ void RegisterAnalyticsDriver(ScriptDriver& driver) {
     });
 }
 
-void StopAnalytics() { AnalyticsService::Shutdown(); }
+void StopAnalytics() {
+    AnalyticsService::Shutdown();
+}
 
 }  // namespace Brivane::Tessly

@@ -18,7 +18,8 @@ namespace Brivane::Tessly {
 class ScriptDriver;
 
 // `collectorUrl`: the --analytics value, empty when not given.
-void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir, const std::string& collectorUrl);
+void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
+                    const std::string& collectorUrl);
 // The shared parameters (the player's level) and the analytics service's readiness,
 // from the layers that own them; either may be empty.
 void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::function<bool()> serviceReady);

@@ -25,35 +25,36 @@ struct Recorded {
 };
 
 class RecordingTransport : public Brivane::IEventTransport {
-public:
+  public:
     explicit RecordingTransport(std::shared_ptr<Recorded> out) : m_out(std::move(out)) {}
     void Submit(Brivane::EventRecord record) override { m_out->records.push_back(std::move(record)); }
     std::size_t Pending() const override { return 0; }
     bool WaitIdle(std::chrono::milliseconds) override { return true; }
     void Stop() override {}
 
-private:
+  private:
     std::shared_ptr<Recorded> m_out;
 };
 
 class FixedReachability : public engine::Reachability {
-public:
+  public:
     explicit FixedReachability(engine::NetworkReachability status) : m_status(status) {}
     engine::NetworkReachability Status() const override { return m_status; }
 
-private:
+  private:
     engine::NetworkReachability m_status;
 };
 
 inline std::filesystem::path FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("tessly_analytics_" + name + "_" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("tessly_analytics_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
 
 class AnalyticsFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::EngineOptions o;
         o.headless = true;

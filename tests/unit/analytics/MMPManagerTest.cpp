@@ -6,7 +6,7 @@ using namespace Brivane;
 using namespace AnalyticsTest;
 
 class MMPManagerTest : public AnalyticsFixture {
-protected:
+  protected:
     MMPSettings Waiting() {
         MMPSettings s;
         s.IsManualSetup = true;
@@ -65,7 +65,8 @@ TEST_F(MMPManagerTest, EmptyCampaignIsReportedAsUnknown) {
 TEST(MMPSettingsTest, ReadsOurFileAndRejectsDamage) {
     MMPSettings s;
     std::string error;
-    ASSERT_TRUE(MMPSettings::FromJson(R"({"isWaitCallbackSetup": false, "EventLevelStart": "a"})", s, &error));
+    ASSERT_TRUE(
+        MMPSettings::FromJson(R"({"isWaitCallbackSetup": false, "EventLevelStart": "a"})", s, &error));
     EXPECT_TRUE(s.IsManualSetup);
     EXPECT_FALSE(s.IsWaitCallbackSetup);
     EXPECT_EQ(s.EventLevelStart, "a");

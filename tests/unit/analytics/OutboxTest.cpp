@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 std::filesystem::path Dir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("tessly_outbox_" + name + "_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tessly_outbox_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -29,7 +30,7 @@ std::filesystem::path Dir(const std::string& name) {
 
 // A collector that keeps the names of what it receives; it can be told to refuse.
 class Collector {
-public:
+  public:
     explicit Collector(int port = 0) {
         m_server.Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
             if (m_failing) {
@@ -41,7 +42,8 @@ public:
             for (const auto& e : body["events"]) m_names.push_back(e["name"].get<std::string>());
             res.status = 200;
         });
-        m_port = port ? (m_server.bind_to_port("127.0.0.1", port) ? port : -1) : m_server.bind_to_any_port("127.0.0.1");
+        m_port = port ? (m_server.bind_to_port("127.0.0.1", port) ? port : -1)
+                      : m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(1ms);
     }
@@ -57,7 +59,7 @@ public:
     }
     std::atomic<bool> m_failing{false};
 
-private:
+  private:
     httplib::Server m_server;
     int m_port = 0;
     std::mutex m_mutex;
@@ -75,7 +77,9 @@ AnalyticsSettings Fast(const std::string& url) {
     return s;
 }
 
-EventRecord Event(int i) { return {"analytics", "e" + std::to_string(i), {{"i", std::int64_t{i}}}, 0, std::uint64_t(i)}; }
+EventRecord Event(int i) {
+    return {"analytics", "e" + std::to_string(i), {{"i", std::int64_t{i}}}, 0, std::uint64_t(i)};
+}
 
 std::vector<std::string> Expected(int from, int to) {
     std::vector<std::string> out;
@@ -92,8 +96,8 @@ TEST(OutboxTest, CollectorDownThenBackReceivesEveryEventOnceInOrder) {
         Collector probe;  // find a free port, then leave it closed
         port = probe.Port();
     }
-    HttpOutboxTransport transport(Fast("http://127.0.0.1:" + std::to_string(port) + "/events"), dir / "o.sqlite",
-                                  {"s", "d"});
+    HttpOutboxTransport transport(Fast("http://127.0.0.1:" + std::to_string(port) + "/events"),
+                                  dir / "o.sqlite", {"s", "d"});
     for (int i = 0; i < 20; ++i) transport.Submit(Event(i));
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(transport.Pending(), 20u);
@@ -165,7 +169,8 @@ TEST(OutboxTest, FileTransportWritesOneJsonLineAnEvent) {
     auto dir = Dir("file");
     {
         FileTransport transport(dir, {"sess", "dev"});
-        transport.Submit({"analytics", "level_start", {{"level", std::string("5")}, {"v", 0.5}}, 1700000000123, 1});
+        transport.Submit(
+            {"analytics", "level_start", {{"level", std::string("5")}, {"v", 0.5}}, 1700000000123, 1});
         transport.Submit({"attribution", "tok", {}, 0, 2});
         transport.Stop();
     }
@@ -184,6 +189,7 @@ TEST(OutboxTest, FileTransportWritesOneJsonLineAnEvent) {
 }
 
 TEST(OutboxTest, RedactedAddressHidesCredentialsAndQuery) {
-    EXPECT_EQ(HttpOutboxTransport::Redacted("https://user:pw@host:8080/path?key=secret"), "https://host:8080/path");
+    EXPECT_EQ(HttpOutboxTransport::Redacted("https://user:pw@host:8080/path?key=secret"),
+              "https://host:8080/path");
     EXPECT_EQ(HttpOutboxTransport::Redacted("http://127.0.0.1:5/e"), "http://127.0.0.1:5/e");
 }

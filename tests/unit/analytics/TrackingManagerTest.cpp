@@ -16,9 +16,12 @@ std::string Params(const EventRecord* r) {
     for (const auto& p : r->Parameters) {
         if (!out.empty()) out += ',';
         out += p.Name + '=';
-        if (auto s = std::get_if<std::string>(&p.Value)) out += "s:" + *s;
-        else if (auto i = std::get_if<std::int64_t>(&p.Value)) out += "i:" + std::to_string(*i);
-        else out += "d:" + std::to_string(std::get<double>(p.Value));
+        if (auto s = std::get_if<std::string>(&p.Value))
+            out += "s:" + *s;
+        else if (auto i = std::get_if<std::int64_t>(&p.Value))
+            out += "i:" + std::to_string(*i);
+        else
+            out += "d:" + std::to_string(std::get<double>(p.Value));
     }
     return out;
 }
@@ -63,7 +66,8 @@ TEST_F(TrackingManagerTest, AccumulatedCountIsZeroThenOneAcrossLaunches) {
     Restart();
     GameServices::InitForTests(m_engine.get(), m_dir);  // the same data folder
     Ready();
-    TrackingManager::SetReachability(std::make_unique<FixedReachability>(engine::NetworkReachability::NotReachable));
+    TrackingManager::SetReachability(
+        std::make_unique<FixedReachability>(engine::NetworkReachability::NotReachable));
     TrackingManager::Instance().LogEventAccumulated(TrackingEventName::GAME_OPEN, {"a", "b"});
     EXPECT_EQ(Params(Last("game_open")), "a=s:b,connection=s:offline,accumulated_count=i:1");
 }
@@ -109,9 +113,10 @@ TEST_F(TrackingManagerTest, AdmobImpressionIsOneEventOthersTwo) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"bv_ad_impression"}));
     t.LogAdImpression("Mediation", "src", "unit", "rewarded", 0.5, "USD");
     EXPECT_EQ(Names(), (std::vector<std::string>{"bv_ad_impression", "bv_ad_impression", "ad_impression"}));
-    EXPECT_EQ(Params(Last("ad_impression")),
-              "ad_platform=s:Mediation,ad_source=s:src,ad_unit_name=s:unit,ad_format=s:rewarded,value=d:0.500000,"
-              "currency=s:USD");
+    EXPECT_EQ(
+        Params(Last("ad_impression")),
+        "ad_platform=s:Mediation,ad_source=s:src,ad_unit_name=s:unit,ad_format=s:rewarded,value=d:0.500000,"
+        "currency=s:USD");
 }
 
 TEST_F(TrackingManagerTest, CurrencyAndLevelEventsReachAttributionToo) {
