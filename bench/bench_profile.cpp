@@ -29,13 +29,14 @@ UserDataModel LongPlayedRecord() {
         month.Month = m;
         for (int d = 1; d <= 31; ++d) {
             month.ListIDLevelDaily.push_back(50 + d);
-            month.ListDailyCompleted.push_back("2025-" + std::string(m < 10 ? "0" : "") + std::to_string(m) + "-" +
-                                               (d < 10 ? "0" : "") + std::to_string(d) + "T00:00:00");
+            month.ListDailyCompleted.push_back("2025-" + std::string(m < 10 ? "0" : "") + std::to_string(m) +
+                                               "-" + (d < 10 ? "0" : "") + std::to_string(d) + "T00:00:00");
         }
         r.DailyData.DailyLevelData.push_back(month);
     }
     for (int i = 0; i < 15; ++i) r.DecorateData.ListItemUnlocked.push_back({i, 3});
-    for (int i = 0; i < 20; ++i) r.LuckyBoardData.ListItemLuckyBoard.push_back({i, i % 2 == 0, {i * 10.f, 5.f, 0}});
+    for (int i = 0; i < 20; ++i)
+        r.LuckyBoardData.ListItemLuckyBoard.push_back({i, i % 2 == 0, {i * 10.f, 5.f, 0}});
     return r;
 }
 

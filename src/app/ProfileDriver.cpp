@@ -13,7 +13,9 @@
 namespace Brivane::Tessly {
 namespace {
 
-nlohmann::json Fail(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+nlohmann::json Fail(const std::string& message) {
+    return {{"ok", false}, {"error", message}};
+}
 
 // Start-up's part for the profile when nothing else has run it yet: load the record,
 // then let the lives catch up with the time spent away.
@@ -30,9 +32,11 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
     driver.AddCommand("profile", [](const ScriptDriver::Args&) {
         EnsureStarted();
         LifeManager& lives = LifeManager::Instance();
-        nlohmann::json answer = nlohmann::json::parse(engine::WriteRecord(ProfileManager::Instance().UserData()));
+        nlohmann::json answer =
+            nlohmann::json::parse(engine::WriteRecord(ProfileManager::Instance().UserData()));
         answer["life_seconds_remaining"] = lives.IsCountingDown() ? lives.SecondsRemaining() : 0;
-        answer["unlimited_seconds_remaining"] = lives.IsUnlimitedLife() ? lives.SecondsUnlimitedRemaining() : 0;
+        answer["unlimited_seconds_remaining"] =
+            lives.IsUnlimitedLife() ? lives.SecondsUnlimitedRemaining() : 0;
         answer["ok"] = true;
         return answer;
     });
@@ -41,7 +45,8 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
         try {
             std::size_t used = 0;
             if (args.size() == 1) seconds = std::stod(args[0], &used);
-            if (args.size() != 1 || used != args[0].size() || !std::isfinite(seconds)) throw std::invalid_argument("");
+            if (args.size() != 1 || used != args[0].size() || !std::isfinite(seconds))
+                throw std::invalid_argument("");
         } catch (const std::exception&) {
             return Fail("clock needs a number of seconds (negative moves the clock back)");
         }

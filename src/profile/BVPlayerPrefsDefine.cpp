@@ -10,7 +10,9 @@
 namespace Brivane::Tessly {
 namespace {
 
-bool IsOne(const char* key) { return GameServices::Prefs().GetInt(key, 0) == 1; }
+bool IsOne(const char* key) {
+    return GameServices::Prefs().GetInt(key, 0) == 1;
+}
 
 void Mark(const char* key, bool claimed) {
     if (claimed) GameServices::Prefs().SetInt(key, 1);
@@ -26,16 +28,36 @@ int TodayDayOfMonth() {
 
 }  // namespace
 
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo() { return IsOne(FREE_BOOSTER_UNDO); }
-void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(bool claimed) { Mark(FREE_BOOSTER_UNDO, claimed); }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle() { return IsOne(FREE_BOOSTER_SHUFFLE); }
-void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(bool claimed) { Mark(FREE_BOOSTER_SHUFFLE, claimed); }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop() { return IsOne(FREE_BOOSTER_POP); }
-void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(bool claimed) { Mark(FREE_BOOSTER_POP, claimed); }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot() { return IsOne(FREE_BOOSTER_EXTRASLOT); }
-void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(bool claimed) { Mark(FREE_BOOSTER_EXTRASLOT, claimed); }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect() { return IsOne(FREE_BOOSTER_AUTOSELECT); }
-void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) { Mark(FREE_BOOSTER_AUTOSELECT, claimed); }
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo() {
+    return IsOne(FREE_BOOSTER_UNDO);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(bool claimed) {
+    Mark(FREE_BOOSTER_UNDO, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle() {
+    return IsOne(FREE_BOOSTER_SHUFFLE);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(bool claimed) {
+    Mark(FREE_BOOSTER_SHUFFLE, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop() {
+    return IsOne(FREE_BOOSTER_POP);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(bool claimed) {
+    Mark(FREE_BOOSTER_POP, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot() {
+    return IsOne(FREE_BOOSTER_EXTRASLOT);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(bool claimed) {
+    Mark(FREE_BOOSTER_EXTRASLOT, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect() {
+    return IsOne(FREE_BOOSTER_AUTOSELECT);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) {
+    Mark(FREE_BOOSTER_AUTOSELECT, claimed);
+}
 
 bool BVPlayerPrefsDefine::IsUsedFreeRollToday() {
     return GameServices::Prefs().GetInt(LUCKYBOARD_FREE_ROLL_TODAY, 0) == TodayDayOfMonth();

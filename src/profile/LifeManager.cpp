@@ -16,19 +16,26 @@ using namespace std::chrono;
 using Clock = system_clock;
 
 Clock::time_point UtcNow() {
-    engine::Engine* engine = GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
+    engine::Engine* engine =
+        GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
     return engine ? engine->Wall().UtcNow() : Clock::now();
 }
 
-sys_seconds NowSeconds() { return floor<seconds>(UtcNow()); }
+sys_seconds NowSeconds() {
+    return floor<seconds>(UtcNow());
+}
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return duration<double>(to - from).count();
 }
 
-std::string Text(sys_seconds time) { return TimeHelper::FormatDateTime(time); }
+std::string Text(sys_seconds time) {
+    return TimeHelper::FormatDateTime(time);
+}
 
-ProfileManager& Profile() { return ProfileManager::Instance(); }
+ProfileManager& Profile() {
+    return ProfileManager::Instance();
+}
 
 }  // namespace
 
@@ -55,7 +62,8 @@ void LifeManager::CheckCountDown() {
     m_secondRemaining = 0;
     m_timeCount = 0;
     if (Profile().Life() > MAX_LIFE - 1) return;
-    const sys_seconds start = TimeHelper::ParseDateTime(Profile().LifeLastCountdownTime()).value_or(dtTimeline);
+    const sys_seconds start =
+        TimeHelper::ParseDateTime(Profile().LifeLastCountdownTime()).value_or(dtTimeline);
     double elapsed = SecondsBetween(start, UtcNow());
     if (elapsed <= 0) {
         // The device clock went back: nothing regenerates, and the countdown starts over
@@ -63,7 +71,8 @@ void LifeManager::CheckCountDown() {
         CheckLifeChanged(0);
         return;
     }
-    const int n = static_cast<int>(std::floor(static_cast<float>(elapsed) / static_cast<float>(SECONDS_PER_LIFE)));
+    const int n =
+        static_cast<int>(std::floor(static_cast<float>(elapsed) / static_cast<float>(SECONDS_PER_LIFE)));
     if (n > 0) {
         const int life = Profile().Life();
         Profile().SetLife(life + n > MAX_LIFE - 1 ? MAX_LIFE : life + n);

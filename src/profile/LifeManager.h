@@ -16,8 +16,8 @@ class LifeManager : public SingletonMono<LifeManager> {
     static constexpr int SECONDS_PER_LIFE = 1800;
     static constexpr double TIME_COUNT_STEP = 1.0;
     // Countdown start used when the stored one cannot be read: lives refill.
-    static constexpr std::chrono::sys_seconds dtTimeline{std::chrono::sys_days{std::chrono::year{2018} /
-                                                                               std::chrono::January / 1}};
+    static constexpr std::chrono::sys_seconds dtTimeline{
+        std::chrono::sys_days{std::chrono::year{2018} / std::chrono::January / 1}};
 
     // CheckCountDown, then CheckUnimitedLife.
     void Initialize();

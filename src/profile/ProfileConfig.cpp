@@ -39,9 +39,13 @@ const ChestContentConfigDataModel& FallbackChest() {
 
 }  // namespace
 
-void ProfileConfig::SetChestContentSource(ChestContentSource source) { S().chest = std::move(source); }
+void ProfileConfig::SetChestContentSource(ChestContentSource source) {
+    S().chest = std::move(source);
+}
 
-void ProfileConfig::SetRemoteConfigSource(RemoteConfigSource source) { S().remote = std::move(source); }
+void ProfileConfig::SetRemoteConfigSource(RemoteConfigSource source) {
+    S().remote = std::move(source);
+}
 
 void ProfileConfig::Reset() {
     Sources& s = S();

@@ -20,7 +20,9 @@ namespace {
 
 const std::string kTag = "[ProfileManager] ";
 
-engine::Engine* BoundEngine() { return GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine(); }
+engine::Engine* BoundEngine() {
+    return GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
+}
 
 bool IsLevelSceneActive() {
     engine::Engine* engine = BoundEngine();
@@ -50,7 +52,9 @@ std::string FileStamp() {
     return text + "Z";
 }
 
-void Post(std::string_view eventID) { EventDispatcher::Instance().PostEvent(eventID); }
+void Post(std::string_view eventID) {
+    EventDispatcher::Instance().PostEvent(eventID);
+}
 
 }  // namespace
 
@@ -97,8 +101,8 @@ void ProfileManager::CreateNewUserData() {
     UserDataModel record;
     record.CreateNewData();
     if (record.FirstTimePlayGame.empty()) {
-        record.FirstTimePlayGame = TimeHelper::FormatDateTime(
-            std::chrono::local_seconds{std::chrono::floor<std::chrono::seconds>(LocalNow()).time_since_epoch()});
+        record.FirstTimePlayGame = TimeHelper::FormatDateTime(std::chrono::local_seconds{
+            std::chrono::floor<std::chrono::seconds>(LocalNow()).time_since_epoch()});
     }
     m_userData = std::move(record);
     SaveLocalUserData(true);
@@ -155,7 +159,9 @@ void ProfileManager::OnApplicationPause(bool paused) {
     if (paused) FlushPendingWrite();
 }
 
-void ProfileManager::OnApplicationQuit() { FlushPendingWrite(); }
+void ProfileManager::OnApplicationQuit() {
+    FlushPendingWrite();
+}
 
 // ---- properties ----
 
@@ -244,11 +250,16 @@ std::pair<bool, bool> ProfileManager::IsBoosterAvailable(BoosterType type) {
     const RemoteConfigDataModel& remote = ProfileConfig::RemoteConfigData();
     const int level = Level();
     switch (type) {
-        case BoosterType::Undo: return {UndoCount() > 0, level >= remote.LevelUnlockBoosterUndo};
-        case BoosterType::Shuffle: return {ShuffleCount() > 0, level >= remote.LevelUnlockBoosterShuffle};
-        case BoosterType::Pop: return {PopCount() > 0, level >= remote.LevelUnlockBoosterPop};
-        case BoosterType::ExtraSlot: return {ExtraSlotCount() > 0, level >= remote.LevelUnlockBoosterExtraSlot};
-        case BoosterType::AutoSelect: return {AutoSelecCount() > 0, level >= remote.LevelUnlockBoosterAutoSelect};
+        case BoosterType::Undo:
+            return {UndoCount() > 0, level >= remote.LevelUnlockBoosterUndo};
+        case BoosterType::Shuffle:
+            return {ShuffleCount() > 0, level >= remote.LevelUnlockBoosterShuffle};
+        case BoosterType::Pop:
+            return {PopCount() > 0, level >= remote.LevelUnlockBoosterPop};
+        case BoosterType::ExtraSlot:
+            return {ExtraSlotCount() > 0, level >= remote.LevelUnlockBoosterExtraSlot};
+        case BoosterType::AutoSelect:
+            return {AutoSelecCount() > 0, level >= remote.LevelUnlockBoosterAutoSelect};
     }
     return {true, true};
 }

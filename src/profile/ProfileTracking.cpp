@@ -25,11 +25,13 @@ void ProfileTracking::LogVirtualCurrencyEarn(const std::string& currencyName, st
 
 void ProfileTracking::LogVirtualCurrencySpend(const std::string& currencyName, std::int64_t value,
                                               const std::string& itemName, int level) {
-    Report({"LogVirtualCurrencySpend", currencyName, {std::to_string(value), itemName, std::to_string(level)}});
+    Report(
+        {"LogVirtualCurrencySpend", currencyName, {std::to_string(value), itemName, std::to_string(level)}});
     TrackingManager::Instance().LogVirtualCurrencySpend(currencyName, value, itemName, level);
 }
 
-void ProfileTracking::LogEvent(const std::string& eventName, const std::vector<std::string>& parametersString) {
+void ProfileTracking::LogEvent(const std::string& eventName,
+                               const std::vector<std::string>& parametersString) {
     Report({"LogEvent", eventName, parametersString});
     TrackingManager::Instance().LogEvent(eventName, parametersString);
 }

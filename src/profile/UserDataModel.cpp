@@ -9,7 +9,9 @@
 
 namespace Brivane::Tessly {
 
-void UserDataModel::CreateNewData() { CreateDefaultNewData(); }
+void UserDataModel::CreateNewData() {
+    CreateDefaultNewData();
+}
 
 void UserDataModel::CreateDefaultNewData() {
     Point = 1;
@@ -17,8 +19,9 @@ void UserDataModel::CreateDefaultNewData() {
     Coin = ProfileConfig::RemoteConfigData().FirstTimeCoin;
     const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
     if (!first) {
-        engine::Log::Warning("[ProfileManager] the chest content configuration has no first step: the new player "
-                             "starts without a theme or tiles");
+        engine::Log::Warning(
+            "[ProfileManager] the chest content configuration has no first step: the new player "
+            "starts without a theme or tiles");
         return;
     }
     ListThemeID.push_back(first->ThemeId);
@@ -33,13 +36,16 @@ void UserDataModel::ForceDefaultData() {
     ReseedThemesAndTiles();
 }
 
-void UserDataModel::ForceDefaultDataFromGMTool() { ReseedThemesAndTiles(); }
+void UserDataModel::ForceDefaultDataFromGMTool() {
+    ReseedThemesAndTiles();
+}
 
 void UserDataModel::ReseedThemesAndTiles() {
     const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
     if (!first) {
-        engine::Log::Warning("[ProfileManager] the chest content configuration has no first step: themes and "
-                             "tiles are left as they are");
+        engine::Log::Warning(
+            "[ProfileManager] the chest content configuration has no first step: themes and "
+            "tiles are left as they are");
         return;
     }
     ListThemeID = {first->ThemeId};

@@ -67,13 +67,14 @@ class UserDataModel {
     void ForceDefaultDataFromGMTool();
 
     bool operator==(const UserDataModel&) const = default;
-    ENGINE_RECORD(UserDataModel, Point, Gold, GoldenTimeCountDown, IsEnableGoldenMode, Life, LifeLastCountdownTime,
-                  LifeUnlimitedTimeEnd, UndoCount, ShuffleCount, PopCount, ExtraSlotCount, AutoSelectCount,
-                  IsFinishTutGameplay, IsCompletedAllTut, ListLevelSurpriseGift, ChestCoinCount, ChestContentCount,
-                  CurrentChestContentIndex, CurrentThemeID, ListThemeID, ListTileID, IsTakeFirstChest,
-                  LuckyBoardData, DecorateData, DailyData, FirstTimePlayGame, LTVCurrent, D0_AdsCount, D7_AdsCount,
-                  D7_LevelStartCount, Level, ID, Name, Coin, ListSongOwned, ListSongFavorited, IsRated,
-                  CountShowRate, ListHighScore, AchievementUserValue, AchievementPropertiesValue)
+    ENGINE_RECORD(UserDataModel, Point, Gold, GoldenTimeCountDown, IsEnableGoldenMode, Life,
+                  LifeLastCountdownTime, LifeUnlimitedTimeEnd, UndoCount, ShuffleCount, PopCount,
+                  ExtraSlotCount, AutoSelectCount, IsFinishTutGameplay, IsCompletedAllTut,
+                  ListLevelSurpriseGift, ChestCoinCount, ChestContentCount, CurrentChestContentIndex,
+                  CurrentThemeID, ListThemeID, ListTileID, IsTakeFirstChest, LuckyBoardData, DecorateData,
+                  DailyData, FirstTimePlayGame, LTVCurrent, D0_AdsCount, D7_AdsCount, D7_LevelStartCount,
+                  Level, ID, Name, Coin, ListSongOwned, ListSongFavorited, IsRated, CountShowRate,
+                  ListHighScore, AchievementUserValue, AchievementPropertiesValue)
 
   private:
     void ReseedThemesAndTiles();

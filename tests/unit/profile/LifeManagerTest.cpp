@@ -30,11 +30,7 @@ TEST_F(LifeManagerTest, RecountFromTheStoredStart) {
         int remaining;  // 0 when not counting
     };
     const Case cases[] = {
-        {3, 65min, 5, 0},
-        {2, 45min, 3, 900},
-        {4, 10min, 4, 1200},
-        {5, 300min, 5, 0},
-        {0, 95min, 3, 1500},
+        {3, 65min, 5, 0}, {2, 45min, 3, 900}, {4, 10min, 4, 1200}, {5, 300min, 5, 0}, {0, 95min, 3, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.life) + " lives, " + std::to_string(c.ago.count()) + " s ago");

@@ -162,8 +162,8 @@ TEST_F(ProfileManagerTest, CoinEarnReportsTheLevelBeforeChangingTheBalance) {
         coinAtReport = Profile().Coin();
     });
     int posts = 0;
-    EventDispatcher::Instance().RegisterListener(BVEventID::CoinChanged,
-                                                 EventHandler::Free(&posts, [&](const EventParam&) { ++posts; }));
+    EventDispatcher::Instance().RegisterListener(
+        BVEventID::CoinChanged, EventHandler::Free(&posts, [&](const EventParam&) { ++posts; }));
 
     Profile().CurrencyCoinEarn(20, ProfileManager::CURRENCY_LEVEL, 0);
     ProfileTracking::SetObserver(nullptr);
