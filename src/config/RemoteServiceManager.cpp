@@ -1,0 +1,218 @@
+// The remote settings service: its settings, the check and the fetch on a worker
+// thread, and the application of the answer on the main thread.
+#include "config/RemoteServiceManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "config/GameManager.h"
+#include "config/RemoteConfigDataModel.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Reachability.h"
+#include "framework/EventDispatcher.h"
+
+namespace Brivane {
+namespace {
+
+constexpr std::string_view kTag = "[RemoteServiceManager] ";
+constexpr int SET_PROPERTY_CHECKS = 10;
+
+std::optional<std::string>& Override() {
+    static std::optional<std::string> url;
+    return url;
+}
+
+std::function<void(std::string_view, std::string_view)>& PropertyHandler() {
+    static std::function<void(std::string_view, std::string_view)> handler;
+    return handler;
+}
+
+// The address without its query, so nothing carried in it reaches the log.
+std::string Where(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
+}  // namespace
+
+// ---- Settings ----
+
+RemoteServiceSettings RemoteServiceSettings::Load(const std::optional<std::string>& fileText) {
+    RemoteServiceSettings settings;
+    if (!fileText) {
+        engine::Log::Warning(std::string(kTag) + SETTINGS_PATH + " is missing; no remote settings address");
+    } else {
+        nlohmann::json json = nlohmann::json::parse(*fileText, nullptr, false);
+        auto readString = [&](const char* key, std::string& out) {
+            if (auto it = json.find(key); it != json.end() && it->is_string()) out = it->get<std::string>();
+        };
+        if (json.is_discarded() || !json.is_object()) {
+            engine::Log::Warning(std::string(kTag) + SETTINGS_PATH +
+                                 " is not a JSON object; no remote settings address");
+        } else {
+            readString("url", settings.Url);
+            if (auto it = json.find("timeoutSeconds"); it != json.end() && it->is_number() &&
+                                                       it->get<double>() > 0 &&
+                                                       std::isfinite(it->get<double>()))
+                settings.TimeoutSeconds = it->get<double>();
+            if (auto it = json.find("maxBytes");
+                it != json.end() && it->is_number_unsigned() && it->get<std::size_t>() > 0)
+                settings.MaxBytes = it->get<std::size_t>();
+        }
+    }
+    if (const char* url = std::getenv(std::string(URL_ENVIRONMENT).c_str()); url && *url) settings.Url = url;
+    if (Override()) settings.Url = *Override();
+    return settings;
+}
+
+void RemoteServiceSettings::SetAddressOverride(std::string url) {
+    if (url.empty()) {
+        Override().reset();
+    } else {
+        Override() = std::move(url);
+    }
+}
+
+const std::optional<std::string>& RemoteServiceSettings::AddressOverride() {
+    return Override();
+}
+
+Tessly::RemoteFetchSettings RemoteServiceSettings::ToFetchSettings() const {
+    Tessly::RemoteFetchSettings fetch;
+    fetch.Url = Url;
+    fetch.TimeoutMs = static_cast<long>(std::lround(TimeoutSeconds * 1000.0));
+    fetch.ConnectTimeoutMs = std::min(fetch.TimeoutMs, 5000L);
+    fetch.MaxBytes = MaxBytes;
+    return fetch;
+}
+
+// ---- The service ----
+
+RemoteServiceManager::~RemoteServiceManager() {
+    m_alive->Value = false;
+    JoinWorker();
+}
+
+void RemoteServiceManager::InitSingleton() {
+    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    m_settings = RemoteServiceSettings::Load(
+        engine ? engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH) : std::nullopt);
+}
+
+void RemoteServiceManager::OnDestroy() {
+    m_alive->Value = false;
+    if (engine::Engine* engine = SingletonRegistry::BoundEngine()) engine->Tasks().StopOwner(this);
+    JoinWorker();
+    SingletonMono<RemoteServiceManager>::OnDestroy();
+}
+
+void RemoteServiceManager::JoinWorker() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+void RemoteServiceManager::SetReachability(std::unique_ptr<engine::Reachability> reachability) {
+    m_reachability = std::move(reachability);
+}
+
+bool RemoteServiceManager::IsNetworkAvaiable() const {
+    if (m_reachability) return m_reachability->IsOnline();
+    return engine::CreateDesktopReachability()->IsOnline();
+}
+
+void RemoteServiceManager::ReportCompletedAtOnce(const std::string& why) {
+    engine::Log::Info(std::string(kTag) + why + "; keeping the local settings");
+    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+    IsLoadRemoteCompleted = true;
+}
+
+void RemoteServiceManager::Initialize() {
+    if (m_isInit) return;
+    m_isInit = true;
+    if (!IsNetworkAvaiable()) {
+        ReportCompletedAtOnce("no network");
+        return;
+    }
+    if (!HasAddress()) {
+        ReportCompletedAtOnce("no remote settings address configured");
+        return;
+    }
+    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    if (!engine) {
+        ReportCompletedAtOnce("no engine to deliver the answer");
+        return;
+    }
+    engine::MainThreadQueue& mainThread = engine->MainThread();
+    mainThread.BeginJob();
+    m_worker = std::thread([&mainThread, alive = m_alive, fetch = m_settings.ToFetchSettings()] {
+        // The check: the address must answer with a JSON object.
+        Tessly::RemoteFetchResult check = Tessly::RemoteFetch::FetchNow(fetch);
+        const bool usable = check.Ok;
+        mainThread.Post([alive, check = std::move(check)] {
+            if (!alive->Value) return;
+            if (RemoteServiceManager* self = InstanceIfExists()) self->OnDependencies(check);
+        });
+        if (usable && alive->Value) {
+            Tessly::RemoteFetchResult values = Tessly::RemoteFetch::FetchNow(fetch);
+            mainThread.Post([alive, values = std::move(values)] {
+                if (!alive->Value) return;
+                if (RemoteServiceManager* self = InstanceIfExists()) self->OnFetched(values);
+            });
+        }
+        mainThread.EndJob();
+    });
+}
+
+void RemoteServiceManager::OnDependencies(const Tessly::RemoteFetchResult& check) {
+    if (!check.Ok) {
+        m_lastError = check.Error;
+        engine::Log::Warning(std::string(kTag) + "the remote settings service is not usable: " + check.Error);
+        EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+        return;
+    }
+    IsInitSuccess = true;
+    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
+}
+
+void RemoteServiceManager::OnFetched(const Tessly::RemoteFetchResult& fetch) {
+    if (!fetch.Ok) {
+        m_lastError = fetch.Error;
+        engine::Log::Warning(std::string(kTag) + "the remote settings fetch failed: " + fetch.Error);
+        return;
+    }
+    Tessly::GameManager& manager = Tessly::GameManager::Instance();
+    Tessly::RemoteConfigDataModel& record = manager.RemoteConfigData();
+    const Tessly::RemoteApplyReport report =
+        Tessly::ApplyRemoteValues(record, Tessly::RemoteValuesFromJson(fetch.Values));
+    engine::Log::Info(std::string(kTag) + "applied " + std::to_string(report.Applied.size()) +
+                      " remote values from " + Where(m_settings.Url));
+    IsLoadRemoteCompleted = true;
+    manager.UpdateNewRemoteconfig(record, true);
+    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+}
+
+// ---- User property ----
+
+void RemoteServiceManager::SetUserPropertyHandler(
+    std::function<void(std::string_view name, std::string_view value)> handler) {
+    PropertyHandler() = std::move(handler);
+}
+
+void RemoteServiceManager::SetUserProperti(const std::string& segmentValue) {
+    std::string value = segmentValue.empty() ? std::string("unknow") : segmentValue;
+    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    if (!engine) return;
+    engine->Tasks().Start(SetUserPropertyWhenReady(std::move(value)), this);
+}
+
+engine::Task RemoteServiceManager::SetUserPropertyWhenReady(std::string value) {
+    for (int check = 0; check < SET_PROPERTY_CHECKS && !IsInitSuccess; ++check)
+        co_await engine::WaitRealtime(1.0);
+    if (!IsInitSuccess) co_return;
+    if (PropertyHandler()) {
+        PropertyHandler()(AB_SEGMENT, value);
+    } else {
+        engine::Log::Info(std::string(kTag) + "user property " + std::string(AB_SEGMENT) + " = " + value);
+    }
+}
+
+}  // namespace Brivane
