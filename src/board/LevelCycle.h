@@ -1,14 +1,15 @@
 // Which authored level a level index plays. Levels 1..LAST_AUTHORED_LEVEL are played as they
 // are; past the last one the player goes round levels FIRST_CYCLED_LEVEL..LAST_AUTHORED_LEVEL
-// in a fixed cycle (21 plays 10, 22 plays 11, ..., 31 plays 20, 32 plays 10 again), so the
-// later levels keep the harder boards and every play of one index is the same board.
+// in a fixed cycle (501 plays 101, 502 plays 102, ..., 900 plays 500, 901 plays 101 again),
+// past the daily levels, so the later levels keep the harder boards and every play of one
+// index is the same board.
 #pragma once
 
 namespace Brivane::Tessly {
 
 struct LevelCycle {
-    static constexpr int LAST_AUTHORED_LEVEL = 20;
-    static constexpr int FIRST_CYCLED_LEVEL = 10;
+    static constexpr int LAST_AUTHORED_LEVEL = 500;
+    static constexpr int FIRST_CYCLED_LEVEL = 101;
 
     // Indices below 1 play level 1.
     static constexpr int AuthoredLevelIndex(int levelIndex) {

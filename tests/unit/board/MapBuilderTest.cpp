@@ -98,7 +98,7 @@ TEST(MapBuilder, VersionedFileFallsBackToDefaultThenToTheLevelCycle) {
     MapBuilder builder(MemoryLoader({{"LevelData/Version_3/12", b},
                                      {"LevelDataDefault/12", a},
                                      {"LevelDataDefault/5", b},
-                                     {"LevelDataDefault/10", a}}));
+                                     {"LevelDataDefault/101", a}}));
 
     auto versioned = builder.BuildMapWithNewData(12, 3);
     ASSERT_TRUE(versioned) << versioned.Error();
@@ -110,10 +110,10 @@ TEST(MapBuilder, VersionedFileFallsBackToDefaultThenToTheLevelCycle) {
     EXPECT_EQ(builder.LoadedPath, "LevelDataDefault/5");
     EXPECT_EQ(builder.MaxItem, 6);
 
-    // No file for 21 anywhere: it plays the level it cycles to.
-    auto cycled = builder.BuildMapWithNewData(21, 3);
+    // No file for 501 anywhere: it plays the level it cycles to.
+    auto cycled = builder.BuildMapWithNewData(501, 3);
     ASSERT_TRUE(cycled) << cycled.Error();
-    EXPECT_EQ(builder.LoadedPath, "LevelDataDefault/10");
+    EXPECT_EQ(builder.LoadedPath, "LevelDataDefault/101");
 
     auto missing = builder.BuildMapWithNewData(7, 3);
     ASSERT_FALSE(missing);
@@ -165,7 +165,7 @@ TEST(MapBuilder, BadFilesGiveClearErrors) {
 }
 
 TEST(LevelList, VersionedListFallsBackToDefaultAndRowsCycle) {
-    auto loader = MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":3},{"ID":10,"Difficulty":8}])"},
+    auto loader = MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":3},{"ID":101,"Difficulty":8}])"},
                                 {"Config/Version_2/Level", R"({"ListLevel":[{"ID":1,"Difficulty":5}]})"}});
     auto v2 = LevelList::Load(loader, 2);
     ASSERT_TRUE(v2) << v2.Error();
@@ -173,7 +173,7 @@ TEST(LevelList, VersionedListFallsBackToDefaultAndRowsCycle) {
     auto v7 = LevelList::Load(loader, 7);
     ASSERT_TRUE(v7) << v7.Error();
     ASSERT_EQ(v7.Value().size(), 2u);
-    EXPECT_EQ(LevelList::Find(v7.Value(), 21)->Difficulty, 8);  // 21 plays level 10
+    EXPECT_EQ(LevelList::Find(v7.Value(), 501)->Difficulty, 8);  // 501 plays level 101
     EXPECT_FALSE(LevelList::Find(v7.Value(), 4));
 
     auto broken = LevelList::Load(MemoryLoader({{"Config/Level", R"({"ID":1})"}}), 1);
@@ -182,9 +182,9 @@ TEST(LevelList, VersionedListFallsBackToDefaultAndRowsCycle) {
     EXPECT_FALSE(LevelList::Load(MemoryLoader({}), 1));
 }
 
-TEST(LevelCycle, PastTheLastAuthoredLevelGoesRoundTenToTwenty) {
+TEST(LevelCycle, PastTheLastAuthoredLevelGoesRoundTheLevelsAfterTheDailyRange) {
     const std::pair<int, int> cases[] = {
-        {-3, 1},  {0, 1},   {1, 1},   {20, 20}, {21, 10},
-        {22, 11}, {31, 20}, {32, 10}, {50, 17}, {1000, 10 + (1000 - 21) % 11}};
+        {-3, 1},    {0, 1},     {1, 1},     {500, 500}, {501, 101},
+        {502, 102}, {900, 500}, {901, 101}, {2000, 101 + (2000 - 501) % 400}};
     for (auto [index, plays] : cases) EXPECT_EQ(LevelCycle::AuthoredLevelIndex(index), plays) << index;
 }
