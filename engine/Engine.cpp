@@ -170,6 +170,12 @@ void Engine::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: m_quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
+                break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) m_input.BackKey();
                 break;
@@ -201,6 +207,12 @@ void Engine::PumpEvents() {
             default: break;
         }
     }
+}
+
+void Engine::NotifyPause(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    for (std::size_t i = 0; i < m_pauseListeners.size(); ++i) m_pauseListeners[i](paused);
 }
 
 int Engine::RunWindowed() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,11 @@ public:
     // Output pixel → canvas world (for window and touch input).
     Vec2 OutputToCanvas(Vec2 px) const;
 
+    // The application went to the background (true) or came back (false): minimised
+    // or restored window, or the platform's background events.
+    void AddPauseListener(std::function<void(bool)> listener) { m_pauseListeners.push_back(std::move(listener)); }
+    void NotifyPause(bool paused);
+
     // Node bookkeeping.
     void RequestDestroySweep() { m_sweep = true; }
     void ForgetNode(Node* node);
@@ -120,6 +126,8 @@ private:
     std::unique_ptr<Audio> m_audio;
     std::unique_ptr<RenderBackend> m_backend;
     std::unique_ptr<CanvasRenderer> m_canvas;
+    std::vector<std::function<void(bool)>> m_pauseListeners;
+    bool m_paused = false;
     bool m_quit = false;
     bool m_sweep = false;
     bool m_sdl = false;

@@ -33,6 +33,8 @@ const char* CommandLine::Usage() {
            "  --now ISO-8601        start the wall clock at this moment, e.g. 2027-01-01T09:00:00Z\n"
            "  --screen WxH          the logical screen size (default 1080x1920)\n"
            "  --window WxH          the window size (default 540x960)\n"
+           "  --analytics URL       send analytics events to this collector (also TESSLY_ANALYTICS_URL)\n"
+           "  --remote-config URL   fetch remote settings from this address (also TESSLY_REMOTE_CONFIG)\n"
            "  --help, --version\n";
 }
 
@@ -91,6 +93,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                 *error = "--now needs a date and time like 2027-01-01T09:00:00Z, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--analytics" || a == "--remote-config") {
+            auto v = value(a.c_str());
+            if (!v) return std::nullopt;
+            if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                *error = a + " needs an http or https address, not '" + *v + "'";
+                return std::nullopt;
+            }
+            (a == "--analytics" ? c.analyticsUrl : c.remoteConfigUrl) = *v;
         } else if (a == "--screen" || a == "--window") {
             auto v = value(a.c_str());
             if (!v) return std::nullopt;

@@ -20,6 +20,8 @@ struct CommandLine {
     std::optional<engine::WallClock::TimePoint> now;
     int screenWidth = 1080, screenHeight = 1920;
     int windowWidth = 540, windowHeight = 960;
+    std::string analyticsUrl;     // a collector for analytics events (empty: JSON lines in the data folder)
+    std::string remoteConfigUrl;  // the remote settings service (empty: the settings file's address)
     bool help = false, version = false;
 
     // Parses argv; on error returns nullopt and sets *error.

@@ -4,7 +4,15 @@
 #include <fstream>
 #include <iostream>
 
+#include "analytics/TrackingManager.h"
+#include "app/AnalyticsDriver.h"
+#include "app/BoardDriver.h"
 #include "app/PlaceholderScene.h"
+#include "app/PopupDriver.h"
+#include "app/ProfileDriver.h"
+#include "framework/SoundManager.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "framework/BVSceneManager.h"
@@ -21,6 +29,9 @@ namespace Brivane::Tessly {
 Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
 Game::~Game() {
+    if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationQuit();
+    if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationQuit();
+    StopAnalytics();
     m_driver.reset();
     SingletonRegistry::ResetAll();
     if (m_engine) m_engine->Step(0);  // lets the managers' nodes go
@@ -45,6 +56,13 @@ bool Game::Init(std::string* error) {
     m_engine = std::make_unique<engine::Engine>(options);
     if (!m_engine->Init(error)) return false;
     GameServices::Init(*m_engine, m_cmd.dataDir);
+    StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
+    WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; }, [] { return true; });
+    TrackingManager::Instance();  // hears the services' readiness from the start
+    m_engine->AddPauseListener([](bool paused) {
+        if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
+        if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
+    });
     RegisterScenes();
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
@@ -63,13 +81,26 @@ void Game::RegisterScenes() {
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
     scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node& root) { BuildPlaceholderScene(root); });
-    scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node& root) { BuildPlaceholderScene(root); });
+    RegisterLevelScene(*m_engine);
+    UseProfileForLevels();
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
 }
 
-void Game::WireStartup() {}
+void Game::WireStartup() {
+    StartupHooks& h = GameInitializer::Hooks();
+    h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
+    h.CheckLives = [] { LifeManager::Instance().Initialize(); };
+    h.LogEventAccumulated = [](const std::string& name) { TrackingManager::Instance().LogEventAccumulated(name); };
+    h.LogEvent = [](const std::string& name) { TrackingManager::Instance().LogEvent(name); };
+    h.LogLevelStart = [] { TrackingManager::Instance().LogLevelStart(ProfileManager::Instance().Level()); };
+    h.LoadBackgroundMusic = [] { SoundManager::Instance().LoadMusicBG(); };
+}
 
 void Game::RegisterDriver() {
+    RegisterProfileDriver(*m_driver, *m_engine);
+    RegisterAnalyticsDriver(*m_driver);
+    RegisterPopupDriver(*m_driver, *m_engine);
+    RegisterBoardDriver(*m_driver, *m_engine);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
