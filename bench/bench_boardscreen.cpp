@@ -1,0 +1,88 @@
+// A whole level set-up on screen (level list, graph, dealing, 150 tiles from the pool in layer
+// order, shadows, fitting, centring, holder and pop slots) with the tile objects reused, as
+// when a level is played again.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "board/LevelFileData.h"
+#include "board/MapController.h"
+#include "board/TextureStoreController.h"
+#include "engine/Engine.h"
+
+using namespace Brivane::Tessly;
+
+namespace {
+
+class BenchLevel : public IMainGameController {
+  public:
+    void ChangeGameState(GameState s) override { m_state = s; }
+    bool IsPlayingGame() const override { return m_state == GameState::Playing; }
+    void OnWinGame() override {}
+    void OnLoseGame() override {}
+    void DisableTutorialGameplay() override {}
+    TutorialState GetTutorialState() const override { return TutorialState::None; }
+    void ShowTutorialBoosterIfMetRequirement(int) override {}
+
+  private:
+    GameState m_state = GameState::Init;
+};
+
+// Layers of up to 8 x 8 tiles, each half a tile off the one below, until `cells` are placed.
+std::string MakeLevel(int cells) {
+    BoardData data;
+    int placed = 0;
+    for (int layer = 0; placed < cells; ++layer) {
+        BoardLayer& out = data.BoardLayers.emplace_back();
+        out.LayerPosition = {layer % 2 ? 50.0f : 0.0f, layer % 2 ? 50.0f : 0.0f, static_cast<float>(layer)};
+        const int side = std::max(2, 8 - layer % 4);
+        for (int j = 0; j < side && placed < cells; ++j)
+            for (int i = 0; i < side && placed < cells; ++i, ++placed)
+                out.CellPositions.emplace_back((i - side / 2) * 100.0f, (j - side / 2) * 100.0f, 0.0f);
+    }
+    return engine::WriteRecord(data);
+}
+
+void BM_InitMap(benchmark::State& state) {
+    engine::EngineOptions o;
+    o.headless = true;
+    o.audio = false;
+    o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
+    engine::Engine e(o);
+    std::string err;
+    if (!e.Init(&err)) return state.SkipWithError(err.c_str());
+    e.Scenes().Register(3, "MainGame", [&e](engine::Node& root) {
+        engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
+        engine::Node* board = screen.Find("Board");
+        board->AddBehaviour<TextureStoreController>();
+        board->AddBehaviour<MapController>();
+    });
+    e.Scenes().LoadScene(3);
+    e.Step(0);
+    auto* map = e.SceneRoot()->GetBehaviourInChildren<MapController>();
+    BenchLevel level;
+    map->SetGameController(&level);
+    const std::string text = MakeLevel(static_cast<int>(state.range(0)));
+    const std::string list = R"([{"ID": 6, "Difficulty": 8}])";
+    map->SetTextLoader([&](const std::string& path) -> std::optional<std::string> {
+        if (path == "Config/Level") return list;
+        if (path == "LevelDataDefault/6") return text;
+        return std::nullopt;
+    });
+    map->SetContextProvider([] {
+        BoardContext c;
+        c.Level = 6;
+        for (int i = 0; i < 12; ++i) c.ListTileID.push_back(i);
+        return c;
+    });
+    if (!map->InitMap(&err)) return state.SkipWithError(err.c_str());
+    for (auto _ : state) {
+        bool ok = map->InitMap();
+        benchmark::DoNotOptimize(ok);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_InitMap)->Arg(60)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
