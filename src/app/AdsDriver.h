@@ -1,0 +1,13 @@
+// The advertisements' part of the scripted driver: the "ads" state part and the
+// "ad-close" and "ad-network KEY=VALUE" commands.
+#pragma once
+
+namespace Brivane::Tessly {
+
+class ScriptDriver;
+
+void RegisterAdsDriver(ScriptDriver& driver);
+// Fills the banner layout's hooks from the ad policy.
+void WireAdsLayout();
+
+}  // namespace Brivane::Tessly
