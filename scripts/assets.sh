@@ -81,8 +81,8 @@ if [ ! -f "$tiles_cache/.done" ]; then
 fi
 mkdir -p "$new/Textures/Tiles"
 cp "$tiles_cache"/tile_*.png "$new/Textures/Tiles/"
-awk 'BEGIN { printf "{\"count\": %d, \"names\": [", n } { printf "%s\"%s\"", (NR > 1 ? ", " : ""), $2 } END { print "]}" }' \
-  n="$count" "$work/tiles" > "$new/Textures/Tiles/store.json"
+awk -v n="$count" 'BEGIN { printf "{\"count\": %d, \"names\": [", n } { printf "%s\"%s\"", (NR > 1 ? ", " : ""), $2 } END { print "]}" }' \
+  "$work/tiles" > "$new/Textures/Tiles/store.json"
 
 # --- our own art --------------------------------------------------------------------------
 node "$art/gen.js" "$work/svg" "$new" || fail "drawing the art failed"
@@ -91,6 +91,7 @@ echo "assets: drawing $drawn pictures"
 (cd "$work/svg" && awk '{ print $1 }' render.list | xargs -n1 dirname | sort -u | (cd "$new" && xargs mkdir -p))
 xargs -P "$jobs" -L 1 sh -c 'rsvg-convert -w "$1" -h "$2" "'"$work/svg"'/$0.svg" -o "'"$new"'/$0.png" ||
   { echo "assets: render failed: $0" >&2; exit 255; }' < "$work/svg/render.list" || fail "rendering the art failed"
+node "$art/decorate/gen.js" "$new" || fail "drawing the decorate maps failed"
 
 # --- sounds -------------------------------------------------------------------------------
 echo "assets: synthesizing sounds"

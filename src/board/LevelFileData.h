@@ -9,18 +9,11 @@
 
 #include "engine/core/Math.h"
 #include "engine/data/JsonRecord.h"
+#include "framework/SerializedVector3.h"
 
 namespace Brivane::Tessly {
 
 // A position in file units (100 per tile).
-struct SerializedVector3 {
-    float x = 0, y = 0, z = 0;
-    SerializedVector3() = default;
-    SerializedVector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    explicit SerializedVector3(engine::Vec3 v) : x(v.x), y(v.y), z(v.z) {}
-    bool operator==(const SerializedVector3&) const = default;
-    ENGINE_RECORD(SerializedVector3, x, y, z)
-};
 
 // One layer of the new format: its offset and its tiles' centres relative to it.
 struct BoardLayer {

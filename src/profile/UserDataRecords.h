@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
+#include "framework/SerializedVector3.h"
 
 namespace Brivane::Tessly {
 
 // A position as stored in the record (z is 0 for board cells).
-struct SerializedVector3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-
-    bool operator==(const SerializedVector3&) const = default;
-    ENGINE_RECORD(SerializedVector3, x, y, z)
-};
 
 // One cell of the player's lucky board.
 struct ItemLuckyboardData {
