@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "ads/AdsManager.h"
 #include "analytics/TrackingManager.h"
+#include "app/AdsDriver.h"
 #include "app/AnalyticsDriver.h"
 #include "app/BoardDriver.h"
 #include "app/PlaceholderScene.h"
@@ -88,12 +90,17 @@ void Game::RegisterScenes() {
 
 void Game::WireStartup() {
     StartupHooks& h = GameInitializer::Hooks();
+    h.InitializeTessly = [] { AdsManager::Instance().InitConsent(false); };
     h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
     h.CheckLives = [] { LifeManager::Instance().Initialize(); };
     h.LogEventAccumulated = [](const std::string& name) { TrackingManager::Instance().LogEventAccumulated(name); };
     h.LogEvent = [](const std::string& name) { TrackingManager::Instance().LogEvent(name); };
     h.LogLevelStart = [] { TrackingManager::Instance().LogLevelStart(ProfileManager::Instance().Level()); };
     h.LoadBackgroundMusic = [] { SoundManager::Instance().LoadMusicBG(); };
+    h.IsInitSDKSuccess = [] { return AdsManager::Instance().IsInitSDKSuccess; };
+    h.IsAppOpenAdsLoaded = [] { return AdsManager::Instance().IsAppOpenAdsLoaded; };
+    h.ShowAppOpenAds = [] { AdsManager::Instance().ShowAppOpenAds(); };
+    WireAdsLayout();
 }
 
 void Game::RegisterDriver() {
@@ -101,6 +108,7 @@ void Game::RegisterDriver() {
     RegisterAnalyticsDriver(*m_driver);
     RegisterPopupDriver(*m_driver, *m_engine);
     RegisterBoardDriver(*m_driver, *m_engine);
+    RegisterAdsDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
