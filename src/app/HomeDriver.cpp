@@ -1,0 +1,103 @@
+// `state.home` and `button HANDLER [N]`.
+#include "app/HomeDriver.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "framework/SceneID.h"
+#include "home/DecorateHomeController.h"
+#include "home/DecorateHomeItem.h"
+#include "home/HomeScene.h"
+#include "home/MenuHomeController.h"
+#include "home/UIBoardDecorateController.h"
+#include "home/UICollectionScreen.h"
+#include "home/UIUserInformation.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+void Collect(engine::Node& node, const std::string& handler, std::vector<engine::Node*>& out) {
+    if (!node.ActiveSelf() || node.IsPendingDestroy()) return;
+    if (engine::PointerReceiver* p = node.GetPointer(); p && p->interactable && p->handler == handler)
+        out.push_back(&node);
+    for (const auto& child : node.Children()) Collect(*child, handler, out);
+}
+}  // namespace
+
+void RegisterHomeScene(engine::Engine& engine) {
+    engine.Scenes().Register(Brivane::SceneID::MenuHome, "MenuHome",
+                             [&engine](engine::Node& root) { BuildHomeScene(engine, root); });
+}
+
+void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
+    driver.AddStatePart([&engine](nlohmann::json& s) {
+        engine::Node* root = engine.SceneRoot();
+        if (!root || engine.Scenes().ActiveIndex() != Brivane::SceneID::MenuHome) return;
+        nlohmann::json h;
+        if (auto* menu = root->GetBehaviourInChildren<MenuHomeController>()) {
+            h["tab"] = menu->CurrentTab();
+            h["tab_moving"] = menu->IsTabMoving();
+        }
+        if (auto* bar = root->GetBehaviourInChildren<UIUserInformation>()) {
+            h["coin_shown"] = bar->CoinShown();
+            h["life_shown"] = bar->LifeShown();
+            h["point_shown"] = bar->PointShown();
+            h["life_timer"] = bar->LifeTimerText();
+            h["unlimited"] = bar->IsUnlimitedShown();
+            h["flying"] = bar->IsFlying();
+        }
+        if (auto* board = root->GetBehaviourInChildren<UIBoardDecorateController>()) {
+            nlohmann::json d;
+            const DecorateProgress p = board->Progress();
+            d["map"] = ProfileManager::Instance().Decorate_CurrentLevel();
+            d["progress"] = p.Progress;
+            d["completed"] = p.IsCompleted;
+            nlohmann::json items = nlohmann::json::array();
+            if (DecorateHomeController* map = board->Map())
+                for (DecorateHomeItem* item : map->Items())
+                    items.push_back({{"id", item->ID}, {"level", ProfileManager::Instance().DecorateLevelItem(item->ID)}});
+            d["items"] = items;
+            h["decorate"] = d;
+        }
+        if (auto* themes = root->GetBehaviourInChildren<UICollectionThemeController>()) {
+            nlohmann::json cards = nlohmann::json::array();
+            for (auto* c : themes->Cards()) cards.push_back({{"theme", c->ThemeID()}, {"selected", c->IsSelected()}});
+            h["collection_themes"] = cards;
+        }
+        s["home"] = h;
+    });
+    driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
+        if (a.empty() || a.size() > 2) return {{"error", "button needs a handler name and an optional index N"}};
+        int index = -1;
+        if (a.size() == 2) {
+            try {
+                index = std::stoi(a[1]);
+            } catch (...) {
+                return {{"error", "button: N must be a whole number"}};
+            }
+            if (index < 0) return {{"error", "button: N must be 0 or more"}};
+        }
+        std::vector<engine::Node*> found;
+        for (engine::Node* root : engine.Roots())
+            if (root && root->ActiveInHierarchy()) Collect(*root, a[0], found);
+        if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
+        auto visible = [&engine](engine::Node& n) {
+            return engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n;
+        };
+        if (index >= 0) {
+            if (index >= int(found.size()))
+                return {{"error", "only " + std::to_string(found.size()) + " shown buttons call " + a[0]}};
+            engine::Node& n = *found[std::size_t(index)];
+            if (!visible(n)) return {{"error", "button " + n.Path() + " is covered"}};
+            return driver.ClickNode(n);
+        }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (visible(**it)) return driver.ClickNode(**it);
+        return {{"error",
+                 "every button that calls " + a[0] + " is covered (first: " + found.back()->Path() + ")"}};
+    });
+}
+
+}  // namespace Brivane::Tessly

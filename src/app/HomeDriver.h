@@ -1,0 +1,18 @@
+// The home screens in the scripted driver: registers the home scene and adds `state.home`
+// (tab, shown counters, life timer, decorate map and items) and `button HANDLER [N]`,
+// where N picks the N-th shown button of that handler in item order.
+#pragma once
+#include "app/ScriptDriver.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane::Tessly {
+
+// Registers scene 2 "MenuHome" with the home builder.
+void RegisterHomeScene(engine::Engine& engine);
+// Call after RegisterPopupDriver: its `button` command is replaced by one that also takes N.
+void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine);
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,45 @@
+// Builds the home scene.
+#include "home/HomeScene.h"
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
+#include "home/MenuHomeController.h"
+#include "home/UIBoardDecorateController.h"
+#include "home/UICollectionScreen.h"
+#include "home/UIUserInformation.h"
+
+namespace Brivane::Tessly {
+
+void BuildHomeScene(engine::Engine& engine, engine::Node& root) {
+    std::unique_ptr<engine::Node> screen = engine.Res().Instantiate(HOME_SCREEN_PREFAB);
+    if (!screen) {
+        engine::Log::Error(std::string("[Home] cannot build ") + HOME_SCREEN_PREFAB);
+        engine::Node& msg = root.CreateChild("Error");
+        msg.size = {900, 200};
+        auto& t = msg.AddText();
+        t.text = "The home screen could not be loaded.";
+        t.size = 48;
+        UILoadingSceneController::Instance().CloseLoadingScene();
+        return;
+    }
+    engine::Node& home = root.AddChild(std::move(screen));
+    home.Stretch();
+    if (engine::Node* page = home.FindDeep("TabDecorate")) {
+        auto& board = home.AddBehaviour<UIBoardDecorateController>();
+        board.Bind(*page, home.FindDeep("BtnDecorateSmall"));
+    }
+    if (engine::Node* collections = home.FindDeep("TabCollection")) {
+        collections->AddBehaviour<UICollectionScreenController>();
+        if (engine::Node* themes = collections->FindDeep("PageThemes"))
+            themes->AddBehaviour<UICollectionThemeController>();
+        if (engine::Node* maps = collections->FindDeep("PageMaps")) maps->AddBehaviour<UICollectionMapController>();
+    }
+    if (engine::Node* bar = home.FindDeep("UserInformation")) bar->AddBehaviour<UIUserInformation>();
+    home.AddBehaviour<MenuHomeController>();
+    UIPopUpManager::Attach(root);
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,157 @@
+// The home screen controller.
+#include "home/MenuHomeController.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/EventDispatcher.h"
+#include "framework/SoundManager.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
+#include "home/HomeHooks.h"
+#include "home/HomeWidgets.h"
+#include "home/UIBoardDecorateController.h"
+#include "home/UIButtonDecorateHome.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+void MenuHomeController::Awake() {
+    engine::Node& root = GetNode();
+    UILoadingSceneController::Instance().CloseLoadingScene();
+    m_btnPlay = root.FindDeep("BtnPlay");
+    m_txtLevel = m_btnPlay ? m_btnPlay->FindDeep("TxtLevel") : nullptr;
+    m_btnLuckyBoard = root.FindDeep("BtnLuckyBoard");
+    if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
+        m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
+        if (!m_btnDecorate) m_btnDecorate = &small->AddBehaviour<UIButtonDecorateHome>();
+    }
+    m_objTab.clear();
+    m_btnChangeTab.clear();
+    if (engine::Node* pages = root.FindDeep("Tabs"))
+        for (const auto& page : pages->Children()) m_objTab.push_back(page.get());
+    if (engine::Node* bar = root.FindDeep("TabBar"))
+        for (const auto& button : bar->Children()) {
+            if (!button->GetPointer()) continue;
+            auto* tab = button->GetBehaviour<UIHomeButtonTab>();
+            if (!tab) tab = &button->AddBehaviour<UIHomeButtonTab>();
+            m_btnChangeTab.push_back(tab);
+        }
+    for (std::size_t i = 0; i < m_btnChangeTab.size(); ++i) m_btnChangeTab[i]->DeativeButton();
+    for (std::size_t i = 0; i < m_objTab.size(); ++i) {
+        m_objTab[i]->SetActive(int(i) == m_currentTabIndex);
+        m_objTab[i]->position.x = 0;
+    }
+    if (m_currentTabIndex < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(m_currentTabIndex)]->ActiveButton();
+    BindButtons(root);
+}
+
+void MenuHomeController::BindButtons(engine::Node& node) {
+    if (engine::PointerReceiver* p = node.GetPointer()) {
+        const std::string& h = p->handler;
+        if (h == "OnButtonPlay" && &node == m_btnPlay) p->onClick = [this](const engine::PointerEvent&) { OnButtonPlay(); };
+        else if (h == "OnButtonDecorateSmall")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonDecorateSmall(); };
+        else if (h == "OnButtonLuckyBoard")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonLuckyBoard(); };
+    }
+    for (const auto& child : node.Children()) BindButtons(*child);
+}
+
+void MenuHomeController::Start() {
+    SetupPlayButton();
+    for (std::size_t i = 0; i < m_btnChangeTab.size(); ++i)
+        if (auto* p = m_btnChangeTab[i]->GetNode().GetPointer())
+            p->onClick = [this, i](const engine::PointerEvent&) { OnButtonChangeTab(int(i)); };
+    SoundManager::Instance().LoadMusicBG();
+}
+
+void MenuHomeController::OnEnable() {
+    EventDispatcher::Instance().RegisterListener(
+        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+        EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
+}
+
+void MenuHomeController::OnDisable() {
+    if (!EventDispatcher::HasInstance()) return;
+    EventDispatcher::Instance().RemoveListener(
+        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+        EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
+}
+
+void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) { SetupPlayButton(); }
+
+void MenuHomeController::SetupPlayButton() {
+    const int level = ProfileManager::Instance().Level();
+    if (m_txtLevel)
+        if (auto* t = m_txtLevel->GetText()) t->text = "Level " + std::to_string(level);
+    if (!m_btnPlay) return;
+    auto& difficulty = HomeHooks::Get().GetDifficulty;
+    ApplyPlayButtonLook(*m_btnPlay, difficulty ? difficulty(level) : LevelDifficulty::Normal);
+}
+
+void MenuHomeController::OnButtonPlay() {
+    PlayButtonSound();
+    if (auto& play = HomeHooks::Get().PlayGame) play("home");
+}
+
+void MenuHomeController::OnButtonChangeTab(int index) {
+    PlayButtonSound();
+    ChangeTabView(index, false);
+}
+
+void MenuHomeController::OnButtonDecorateSmall() {
+    if (m_btnDecorate && m_btnDecorate->IsCompletedMap()) {
+        m_btnDecorate->OnButtonUnlockMap();
+        return;
+    }
+    PlayButtonSound();
+    ChangeTabView(0, false);
+}
+
+void MenuHomeController::OnButtonLuckyBoard() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreatePopUp(POPUP_LUCKY_BOARD, PopUpAppearType::None, 0.4f, {}, true, false);
+}
+
+void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
+    if (m_isTabMoving || index == m_currentTabIndex) return;
+    if (index < 0 || index >= int(m_objTab.size())) return;
+    engine::Engine* e = GetEngine();
+    engine::Node& current = *m_objTab[std::size_t(m_currentTabIndex)];
+    engine::Node& next = *m_objTab[std::size_t(index)];
+    if (m_currentTabIndex < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(m_currentTabIndex)]->DeativeButton();
+    if (index < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(index)]->ActiveButton();
+    m_isTabMoving = true;
+    next.SetActive(true);
+    const float d = index < m_currentTabIndex ? TAB_DISTANCE : -TAB_DISTANCE;
+    next.position.x = -d;
+    auto finish = [this, &current, index] {
+        current.SetActive(false);
+        m_isTabMoving = false;
+        m_currentTabIndex = index;
+    };
+    if (!e) {
+        next.position.x = 0;
+        current.position.x = d;
+        finish();
+        return;
+    }
+    engine::Tweens::Move(*e, next, {0, next.position.y}, TIME_TAB_MOVE).SetEase("OutQuad");
+    engine::Tweens::Move(*e, current, {d, current.position.y}, TIME_TAB_MOVE).SetEase("OutQuad").OnComplete(finish);
+}
+
+void MenuHomeController::OnItemHitButton(engine::Node& button) {
+    engine::Engine* e = GetEngine();
+    if (!e) return;
+    engine::Node* n = &button;
+    auto seq = e->Tweens().CreateSequence(n);
+    seq.Append(engine::Tweens::Scale(*e, button, 1.2f, 0.1f).SetEase("InQuad"));
+    seq.AppendCallback([] { SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK); });
+    seq.Append(engine::Tweens::Scale(*e, button, 1.0f, 0.2f).SetEase("OutQuad"));
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,57 @@
+// The home screen: tab pages that slide sideways under a row of tab buttons (decorate
+// 0, main 1, collections 2), the play button with its difficulty look, and the entry
+// buttons of the lucky board and the decorate mode.
+#pragma once
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "framework/EventHandler.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class UIHomeButtonTab;
+class UIButtonDecorateHome;
+
+class MenuHomeController : public engine::Behaviour {
+  public:
+    static constexpr float TIME_TAB_MOVE = 0.35f;
+    static constexpr float TAB_DISTANCE = 1500.0f;
+    static constexpr const char* POPUP_LUCKY_BOARD = "Prefabs/UI_PopUp_LuckyBoard";
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnButtonPlay();
+    void OnButtonChangeTab(int index);
+    void OnButtonDecorateSmall();
+    void OnButtonLuckyBoard();
+    void ChangeTabView(int index, bool hasAnimation);
+    void OnItemHitButton(engine::Node& button);
+    void SetupPlayButton();
+
+    int CurrentTab() const { return m_currentTabIndex; }
+    bool IsTabMoving() const { return m_isTabMoving; }
+    engine::Node* TransButtonPlay() const { return m_btnPlay; }
+    int TabCount() const { return int(m_objTab.size()); }
+
+  private:
+    void OnChangeLevelDataVersion(const EventParam&);
+    void BindButtons(engine::Node& node);
+
+    engine::Node* m_txtLevel = nullptr;
+    std::vector<engine::Node*> m_objTab;
+    std::vector<UIHomeButtonTab*> m_btnChangeTab;
+    engine::Node* m_btnLuckyBoard = nullptr;
+    UIButtonDecorateHome* m_btnDecorate = nullptr;
+    engine::Node* m_btnPlay = nullptr;
+    int m_currentTabIndex = 1;
+    bool m_isTabMoving = false;
+};
+
+}  // namespace Brivane::Tessly

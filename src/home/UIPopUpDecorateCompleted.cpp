@@ -1,0 +1,69 @@
+// The decorate dialogs: the completion celebration and the point-required dialog.
+#include "home/UIPopUpDecorateCompleted.h"
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/SoundManager.h"
+#include "framework/UIPopUpManager.h"
+#include "home/HomeHooks.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+void UIPopUpDecorateCompleted::BindButtons() { BindButton("OnButtonClaim", [this] { OnButtonClaim(); }); }
+
+engine::Node* UIPopUpDecorateCompleted::Board() {
+    engine::Node& n = GetNode();
+    if (engine::Node* board = n.Find("ImgMap")) return board;
+    // The finished map's picture sits over the panel, under the title.
+    engine::Node& board = n.CreateChild("ImgMap");
+    board.size = {560, 360};
+    board.position = {0, 60};
+    board.AddImage().preserveAspect = true;
+    board.GetImage()->raycastTarget = false;
+    if (engine::Node* header = n.Find("Header")) header->SetAsLastSibling();
+    return &board;
+}
+
+void UIPopUpDecorateCompleted::Setup(const std::string& iconMapActive) {
+    SoundManager::Instance().PlaySound(SoundManager::DH_FIREWORK);
+    // The stars and the text make room for the picture.
+    for (const char* star : {"Star1", "Star2", "Star3"})
+        if (engine::Node* s = GetNode().Find(star)) s->position.y = 290;
+    if (engine::Node* text = GetNode().Find("TxtDescription")) text->position.y = -150;
+    engine::Node* board = Board();
+    board->GetImage()->texture = iconMapActive;
+    board->SetActive(false);
+    board->scale = {0.3f, 0.3f};
+    StopAllCoroutines();
+    StartCoroutine(AnimBoard());
+}
+
+engine::Task UIPopUpDecorateCompleted::AnimBoard() {
+    co_await engine::Wait(1.0);
+    engine::Node* board = Board();
+    board->SetActive(true);
+    if (engine::Engine* e = GetEngine()) engine::Tweens::Scale(*e, *board, 1.0f, 0.5f).SetEase("OutBack");
+}
+
+void UIPopUpPointRequired::BindButtons() { BindButton("OnButtonPlay", [this] { OnButtonPlay(); }); }
+
+void UIPopUpPointRequired::Setup() {
+    ProfileManager& profile = ProfileManager::Instance();
+    if (engine::Node* label = GetNode().Find("BtnPlay/Label"))
+        if (auto* t = label->GetText()) {
+            engine::Engine* e = GetEngine();
+            const std::string word = e ? e->Loc().Text("LEVEL", "Level") : std::string("Level");
+            t->term.clear();
+            t->text = word + " " + std::to_string(profile.Level());
+        }
+}
+
+void UIPopUpPointRequired::OnButtonPlay() {
+    if (UIPopUpManager* m = Manager()) m->PlayButtonSound();
+    ClosePopUp(false, false);
+    if (auto& play = HomeHooks::Get().PlayGame) play("popup_required");
+}
+
+}  // namespace Brivane::Tessly

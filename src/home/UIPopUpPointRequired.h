@@ -1,0 +1,3 @@
+// The point-required dialog lives beside the completion dialog.
+#pragma once
+#include "home/UIPopUpDecorateCompleted.h"

@@ -1,0 +1,359 @@
+// The home screen's information bar and its reward fly-in.
+#include "home/UIUserInformation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/EventDispatcher.h"
+#include "framework/GameServices.h"
+#include "framework/UIPopUpManager.h"
+#include "framework/UIPopUpSetting.h"
+#include "home/HomeWidgets.h"
+#include "home/UIPopUpPointRequired.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+void SetNodeText(engine::Node* n, const std::string& text) {
+    if (n)
+        if (auto* t = n->GetText()) {
+            t->term.clear();
+            t->text = text;
+        }
+}
+UITopItem* TopItem(engine::Node* n) {
+    if (!n) return nullptr;
+    if (auto* t = n->GetBehaviour<UITopItem>()) return t;
+    return &n->AddBehaviour<UITopItem>();
+}
+// Where `target` is, in the space of `parent`.
+engine::Vec2 InSpaceOf(const engine::Node& parent, const engine::Node* target) {
+    return target ? parent.WorldToLocal(target->WorldPosition()) : engine::Vec2{0, 0};
+}
+}  // namespace
+
+void UIUserInformation::Awake() {
+    engine::Node& n = GetNode();
+    m_txtCoin = n.FindDeep("TxtCoin");
+    m_txtPoint = n.FindDeep("TxtPoint");
+    m_txtLife = n.FindDeep("TxtLife");
+    m_txtLifeCountDown = n.FindDeep("TxtLifeCountDown");
+    m_objLifeUnlimited = n.FindDeep("LifeUnlimited");
+    m_imgCoinPos = n.FindDeep("ImgCoin");
+    m_imgHammerPos = n.FindDeep("ImgHammer");
+    engine::Node* screen = n.Parent() ? n.Parent() : &n;
+    m_boardBlockScene = screen->FindDeep("BoardBlockScene");
+    m_rewardPosition = screen->FindDeep("RewardPosition");
+    if (m_boardBlockScene) m_boardBlockScene->SetActive(false);
+    m_topItemCoin = TopItem(n.FindDeep("BoxCoin"));
+    m_topItemLife = TopItem(n.FindDeep("BoxLife"));
+    m_topItemPoin = TopItem(n.FindDeep("BoxPoint"));
+    auto bind = [&n](const char* handler, std::function<void()> fn) {
+        std::vector<engine::Node*> stack{&n};
+        while (!stack.empty()) {
+            engine::Node* c = stack.back();
+            stack.pop_back();
+            if (auto* p = c->GetPointer(); p && p->handler == handler)
+                p->onClick = [fn](const engine::PointerEvent&) { fn(); };
+            for (const auto& child : c->Children()) stack.push_back(child.get());
+        }
+    };
+    bind("OnButtonLife", [this] { OnButtonLife(); });
+    bind("OnButtonPoint", [this] { OnButtonPoint(); });
+    bind("OnButtonSetting", [this] { OnButtonSetting(); });
+    bind("OnButtonGolden", [this] { OnButtonGolden(); });
+}
+
+void UIUserInformation::Start() {
+    auto& bus = EventDispatcher::Instance();
+    bus.RegisterListener(BVEventID::CoinChanged, EventHandler::Bind<&UIUserInformation::OnCoinChanged>(this));
+    bus.RegisterListener(EventID::PointChange, EventHandler::Bind<&UIUserInformation::OnPointChange>(this));
+    bus.RegisterListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
+    m_listening = true;
+    ShowCoin(ProfileManager::Instance().Coin());
+    ShowPoint(ProfileManager::Instance().Point());
+    SetupLife();
+    StartCoroutine(AnimTakeReward());
+}
+
+void UIUserInformation::OnDisable() {
+    if (!m_listening || !EventDispatcher::HasInstance()) return;
+    m_listening = false;
+    auto& bus = EventDispatcher::Instance();
+    bus.RemoveListener(BVEventID::CoinChanged, EventHandler::Bind<&UIUserInformation::OnCoinChanged>(this));
+    bus.RemoveListener(EventID::PointChange, EventHandler::Bind<&UIUserInformation::OnPointChange>(this));
+    bus.RemoveListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
+}
+
+void UIUserInformation::OnCoinChanged(const EventParam&) { SetupCoin(); }
+void UIUserInformation::OnPointChange(const EventParam&) { SetupPoint(); }
+void UIUserInformation::OnLifeChange(const EventParam&) { SetupLife(); }
+
+void UIUserInformation::SetupCoin() { ShowCoin(ProfileManager::Instance().Coin()); }
+void UIUserInformation::SetupPoint() { ShowPoint(ProfileManager::Instance().Point()); }
+
+void UIUserInformation::ShowCoin(int value) {
+    m_coinShown = value;
+    SetNodeText(m_txtCoin, std::to_string(value));
+}
+void UIUserInformation::ShowPoint(int value) {
+    m_pointShown = value;
+    SetNodeText(m_txtPoint, std::to_string(value));
+}
+void UIUserInformation::ShowLife(int value) {
+    m_lifeShown = value;
+    SetNodeText(m_txtLife, std::to_string(value));
+}
+
+std::string UIUserInformation::FormatTime(int seconds) {
+    if (seconds < 0) seconds = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
+    return buf;
+}
+
+void UIUserInformation::SetTimerText(const std::string& text) { SetNodeText(m_txtLifeCountDown, text); }
+
+std::string UIUserInformation::LifeTimerText() const {
+    if (m_txtLifeCountDown)
+        if (auto* t = m_txtLifeCountDown->GetText()) return t->text;
+    return "";
+}
+
+bool UIUserInformation::IsUnlimitedShown() const { return m_objLifeUnlimited && m_objLifeUnlimited->ActiveSelf(); }
+
+void UIUserInformation::SetupLife() {
+    LifeManager& lives = LifeManager::Instance();
+    const int life = ProfileManager::Instance().Life();
+    if (lives.IsUnlimitedLife()) {
+        if (m_objLifeUnlimited) m_objLifeUnlimited->SetActive(true);
+        if (m_txtLife) m_txtLife->SetActive(false);
+        m_lifeShown = life;
+        m_isCountingDonwLife = true;
+        m_secondRemaining = float(lives.SecondsUnlimitedRemaining());
+        SetTimerText(FormatTime(int(m_secondRemaining)));
+        return;
+    }
+    if (m_objLifeUnlimited) m_objLifeUnlimited->SetActive(false);
+    if (m_txtLife) m_txtLife->SetActive(true);
+    ShowLife(life);
+    if (life > 4) {
+        m_isCountingDonwLife = false;
+        engine::Engine* e = GetEngine();
+        SetTimerText(e ? e->Loc().Text("FULL", "Full") : std::string("Full"));
+        return;
+    }
+    m_isCountingDonwLife = true;
+    m_secondRemaining = float(lives.SecondsRemaining());
+    SetTimerText(FormatTime(int(m_secondRemaining)));
+}
+
+void UIUserInformation::Update(float dt) {
+    if (!m_isCountingDonwLife) return;
+    m_timeCount += dt;
+    while (m_timeCount >= m_timeStep) {
+        m_timeCount -= m_timeStep;
+        m_secondRemaining -= 1;
+        if (m_secondRemaining <= 0) {
+            SetupLife();
+            if (!m_isCountingDonwLife) return;
+        } else {
+            SetTimerText(FormatTime(int(m_secondRemaining)));
+        }
+    }
+}
+
+void UIUserInformation::OnButtonLife() {
+    PlayButtonSound();
+    if (ProfileManager::Instance().Life() <= 4)
+        if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill("home");
+}
+
+void UIUserInformation::OnButtonPoint() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        if (auto* p = popups->CreatePopUp<UIPopUpPointRequired>("Prefabs/UI_PopUp_PointRequire",
+                                                               PopUpAppearType::ScaleSmallToBig, 0.4f))
+            p->Setup();
+}
+
+void UIUserInformation::OnButtonSetting() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        if (auto* p = popups->CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting", PopUpAppearType::ScaleSmallToBig,
+                                                          0.4f))
+            p->Setup(false);
+}
+
+void UIUserInformation::OnButtonGolden() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreatePopUp("Prefabs/UI_PopUp_Golden", PopUpAppearType::ScaleSmallToBig, 0.4f);
+}
+
+engine::Node* UIUserInformation::SpawnFlying(const std::string& name) {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_rewardPosition) return nullptr;
+    engine::Node* n = e->Pool().Spawn(name, *m_rewardPosition);
+    if (!n) return nullptr;
+    n->position = {0, 0};
+    n->scale = {1, 1};
+    n->rotation = 0;
+    n->opacity = 1;
+    m_flying.push_back(n);
+    return n;
+}
+
+void UIUserInformation::ReturnFlying() {
+    if (engine::Engine* e = GetEngine())
+        for (engine::Node* n : m_flying)
+            if (n->ActiveSelf()) e->Pool().Return(*n);
+    m_flying.clear();
+}
+
+engine::Task UIUserInformation::AnimTakeReward() {
+    engine::PreferenceStore& prefs = GameServices::Prefs();
+    ProfileManager& profile = ProfileManager::Instance();
+    m_isFlying = true;
+
+    const int earnedCoin = prefs.GetInt(EARNED_COIN, 0);
+    if (earnedCoin != 0) {
+        if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
+        prefs.SetInt(EARNED_COIN, 0);
+        co_await FlyCoins(earnedCoin);
+        co_await engine::Wait(0.5);
+    }
+    ShowCoin(profile.Coin());
+
+    const int earnedLife = prefs.GetInt(EARNED_LIFE, 0);
+    if (earnedLife != 0) {
+        if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
+        prefs.SetInt(EARNED_LIFE, 0);
+        co_await FlyLives(earnedLife);
+    }
+    SetupLife();
+
+    const int earnedPoint = prefs.GetInt(EARNED_HAMMER, 0);
+    if (earnedPoint != 0) {
+        if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
+        prefs.SetInt(EARNED_HAMMER, 0);
+        co_await FlyPoints(earnedPoint);
+    }
+    ShowPoint(profile.Point());
+    ReturnFlying();
+    if (m_boardBlockScene) m_boardBlockScene->SetActive(false);
+    m_isFlying = false;
+}
+
+engine::Task UIUserInformation::FlyCoins(int earned) {
+    engine::Engine* e = GetEngine();
+    m_startValueCoin = ProfileManager::Instance().Coin() - earned;
+    ShowCoin(m_startValueCoin);
+    if (!e || !m_rewardPosition) co_return;
+    std::vector<engine::Node*> coins;
+    for (int i = 0; i < COIN_FLY_COUNT; ++i) {
+        if (engine::Node* c = SpawnFlying(m_prefabsCoin)) {
+            c->scale = {0.4f, 0.4f};
+            const engine::Vec2 to{float(engine::Random::Range(-100, 100)), float(engine::Random::Range(-100, 100))};
+            engine::Tweens::Move(*e, *c, to, 0.1f);
+            engine::Tweens::Scale(*e, *c, 1.0f, 0.3f).SetEase("OutElastic");
+            coins.push_back(c);
+        }
+        co_await engine::Wait(0.02);
+    }
+    co_await engine::Wait(0.2);
+    const float r = -60.0f * ScreenTallness(*e);
+    const engine::Vec2 target = InSpaceOf(*m_rewardPosition, m_imgCoinPos);
+    auto landed = std::make_shared<int>(0);
+    float delay = 0;
+    for (auto it = coins.rbegin(); it != coins.rend(); ++it, delay += 0.05f) {
+        engine::Node* c = *it;
+        auto seq = e->Tweens().CreateSequence(c);
+        seq.AppendInterval(delay);
+        seq.Append(engine::Tweens::Move(*e, *c, c->position + engine::Vec2{0.7071f, 0.7071f} * r, m_coinBurstDuration)
+                       .SetEase("OutQuad"));
+        seq.AppendInterval(0.2f);
+        seq.Append(engine::Tweens::Move(*e, *c, target, m_coinMoveEndDuration).SetEase(m_easeCoinMove));
+        seq.AppendCallback([this, c, e, landed] {
+            ++*landed;
+            e->Pool().Return(*c);
+            ShowCoin(m_coinShown + 1);
+            if (m_topItemCoin) m_topItemCoin->HitItem();
+        });
+    }
+    const int expected = int(coins.size());
+    co_await engine::WaitUntil([landed, expected] { return *landed >= expected; });
+}
+
+engine::Task UIUserInformation::FlyLives(int earned) {
+    engine::Engine* e = GetEngine();
+    ShowLife(ProfileManager::Instance().Life() - earned);
+    if (m_objLifeUnlimited) m_objLifeUnlimited->SetActive(false);
+    if (m_txtLife) m_txtLife->SetActive(true);
+    if (!e || !m_rewardPosition) co_return;
+    std::vector<engine::Node*> hearts;
+    for (int i = 0; i < earned; ++i) {
+        if (engine::Node* h = SpawnFlying(m_prefabsLife)) {
+            h->scale = {0.4f, 0.4f};
+            const engine::Vec2 to{float(engine::Random::Range(-100, 100)), float(engine::Random::Range(-100, 100))};
+            engine::Tweens::Move(*e, *h, to, 0.3f);
+            engine::Tweens::Scale(*e, *h, 1.0f, 0.5f).SetEase("OutElastic");
+            hearts.push_back(h);
+        }
+        co_await engine::Wait(0.05);
+    }
+    const engine::Vec2 target = InSpaceOf(*m_rewardPosition, m_txtLife);
+    for (auto it = hearts.rbegin(); it != hearts.rend(); ++it) {
+        engine::Node* h = *it;
+        engine::Tweens::Move(*e, *h, target, 0.5f).SetEase("InQuad").OnComplete([this, h, e] {
+            e->Pool().Return(*h);
+            ShowLife(std::min(m_lifeShown + 1, ProfileManager::Instance().Life()));
+            if (m_topItemLife) m_topItemLife->HitItem();
+        });
+        if (std::next(it) != hearts.rend()) co_await engine::Wait(0.2);
+    }
+    co_await engine::Wait(0.2);
+    co_await engine::Wait(0.3);
+}
+
+engine::Task UIUserInformation::FlyPoints(int earned) {
+    engine::Engine* e = GetEngine();
+    ShowPoint(ProfileManager::Instance().Point() - earned);
+    if (!e || !m_rewardPosition) co_return;
+    std::vector<engine::Node*> items;
+    for (int i = 0; i < earned; ++i) {
+        if (engine::Node* p = SpawnFlying(m_prefabsHammer)) {
+            p->scale = {0.4f, 0.4f};
+            const engine::Vec2 to{float(engine::Random::Range(100, 200)), float(engine::Random::Range(100, 200))};
+            engine::Tweens::Move(*e, *p, to, 0.3f);
+            engine::Tweens::Scale(*e, *p, 1.0f, 0.5f).SetEase("OutElastic");
+            items.push_back(p);
+        }
+        co_await engine::Wait(0.05);
+    }
+    const engine::Vec2 target = InSpaceOf(*m_rewardPosition, m_imgHammerPos);
+    const float m = ScreenTallness(*e);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        engine::Node* p = *it;
+        const float theta = float(engine::Random::Range(30, 90)) * 3.14159265f / 180.0f;
+        const engine::Vec2 mid = p->position + engine::Vec2{std::cos(theta), std::sin(theta)} * (250.0f * m);
+        engine::Tweens::Path(*e, *p, {mid, target}, 0.7f).SetEase("InCubic").OnComplete([this, p, e] {
+            e->Pool().Return(*p);
+            ShowPoint(std::min(m_pointShown + 1, ProfileManager::Instance().Point()));
+            if (m_topItemPoin) m_topItemPoin->HitItem();
+        });
+        if (std::next(it) != items.rend()) co_await engine::Wait(0.2);
+    }
+    co_await engine::Wait(0.2);
+    co_await engine::Wait(0.4);
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,100 @@
+// The information bar over the home screen: coins, points and lives with the life
+// timer and the unlimited badge; its buttons open the matching dialogs; when it starts
+// it flies in the coins, lives and points earned since it was last shown.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/task/Task.h"
+#include "framework/EventHandler.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class UITopItem;
+
+class UIUserInformation : public engine::Behaviour {
+  public:
+    static constexpr const char* EARNED_COIN = "earned_coin";
+    static constexpr const char* EARNED_LIFE = "earned_life";
+    static constexpr const char* EARNED_HAMMER = "earned_hammer";
+    static constexpr int COIN_FLY_COUNT = 10;
+
+    // Templates of the flying items (pool names).
+    std::string m_prefabsCoin = "Home/FlyCoin";
+    std::string m_prefabsLife = "Home/FlyLife";
+    std::string m_prefabsHammer = "Home/FlyHammer";
+    std::string m_easeCoinMove = "InQuad";
+    float m_coinBurstDuration = 0.25f;
+    float m_coinMoveEndDuration = 0.55f;
+
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void Update(float dt) override;
+
+    void OnButtonLife();
+    void OnButtonPoint();
+    void OnButtonSetting();
+    void OnButtonGolden();
+
+    void SetupCoin();
+    void SetupPoint();
+    void SetupLife();
+
+    // What the bar shows (the driver and tests).
+    int CoinShown() const { return m_coinShown; }
+    int LifeShown() const { return m_lifeShown; }
+    int PointShown() const { return m_pointShown; }
+    std::string LifeTimerText() const;
+    bool IsUnlimitedShown() const;
+    bool IsFlying() const { return m_isFlying; }
+
+  private:
+    engine::Task AnimTakeReward();
+    engine::Task FlyCoins(int earned);
+    engine::Task FlyLives(int earned);
+    engine::Task FlyPoints(int earned);
+    void ShowCoin(int value);
+    void ShowLife(int value);
+    void ShowPoint(int value);
+    void SetTimerText(const std::string& text);
+    void OnCoinChanged(const EventParam&);
+    void OnPointChange(const EventParam&);
+    void OnLifeChange(const EventParam&);
+    engine::Node* SpawnFlying(const std::string& name);
+    void ReturnFlying();
+    static std::string FormatTime(int seconds);
+
+    engine::Node* m_txtCoin = nullptr;
+    engine::Node* m_txtPoint = nullptr;
+    engine::Node* m_txtLife = nullptr;
+    engine::Node* m_txtLifeCountDown = nullptr;
+    engine::Node* m_objLifeUnlimited = nullptr;
+    engine::Node* m_boardBlockScene = nullptr;
+    engine::Node* m_rewardPosition = nullptr;
+    engine::Node* m_imgCoinPos = nullptr;
+    engine::Node* m_imgHammerPos = nullptr;
+    UITopItem* m_topItemCoin = nullptr;
+    UITopItem* m_topItemLife = nullptr;
+    UITopItem* m_topItemPoin = nullptr;
+    std::vector<engine::Node*> m_flying;
+
+    bool m_isCountingDonwLife = false;
+    float m_secondRemaining = 0;
+    float m_timeCount = 0;
+    float m_timeStep = 1.0f;
+    int m_startValueCoin = 0;
+    int m_coinShown = 0;
+    int m_lifeShown = 0;
+    int m_pointShown = 0;
+    bool m_isFlying = false;
+    bool m_listening = false;
+};
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,291 @@
+// The home screen, decorate home and collections, driven headless on the real layout.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/EventDispatcher.h"
+#include "framework/GameServices.h"
+#include "framework/SceneID.h"
+#include "framework/SingletonMono.h"
+#include "framework/UIPopUpManager.h"
+#include "home/DecorateHomeController.h"
+#include "home/DecorateHomeItem.h"
+#include "home/HomeHooks.h"
+#include "home/HomeScene.h"
+#include "home/HomeWidgets.h"
+#include "home/MenuHomeController.h"
+#include "home/UIBoardDecorateController.h"
+#include "home/UIButtonDecorateHome.h"
+#include "home/UICollectionScreen.h"
+#include "home/UIDecorateButtonUpgrade.h"
+#include "home/UIUserInformation.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly::HomeTest {
+
+namespace fs = std::filesystem;
+
+class HomeFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("tessly-home-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        engine::EngineOptions o;
+        o.headless = true;
+        o.audio = false;
+        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
+        o.dataDir = m_dir;
+        o.seed = 7;
+        m_engine = std::make_unique<engine::Engine>(o);
+        std::string err;
+        ASSERT_TRUE(m_engine->Init(&err)) << err;
+        GameServices::InitForTests(m_engine.get(), m_dir);
+        SingletonRegistry::Bind(m_engine.get());
+        HomeHooks::Reset();
+        HomeHooks::Get().PlayGame = [this](const std::string& where) { m_played.push_back(where); };
+        ProfileManager::Instance().Initialize();
+        LifeManager::Instance().Initialize();
+    }
+    void TearDown() override {
+        m_engine->Scenes().LoadScene(SceneID::SplashScreen);
+        m_engine->Step(0);
+        SingletonRegistry::ResetAll();
+        EventDispatcher::ResetInstance();
+        HomeHooks::Reset();
+        m_engine->Step(0);
+        GameServices::Shutdown();
+        SingletonRegistry::Bind(nullptr);
+        m_engine.reset();
+        fs::remove_all(m_dir);
+    }
+    void OpenHome() {
+        m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
+        m_engine->Scenes().Register(SceneID::MenuHome, "MenuHome",
+                                    [this](engine::Node& root) { BuildHomeScene(*m_engine, root); });
+        m_engine->Scenes().LoadScene(SceneID::MenuHome);
+        m_engine->Advance(0.05);
+    }
+    template <class T>
+    T* Find() {
+        engine::Node* root = m_engine->SceneRoot();
+        return root ? root->GetBehaviourInChildren<T>() : nullptr;
+    }
+    engine::Node* Node(const char* name) { return m_engine->SceneRoot()->FindDeep(name); }
+    void Click(engine::Node* n) {
+        ASSERT_NE(n, nullptr);
+        ASSERT_TRUE(n->GetPointer() && n->GetPointer()->onClick) << n->Path();
+        n->GetPointer()->onClick({n->WorldPosition(), n});
+    }
+    std::vector<std::string> Popups() {
+        auto* m = UIPopUpManager::Instance();
+        return m ? m->ShownPopupNames() : std::vector<std::string>{};
+    }
+    // Writes a screenshot when TESSLY_HOME_SHOTS names a folder.
+    void Shot(const std::string& name) {
+        if (const char* dir = std::getenv("TESSLY_HOME_SHOTS")) {
+            std::string err;
+            EXPECT_TRUE(m_engine->Screenshot(fs::path(dir) / (name + ".png"), &err)) << err;
+        }
+    }
+    ProfileManager& Profile() { return ProfileManager::Instance(); }
+    void GoToDecorate() {
+        Find<MenuHomeController>()->OnButtonChangeTab(0);
+        m_engine->Advance(0.5);
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::vector<std::string> m_played;
+};
+
+TEST_F(HomeFixture, TabsSlideOneAtATimeAndIgnoreTheCurrentTab) {
+    OpenHome();
+    Shot("home_main");
+    auto* menu = Find<MenuHomeController>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->CurrentTab(), 1);
+    menu->OnButtonChangeTab(1);  // the current tab
+    EXPECT_FALSE(menu->IsTabMoving());
+    menu->OnButtonChangeTab(0);
+    EXPECT_TRUE(menu->IsTabMoving());
+    menu->OnButtonChangeTab(2);  // during the slide: ignored
+    m_engine->Advance(0.2);
+    EXPECT_TRUE(menu->IsTabMoving());
+    m_engine->Advance(0.2);
+    EXPECT_FALSE(menu->IsTabMoving());
+    EXPECT_EQ(menu->CurrentTab(), 0);
+    EXPECT_TRUE(Node("TabDecorate")->ActiveSelf());
+    EXPECT_FALSE(Node("TabMain")->ActiveSelf());
+    EXPECT_FALSE(Node("TabCollection")->ActiveSelf());
+    Shot("home_decorate");
+    menu->OnButtonChangeTab(2);
+    m_engine->Advance(0.5);
+    EXPECT_EQ(menu->CurrentTab(), 2);
+    Shot("home_collection");
+}
+
+TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
+    struct Case {
+        LevelDifficulty difficulty;
+        const char* look;
+        float labelY;
+    } cases[] = {{LevelDifficulty::Normal, "Normal", 33},
+                 {LevelDifficulty::Hard, "Hard", 48},
+                 {LevelDifficulty::SuperHard, "SuperHard", 48}};
+    for (const Case& c : cases) {
+        HomeHooks::Get().GetDifficulty = [&c](int) { return c.difficulty; };
+        OpenHome();
+        engine::Node* play = Node("BtnPlay");
+        EXPECT_EQ(PlayButtonLookName(*play), c.look);
+        EXPECT_FLOAT_EQ(play->FindDeep("TxtLevel")->position.y, c.labelY);
+        EXPECT_EQ(PlayButtonLookName(*Node("BtnPlaySmall")), c.look);
+        if (c.difficulty == LevelDifficulty::SuperHard) Shot("home_superhard");
+    }
+    Click(Node("BtnPlay"));
+    EXPECT_EQ(m_played, std::vector<std::string>{"home"});
+}
+
+TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
+    Profile().UserData().Coin = 1000;
+    Profile().SetPoint(6);
+    Profile().SetLife(5);
+    auto& prefs = GameServices::Prefs();
+    prefs.SetInt("earned_coin", 300);
+    prefs.SetInt("earned_life", 2);
+    prefs.SetInt("earned_hammer", 2);
+    OpenHome();
+    auto* bar = Find<UIUserInformation>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->CoinShown(), 700);
+    EXPECT_EQ(prefs.GetInt("earned_coin", -1), 0);
+    int most = 700;
+    for (int i = 0; i < 200 && bar->CoinShown() != 1000; ++i) {
+        m_engine->Advance(1.0 / 60);
+        if (bar->CoinShown() != 1000) most = std::max(most, bar->CoinShown());
+    }
+    EXPECT_EQ(most, 710);
+    EXPECT_EQ(bar->CoinShown(), 1000);
+    m_engine->Advance(0.4);
+    Shot("home_flyin");
+    m_engine->Advance(6);
+    EXPECT_FALSE(bar->IsFlying());
+    EXPECT_EQ(bar->LifeShown(), 5);
+    EXPECT_EQ(bar->PointShown(), 6);
+    EXPECT_EQ(bar->LifeTimerText(), "Full");
+    EXPECT_EQ(prefs.GetInt("earned_life", -1), 0);
+    EXPECT_EQ(prefs.GetInt("earned_hammer", -1), 0);
+}
+
+TEST_F(HomeFixture, LifeButtonOpensTheRefillOnlyBelowFullLives) {
+    std::vector<std::string> asked;
+    UIPopUpManager::OnSetupRewardPopup = [&asked](engine::Node&, const std::string& where) { asked.push_back(where); };
+    OpenHome();
+    Click(Node("BoxLife"));
+    EXPECT_TRUE(Popups().empty());
+    Profile().SetLife(4);
+    Click(Node("BoxLife"));
+    EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_LifeRefill"});
+    UIPopUpManager::OnSetupRewardPopup = nullptr;
+}
+
+TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
+    Profile().SetPoint(0);
+    OpenHome();
+    GoToDecorate();
+    auto* board = Find<UIBoardDecorateController>();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->Map(), nullptr);
+    ASSERT_EQ(board->Map()->Items().size(), 5u);
+    UIDecorateButtonUpgrade* first = board->UpgradeButtons()[0];
+    first->OnButtonBuy();
+    EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_PointRequire"});
+    UIPopUpManager::Instance()->CloseNewestPopUp();
+    m_engine->Advance(0.5);
+
+    DecorateHomeItem* item = first->Item();
+    Profile().UpgradeDecorateItem(item->ID, 2);
+    first->UpdateView();
+    const int price = item->ItemData->LevelData(3)->Price;
+    Profile().SetPoint(price);
+    first->OnButtonBuy();
+    EXPECT_EQ(Profile().DecorateLevelItem(item->ID), 3);
+    EXPECT_EQ(Profile().Point(), price - 1);
+    m_engine->Advance(1.0);
+    Shot("decorate_upgrading");
+    m_engine->Advance(3.0);
+    EXPECT_FALSE(first->GetNode().ActiveSelf());  // the item is complete
+}
+
+TEST_F(HomeFixture, CompletingAMapCelebratesAndUnlocksTheNext) {
+    Profile().SetPoint(50);
+    auto& items = Profile().DecorateData().ListItemUnlocked;
+    for (int id : {101, 102, 103, 104}) items.push_back({id, 3});
+    items.push_back({105, 2});
+    OpenHome();
+    GoToDecorate();
+    auto* board = Find<UIBoardDecorateController>();
+    EXPECT_EQ(board->Progress().Progress, 14);
+    EXPECT_TRUE(Popups().empty());
+    Shot("decorate_map1");
+    for (UIDecorateButtonUpgrade* b : board->UpgradeButtons())
+        if (b->GetNode().ActiveSelf()) b->OnButtonBuy();
+    EXPECT_EQ(board->Progress().Progress, 15);
+    EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_Decorate_Completed"});
+    EXPECT_TRUE(board->EntryButton()->IsCompletedMap());
+    EXPECT_TRUE(board->SmallEntryButton()->IsCompletedMap());
+    m_engine->Advance(2.0);
+    Shot("decorate_completed");
+    board->EntryButton()->OnButtonUnlockMap();
+    board->EntryButton()->OnButtonUnlockMap();  // a second tap does not skip a map
+    EXPECT_EQ(Profile().Decorate_CurrentLevel(), 2);
+}
+
+TEST_F(HomeFixture, TheLastMapCompleteOffersNoUnlock) {
+    Profile().SetDecorate_CurrentLevel(14);
+    for (int k = 1; k <= 5; ++k) Profile().DecorateData().ListItemUnlocked.push_back({1400 + k, 3});
+    OpenHome();
+    auto* board = Find<UIBoardDecorateController>();
+    EXPECT_EQ(board->Progress().Progress, 15);
+    EXPECT_TRUE(board->Progress().IsCompleted);
+    EXPECT_FALSE(board->EntryButton()->IsCompletedMap());
+    EXPECT_TRUE(Popups().empty());
+    // A stored map of 0 reads as map 1.
+    Profile().DecorateData().CurrentLevel = 0;
+    EXPECT_EQ(Profile().Decorate_CurrentLevel(), 1);
+}
+
+TEST_F(HomeFixture, CollectionsMarkTheChosenOwnedTheme) {
+    Profile().UserData().ListThemeID = {1, 2};
+    Profile().SetCurrentThemeID(1);
+    Profile().SetDecorate_CurrentLevel(3);
+    OpenHome();
+    Find<MenuHomeController>()->OnButtonChangeTab(2);
+    m_engine->Advance(0.5);
+    auto* themes = Find<UICollectionThemeController>();
+    ASSERT_NE(themes, nullptr);
+    const auto& cards = themes->Cards();
+    ASSERT_GE(cards.size(), 3u);
+    EXPECT_TRUE(cards[0]->IsSelected());
+    cards[1]->OnButtonTheme();
+    EXPECT_EQ(Profile().CurrentThemeID(), cards[1]->ThemeID());
+    EXPECT_FALSE(cards[0]->IsSelected());
+    EXPECT_TRUE(cards[1]->GetNode().FindDeep("Selected")->ActiveSelf());
+    cards[2]->OnButtonTheme();  // not owned: nothing changes
+    EXPECT_EQ(Profile().CurrentThemeID(), cards[1]->ThemeID());
+    Shot("collection_themes");
+    Find<UICollectionScreenController>()->OnButtonChangeTab(1);
+    m_engine->Advance(0.1);
+    EXPECT_EQ(Find<UICollectionMapController>()->Count(), 2);
+    Shot("collection_maps");
+}
+
+}  // namespace Brivane::Tessly::HomeTest
