@@ -90,7 +90,10 @@ void Game::RegisterScenes() {
 
 void Game::WireStartup() {
     StartupHooks& h = GameInitializer::Hooks();
-    h.InitializeTessly = [] { AdsManager::Instance().InitConsent(false); };
+    h.InitializeTessly = [] {
+        AdsManager::Instance().InitConsent(false);
+        AdsManager::Instance().SetupConfig(nullptr);
+    };
     h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
     h.CheckLives = [] { LifeManager::Instance().Initialize(); };
     h.LogEventAccumulated = [](const std::string& name) { TrackingManager::Instance().LogEventAccumulated(name); };
