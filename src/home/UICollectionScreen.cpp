@@ -126,7 +126,8 @@ bool UICollectionThemeItem::IsSelected() const {
 }
 
 void UICollectionThemeItem::UpdateSelected() {
-    if (engine::Node* mark = GetNode().FindDeep("Selected")) mark->SetActive(IsSelected());
+    for (const char* part : {"Selected", "Check"})
+        if (engine::Node* mark = GetNode().FindDeep(part)) mark->SetActive(IsSelected());
 }
 
 void UICollectionThemeItem::OnButtonTheme() {
