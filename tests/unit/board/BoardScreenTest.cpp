@@ -46,8 +46,7 @@ class BoardScreen : public ::testing::Test {
         engine::EngineOptions o;
         o.headless = true;
         o.audio = false;
-        o.assetRoots = {std::string(TESSLY_TEST_DATA) + "/../../assets",
-                        std::string(TESSLY_TEST_DATA) + "/../../build/gen-assets"};
+        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
         e = std::make_unique<engine::Engine>(o);
         std::string err;
         ASSERT_TRUE(e->Init(&err)) << err;
