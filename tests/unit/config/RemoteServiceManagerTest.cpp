@@ -11,13 +11,17 @@
 #include <filesystem>
 #include <thread>
 
+#include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
 #include "engine/Engine.h"
 #include "engine/platform/Reachability.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
+#include "framework/GameInitializer.h"
 #include "framework/GameServices.h"
+#include "framework/LoadingSceneController.h"
+#include "framework/SceneID.h"
 
 using namespace Brivane;
 using Brivane::Tessly::GameManager;
@@ -81,7 +85,10 @@ class RemoteServiceTest : public ::testing::Test {
         Listen();
     }
     void TearDown() override {
-        Restart();
+        SingletonRegistry::ResetAll();
+        m_engine->Step(0);
+        EventDispatcher::ResetInstance();
+        GameInitializer::Hooks() = StartupHooks{};
         GameServices::Shutdown();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);
@@ -230,4 +237,42 @@ TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheComman
         RemoteServiceSettings::Load(m_engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH));
     EXPECT_TRUE(shipped.Url.empty());
     EXPECT_EQ(shipped.MaxBytes, 1024u * 1024u);
+}
+
+TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNextOfflineStartKeepsThem) {
+    LocalServer server(R"({"TileSetConfig": 2, "CoinRefill": 9})");
+    auto& scenes = m_engine->Scenes();
+    scenes.Register(SceneID::SplashScreen, "SplashScreen",
+                    [](engine::Node& r) { GameInitializer::BuildScene(r); });
+    scenes.Register(SceneID::LoadingScene, "LoadingScene",
+                    [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
+    scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
+    scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
+    // The app's wiring of the start-up to the game manager, the service and the build settings.
+    StartupHooks& h = GameInitializer::Hooks();
+    h = StartupHooks{};
+    h.LoadChestContentConfig = [](bool force) { GameManager::Instance().LoadChestContentConfig(force); };
+    h.InitializeTessly = [] { GameManager::Instance().InitializeTessly(); };
+    h.IsWaitRemoteConfigLoaded = [] { return BVGameConfig::Instance().IsWaitRemoteConfigLoaded; };
+    h.TimeWaitLoadRemoteConfig = [] { return BVGameConfig::Instance().TimeWaitLoadRemoteConfig; };
+    h.IsLoadRemoteCompleted = [] { return RemoteServiceManager::Instance().IsLoadRemoteCompleted; };
+    h.AppOpenEnableGameOpen = [] { return GameManager::Instance().RemoteConfigData().AppOpenEnableGameOpen; };
+    const Tessly::TextLoader load = [this](const std::string& path) {
+        return m_engine->Res().LoadText(path);
+    };
+    const auto set2 = Tessly::LoadChestContentConfig(load, 2).Record;
+
+    Service(server.Url());
+    scenes.LoadScene(SceneID::SplashScreen);
+    m_engine->Advance(10.0);
+    EXPECT_EQ(scenes.ActiveIndex(), SceneID::MainGame);  // a first start goes straight into the level
+    EXPECT_EQ(GameManager::Instance().ChestContentConfig, set2);
+    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 9);
+
+    Restart();
+    Service(server.Url(), /*online=*/false).Initialize();
+    GameManager::Instance().LoadChestContentConfig(false);
+    EXPECT_EQ(GameManager::Instance().ChestContentConfig, set2);
+    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 9);
+    EXPECT_EQ(server.Requests(), 2);
 }
