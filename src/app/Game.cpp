@@ -9,7 +9,7 @@
 #include "app/AdsDriver.h"
 #include "app/AnalyticsDriver.h"
 #include "app/BoardDriver.h"
-#include "app/PlaceholderScene.h"
+#include "app/HomeDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
 #include "framework/SoundManager.h"
@@ -82,7 +82,7 @@ void Game::RegisterScenes() {
     scenes.Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node& root) { GameInitializer::BuildScene(root); });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
-    scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node& root) { BuildPlaceholderScene(root); });
+    RegisterHomeScene(*m_engine);
     RegisterLevelScene(*m_engine);
     UseProfileForLevels();
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
@@ -110,6 +110,7 @@ void Game::RegisterDriver() {
     RegisterProfileDriver(*m_driver, *m_engine);
     RegisterAnalyticsDriver(*m_driver);
     RegisterPopupDriver(*m_driver, *m_engine);
+    RegisterHomeDriver(*m_driver, *m_engine);
     RegisterBoardDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {

@@ -42,7 +42,7 @@ TEST(Driver, FirstStartGoesToTheLevelAndLaterStartsToHomeBehindTheCurtain) {
     EXPECT_EQ(first.answers[1]["progress"], 50);  // the SDK is ready at once: straight past 25 %
     EXPECT_EQ(first.answers[3]["scene"], "MainGame");
 
-    auto later = RunScript("wait 3\nstate\nclick Panel/PlayButton\nwait 0.3\nstate\nwait 5\nstate\nquit\n", "",
+    auto later = RunScript("wait 3\nstate\nbutton OnButtonPlay\nwait 0.3\nstate\nwait 5\nstate\nquit\n", "",
                            dir.path);
     ASSERT_EQ(later.answers.size(), 8u) << later.raw;
     EXPECT_EQ(later.answers[1]["scene"], "MenuHome");
