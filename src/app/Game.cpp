@@ -9,6 +9,7 @@
 #include "app/AdsDriver.h"
 #include "app/AnalyticsDriver.h"
 #include "app/BoardDriver.h"
+#include "app/ConfigDriver.h"
 #include "app/HomeDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
@@ -17,7 +18,12 @@
 #include "profile/ProfileManager.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
+#include "config/BVGameConfig.h"
+#include "config/GameManager.h"
+#include "config/RemoteServiceManager.h"
 #include "framework/BVSceneManager.h"
+#include "framework/UIPopUpManager.h"
+#include "profile/ProfileConfig.h"
 #include "framework/GameInitializer.h"
 #include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
@@ -59,12 +65,17 @@ bool Game::Init(std::string* error) {
     if (!m_engine->Init(error)) return false;
     GameServices::Init(*m_engine, m_cmd.dataDir);
     StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
-    WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; }, [] { return true; });
+    WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },
+                  [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });
     TrackingManager::Instance();  // hears the services' readiness from the start
     m_engine->AddPauseListener([](bool paused) {
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
     });
+    BVGameConfig::Instance();
+    RemoteServiceSettings::SetAddressOverride(m_cmd.remoteConfigUrl);
+    RemoteServiceManager::Instance();
+    WireManagers();
     RegisterScenes();
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
@@ -88,12 +99,36 @@ void Game::RegisterScenes() {
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
 }
 
+void Game::WireManagers() {
+    GameManagerHooks& g = GameManager::Hooks();
+    g.GetLife = [] { return ProfileManager::Instance().Life(); };
+    g.DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
+    g.CurrentLevel = [] { return ProfileManager::Instance().Level(); };
+    g.CurrentChestContentIndex = [] { return ProfileManager::Instance().CurrentChestContentIndex(); };
+    g.SetIsEnableGoldenMode = [](bool on) { ProfileManager::Instance().SetIsEnableGoldenMode(on); };
+    g.OpenLifeRefill = [](const std::string& location) {
+        if (auto* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill(location);
+    };
+    g.ForceDefaultData = [] {
+        ProfileManager::Instance().ForceDefaultData();
+        ProfileManager::Instance().SaveLocalUserData(true);
+    };
+    g.InitConsent = [](bool skip) { AdsManager::Instance().InitConsent(skip); };
+    g.SetupConfig = [](const RemoteConfigDataModel& record) { AdsManager::Instance().SetupConfig(&record); };
+    ProfileConfig::SetRemoteConfigSource(
+        []() -> const RemoteConfigDataModel& { return GameManager::Instance().RemoteConfigData(); });
+    ProfileConfig::SetChestContentSource(
+        []() -> const ChestContentConfigDataModel& { return GameManager::Instance().ChestContentConfig; });
+}
+
 void Game::WireStartup() {
     StartupHooks& h = GameInitializer::Hooks();
-    h.InitializeTessly = [] {
-        AdsManager::Instance().InitConsent(false);
-        AdsManager::Instance().SetupConfig(nullptr);
-    };
+    h.LoadChestContentConfig = [](bool force) { GameManager::Instance().LoadChestContentConfig(force); };
+    h.InitializeTessly = [] { GameManager::Instance().InitializeTessly(); };
+    h.IsWaitRemoteConfigLoaded = [] { return BVGameConfig::Instance().IsWaitRemoteConfigLoaded; };
+    h.TimeWaitLoadRemoteConfig = [] { return BVGameConfig::Instance().TimeWaitLoadRemoteConfig; };
+    h.IsLoadRemoteCompleted = [] { return RemoteServiceManager::Instance().IsLoadRemoteCompleted; };
+    h.AppOpenEnableGameOpen = [] { return GameManager::Instance().RemoteConfigData().AppOpenEnableGameOpen; };
     h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
     h.CheckLives = [] { LifeManager::Instance().Initialize(); };
     h.LogEventAccumulated = [](const std::string& name) { TrackingManager::Instance().LogEventAccumulated(name); };
@@ -113,6 +148,7 @@ void Game::RegisterDriver() {
     RegisterHomeDriver(*m_driver, *m_engine);
     RegisterBoardDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
+    RegisterConfigDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();

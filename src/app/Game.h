@@ -29,6 +29,7 @@ public:
 private:
     void RegisterScenes();
     void RegisterDriver();
+    void WireManagers();
     void WireStartup();
     CommandLine m_cmd;
     std::unique_ptr<engine::Engine> m_engine;

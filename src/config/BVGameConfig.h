@@ -1,7 +1,7 @@
 // The build's own settings: how long start-up waits for the remote settings, the
 // debug switch with the developers' debug record, the frame-rate rule and the screen
 // that never sleeps. Read from "Settings/GameConfig"; the debug switch is forced off
-// unless the game was built as a developer build (TESSLY_DEVELOPER_BUILD).
+// unless the game was built as a developer build (TESSLY_DEVELOPER).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -56,7 +56,7 @@ class BVGameConfig : public SingletonMono<BVGameConfig> {
   public:
     static constexpr const char* SETTINGS_PATH = "Settings/GameConfig";
     static constexpr const char* DEBUG_DATA = "debug_data";
-#ifdef TESSLY_DEVELOPER_BUILD
+#ifdef TESSLY_DEVELOPER
     static constexpr bool IS_DEVELOPER_BUILD = true;
 #else
     static constexpr bool IS_DEVELOPER_BUILD = false;
