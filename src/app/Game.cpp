@@ -21,6 +21,7 @@
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
+#include "engine/platform/Reachability.h"
 #include "framework/BVSceneManager.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/ProfileConfig.h"
