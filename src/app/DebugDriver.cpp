@@ -1,0 +1,71 @@
+// `gm-open`, `gm-set`, `gm-close` and `state.debug`.
+#include "app/DebugDriver.h"
+
+#include "app/ScriptDriver.h"
+#include "config/BVGameConfig.h"
+#include "debug/Tessly_GMTool.h"
+#include "debug/UIButtonGMTool.h"
+#include "engine/scene/Node.h"
+#include "framework/UIPopUpManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+
+// The shown debug panel of the current screen, or nullptr.
+Tessly_GMTool* ShownPanel() {
+    UIPopUpManager* manager = UIPopUpManager::Instance();
+    if (!manager) return nullptr;
+    for (engine::Node* n : manager->Popups())
+        if (n->Name() == GMManager::kTemplateName && n->ActiveSelf()) return n->GetBehaviour<Tessly_GMTool>();
+    return nullptr;
+}
+
+nlohmann::json PanelAnswer(const Tessly_GMTool& panel) {
+    return {{"ok", true}, {"page", panel.CurrentPage() + 1}, {"pages", panel.PageCount()}};
+}
+
+}  // namespace
+
+void RegisterDebugDriver(ScriptDriver& driver) {
+    driver.AddCommand("gm-open", [](const ScriptDriver::Args&) -> nlohmann::json {
+        if (!BVGameConfig::Instance().IsDebugMode) return {{"error", "debug mode is off in this build"}};
+        Tessly_GMTool* panel = UIButtonGMTool::OpenPanel();
+        if (!panel) return {{"error", "the debug panel could not be opened on this screen"}};
+        return PanelAnswer(*panel);
+    });
+    driver.AddCommand("gm-set", [](const ScriptDriver::Args& a) -> nlohmann::json {
+        if (a.size() != 2)
+            return {{"error", "gm-set needs a field name and a value, e.g. gm-set CurrentLevel 12"}};
+        Tessly_GMTool* panel = ShownPanel();
+        if (!panel) return {{"error", "the debug panel is not open (gm-open)"}};
+        switch (panel->SetField(a[0], a[1])) {
+            case GMManager::SetResult::Unknown:
+                return {{"error", "no field named " + a[0]}};
+            case GMManager::SetResult::Ignored:
+                return {{"error", "\"" + a[1] + "\" is not a value of " + a[0] + "; kept " +
+                                      panel->FieldText(a[0]).value_or("")}};
+            case GMManager::SetResult::Set:
+                break;
+        }
+        return {{"ok", true}, {"name", a[0]}, {"value", panel->FieldText(a[0]).value_or("")}};
+    });
+    driver.AddCommand("gm-close", [](const ScriptDriver::Args&) -> nlohmann::json {
+        Tessly_GMTool* panel = ShownPanel();
+        if (!panel) return {{"error", "the debug panel is not open"}};
+        panel->ClosePopUp(true, false);
+        return {{"ok", true}};
+    });
+    driver.AddStatePart([](nlohmann::json& s) {
+        const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+        nlohmann::json d;
+        d["mode"] = config && config->IsDebugMode;
+        const Tessly_GMTool* panel = ShownPanel();
+        d["open"] = panel != nullptr;
+        if (panel) d["page"] = panel->CurrentPage() + 1;
+        if (config && config->IsDebugMode)
+            d["config"] = nlohmann::json::parse(engine::WriteRecord(config->DebugConfig));
+        s["debug"] = d;
+    });
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,70 @@
+// The debug panel's closing steps against the real managers.
+#include "debug/Tessly_GMTool.h"
+
+#include "config/BVGameConfig.h"
+#include "config/GameDatabase.h"
+#include "config/GameManager.h"
+#include "debug/GMToolClosing.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+
+class GameClosingSteps : public GMToolClosingSteps {
+  public:
+    GameClosingSteps(std::function<void()> close) : m_close(std::move(close)) {}
+
+    void SetLevel(int level) override { ProfileManager::Instance().SetLevel(level); }
+    void SetBoosterCount(BoosterType type, int count) override {
+        ProfileManager& p = ProfileManager::Instance();
+        switch (type) {
+            case BoosterType::Undo:
+                p.SetUndoCount(count);
+                break;
+            case BoosterType::Shuffle:
+                p.SetShuffleCount(count);
+                break;
+            case BoosterType::Pop:
+                p.SetPopCount(count);
+                break;
+            case BoosterType::ExtraSlot:
+                p.SetExtraSlotCount(count);
+                break;
+            case BoosterType::AutoSelect:
+                p.SetAutoSelecCount(count);
+                break;
+        }
+        // Written at once, so the counts survive even when no tile set is applied.
+        p.SaveLocalUserData(true);
+    }
+    void ApplyTileSet(int tileSet) override {
+        GameManager& gm = GameManager::Instance();
+        gm.ChestContentConfig = LoadChestContentConfig(gm.AssetLoader(), tileSet).Record;
+        ProfileManager& p = ProfileManager::Instance();
+        p.UserData().ForceDefaultDataFromGMTool();
+        p.SaveLocalUserData(true);
+    }
+    void PostDisplayBooster() override {
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER);
+    }
+    void ReloadLevelDifficulty() override { GameManager::Instance().LoadLevelDifficultConfig(); }
+    void PostChangeLevelDataVersion() override {
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION);
+    }
+    void CloseAndSave() override { m_close(); }
+
+  private:
+    std::function<void()> m_close;
+};
+
+}  // namespace
+
+void Tessly_GMTool::ClosePopUp(bool hasSound, bool closeByButtonBack) {
+    GameClosingSteps steps(
+        [this, hasSound, closeByButtonBack] { GMManager::ClosePopUp(hasSound, closeByButtonBack); });
+    RunGMToolClosingSteps(DebugConfig(), steps);
+}
+
+}  // namespace Brivane::Tessly
