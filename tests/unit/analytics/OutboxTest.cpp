@@ -1,6 +1,8 @@
 // The collector transport against a real HTTP server on 127.0.0.1: a collector that
 // is down for a while, a process killed with events in its outbox, the cap.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -98,17 +100,23 @@ TEST(OutboxTest, CollectorDownThenBackReceivesEveryEventOnceInOrder) {
     }
     HttpOutboxTransport transport(Fast("http://127.0.0.1:" + std::to_string(port) + "/events"),
                                   dir / "o.sqlite", {"s", "d"});
+    // Polls instead of sleeping a fixed time, so a loaded machine cannot race the sender.
+    auto eventually = [](const std::function<bool()>& done) {
+        for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+            if (done()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return done();
+    };
     for (int i = 0; i < 20; ++i) transport.Submit(Event(i));
-    std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(transport.Pending(), 20u);
-    EXPECT_GT(transport.Failures(), 0u);
+    ASSERT_TRUE(eventually([&] { return transport.Failures() > 0 && transport.Pending() == 20u; }));
 
     Collector collector(port);
     ASSERT_EQ(collector.Port(), port);
     collector.m_failing = true;  // up, but refusing
+    const auto failuresBefore = transport.Failures();
     for (int i = 20; i < 30; ++i) transport.Submit(Event(i));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(transport.Pending(), 30u);
+    ASSERT_TRUE(eventually([&] { return transport.Failures() > failuresBefore && transport.Pending() == 30u; }));
     collector.m_failing = false;
     ASSERT_TRUE(transport.WaitIdle(5s));
     EXPECT_EQ(collector.Names(), Expected(0, 30));
