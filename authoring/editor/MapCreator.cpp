@@ -1,0 +1,257 @@
+// The editor screen: nodes for the grid, layers, tiles and preview; pointer editing; fitting.
+#include "editor/MapCreator.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "board/BoardLayout.h"
+#include "board/GameConstant.h"
+#include "board/LevelFileData.h"
+#include "engine/Engine.h"
+
+namespace Brivane::Tessly::MapEditor {
+
+namespace {
+constexpr int PICTURE_COUNT = 76;
+constexpr engine::Color AREA_COLOR{0.11f, 0.13f, 0.19f, 1};
+constexpr engine::Color BOARD_COLOR{0.18f, 0.21f, 0.29f, 1};
+constexpr engine::Color LATTICE_COLOR{1, 1, 1, 0.07f};
+
+engine::Node& Plain(engine::Node& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
+                    engine::Color color, bool raycast) {
+    engine::Node& n = parent.CreateChild(name);
+    n.position = pos;
+    n.size = size;
+    engine::Image& img = n.AddImage();
+    img.color = color;
+    img.raycastTarget = raycast;
+    return n;
+}
+
+void Tint(engine::Node& cell, engine::Color color) {
+    if (engine::Image* img = cell.GetImage()) img->color = color;
+    if (cell.ChildCount() > 0) {
+        if (engine::Image* img = cell.Child(0).GetImage()) img->color = color;
+    }
+}
+}  // namespace
+
+MapCreator& MapCreator::Create(engine::Engine& engine, engine::Node& parent,
+                               std::filesystem::path outputRoot) {
+    (void)engine;
+    engine::Node& root = parent.CreateChild("MapCreator");
+    root.Stretch();
+    const float areaHeight = EDIT_AREA_TOP - EDIT_AREA_BOTTOM;
+    engine::Node& area = Plain(root, "EditArea", {0, (EDIT_AREA_TOP + EDIT_AREA_BOTTOM) / 2},
+                               {1080, areaHeight}, AREA_COLOR, true);
+    MapCreator& creator = root.AddBehaviour<MapCreator>(std::move(outputRoot));
+    creator.m_editArea = &area;
+    area.AddPointer().onDown = [&creator](const engine::PointerEvent& e) { creator.OnLeftButton(e.world); };
+    creator.m_transBoardGame = &area.CreateChild("BoardGame");
+    creator.m_transBoardGame->size = {1080, areaHeight};
+    creator.m_transBoardItem = &creator.m_transBoardGame->CreateChild("BoardItem");
+    creator.m_transBoardItem->size = {1080, areaHeight};
+    Plain(*creator.m_transBoardItem, "BoardArea", {0, 0},
+          {AuthoredBoardArea::HALF_WIDTH * 2, AuthoredBoardArea::HALF_HEIGHT * 2}, BOARD_COLOR, false);
+    creator.m_lattice = &creator.m_transBoardItem->CreateChild("Lattice");
+    creator.m_transBoardGrid = &creator.m_transBoardItem->CreateChild("BoardGrid");
+    creator.m_transBoardGrid->size = {1080, areaHeight};
+    creator.Refresh();
+    return creator;
+}
+
+void MapCreator::Say(const std::string& message) {
+    m_lastMessage = message;
+    if (m_echo) {
+        std::fprintf(m_echo, "%s\n", message.c_str());
+        std::fflush(m_echo);
+    }
+}
+
+engine::Node* MapCreator::LayerNode(int layerZ) const {
+    for (const auto& [z, node] : m_layerNodes)
+        if (z == layerZ) return node;
+    return nullptr;
+}
+
+bool MapCreator::IsOverEditArea(engine::Vec2 world) const {
+    engine::Engine* engine = GetEngine();
+    if (!engine || !m_editArea) return false;
+    return engine->GetInput().HitTest(world) == m_editArea;
+}
+
+engine::Vec3 MapCreator::GridPositionAt(engine::Vec2 world) const {
+    engine::Node* layer = LayerNode(m_model.CurrentLayerZ());
+    const engine::Vec2 local = layer ? layer->WorldToLocal(world) : m_transBoardGrid->WorldToLocal(world);
+    return m_model.GridPosition(local);
+}
+
+bool MapCreator::OnLeftButton(engine::Vec2 world) {
+    if (m_lockEdit || !m_model.HasSelectedLayer() || !IsOverEditArea(world)) return false;
+    if (!m_model.PlaceCell(GridPositionAt(world))) return false;
+    Refresh();  // the preview is made again under the new tile
+    return true;
+}
+
+bool MapCreator::OnRightButton(engine::Vec2 world) {
+    if (m_lockEdit || !m_model.HasSelectedLayer() || !IsOverEditArea(world)) return false;
+    if (!m_model.RemoveCell(GridPositionAt(world))) return false;
+    Refresh();
+    return true;
+}
+
+EditorResult MapCreator::SaveMap() {
+    EditorResult r = m_model.SaveMap(m_outputRoot);
+    Say(r.Message);
+    return r;
+}
+
+EditorResult MapCreator::LoadMap() {
+    EditorResult r = m_model.LoadMap(m_outputRoot);
+    Say(r.Message);
+    Refresh();
+    if (r.Ok) OnUpdateMapSize();
+    return r;
+}
+
+void MapCreator::Update(float) {
+    Refresh();
+    std::vector<engine::Vec2> presses;
+    presses.swap(m_rightPresses);
+    for (engine::Vec2 p : presses) OnRightButton(p);
+    UpdatePreview();
+}
+
+void MapCreator::Refresh() {
+    if (m_drawnRevision == m_model.Revision()) return;
+    m_drawnRevision = m_model.Revision();
+    Rebuild();
+}
+
+void MapCreator::DrawLattice() {
+    for (std::size_t i = 0; i < m_lattice->ChildCount(); ++i) m_lattice->Child(i).Destroy();
+    // Every place a tile fits inside the board area on the current (offset) grid.
+    const float hw = AuthoredBoardArea::HALF_WIDTH - GameConstant::TILE_HALF_WIDTH_DATA;
+    const float hh = AuthoredBoardArea::HALF_HEIGHT - GameConstant::TILE_HALF_HEIGHT_DATA;
+    for (int row = -8; row <= 8; ++row) {
+        const float y = (float(row) + m_model.CellOffsetY()) * MapEditorModel::STEP_Y;
+        if (std::fabs(y) > hh + 0.01f) continue;
+        for (int col = -8; col <= 8; ++col) {
+            const float x = (float(col) + m_model.CellOffsetX()) * MapEditorModel::STEP_X;
+            if (std::fabs(x) > hw + 0.01f) continue;
+            Plain(*m_lattice, "Spot", {x, y}, {120, 132}, LATTICE_COLOR, false);
+        }
+    }
+}
+
+engine::Node& MapCreator::CreateCell(engine::Node& layer, const engine::Vec3& position, int picture) {
+    std::unique_ptr<engine::Node> made;
+    if (engine::Engine* engine = GetEngine()) made = engine->Res().Instantiate("Prefabs/UI_Tile");
+    if (!made) {
+        // Without the tile template the tile is a plain block.
+        made = std::make_unique<engine::Node>("UI_Tile");
+        made->size = {128, 140};
+        made->AddImage().color = {0.95f, 0.93f, 0.86f, 1};
+    }
+    engine::Node& cell = layer.AddChild(std::move(made));
+    cell.position = {position.x, position.y};
+    if (engine::Node* icon = cell.Find("Icon"); icon && icon->GetImage())
+        icon->GetImage()->texture = "Textures/Tiles/tile_" + std::to_string(picture % PICTURE_COUNT);
+    return cell;
+}
+
+void MapCreator::Rebuild() {
+    DrawLattice();
+    for (auto& [z, node] : m_layerNodes) node->Destroy();
+    m_layerNodes.clear();
+    m_cellPreview = nullptr;
+    const auto selected = m_model.SelectedLayerIndex();
+    const auto& layers = m_model.Layers();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const ItemLayerData& data = layers[i];
+        engine::Node& layer = m_transBoardGrid->CreateChild("Layer " + std::to_string(data.Z));
+        layer.size = m_transBoardGrid->size;
+        // Shown where the game puts it: file units scaled to board units.
+        layer.position = {data.Position.x * GameConstant::TILE_SIZE_X,
+                          data.Position.y * GameConstant::TILE_SIZE_Y};
+        if (selected) {
+            // Below the selected layer half transparent, above it hidden.
+            if (i < *selected) layer.opacity = 0.5f;
+            if (i > *selected) layer.SetActive(false);
+        }
+        int index = 0;
+        for (const ItemCellData& cell : m_model.Cells()) {
+            if (cell.LayerZ != data.Z) continue;
+            engine::Node& n = CreateCell(layer, cell.Position, index * 7 + data.Z * 13 + 3);
+            n.SetName("Cell " + std::to_string(index));
+            ++index;
+        }
+        m_layerNodes.emplace_back(data.Z, &layer);
+    }
+}
+
+void MapCreator::UpdatePreview() {
+    engine::Engine* engine = GetEngine();
+    engine::Node* layer = LayerNode(m_model.CurrentLayerZ());
+    const engine::Vec2 pointer = engine ? engine->GetInput().PointerPosition() : engine::Vec2{};
+    const bool show = !m_lockEdit && layer && m_model.HasSelectedLayer() && IsOverEditArea(pointer);
+    if (!show) {
+        if (m_cellPreview) m_cellPreview->SetActive(false);
+        return;
+    }
+    if (!m_cellPreview || m_cellPreview->Parent() != layer) {
+        if (m_cellPreview) m_cellPreview->Destroy();
+        m_cellPreview = &CreateCell(*layer, {}, 0);
+        Tint(*m_cellPreview, PREVIEW_TINT);
+        for (std::size_t i = 0; i < m_cellPreview->ChildCount(); ++i) {
+            if (engine::Image* img = m_cellPreview->Child(i).GetImage()) img->raycastTarget = false;
+        }
+        if (engine::Image* img = m_cellPreview->GetImage()) img->raycastTarget = false;
+    }
+    const engine::Vec3 c = GridPositionAt(pointer);
+    m_cellPreview->SetActive(true);
+    m_cellPreview->position = {c.x, c.y};
+    char name[96];
+    std::snprintf(name, sizeof name, "Preview cell (%.1f, %.1f, %.1f)", double(c.x), double(c.y),
+                  double(c.z));
+    m_cellPreview->SetName(name);
+}
+
+void MapCreator::OnUpdateMapSize() {
+    if (!m_editArea) return;
+    m_transBoardGame->scale = {1, 1};
+    m_transBoardItem->position = {0, 0};
+    std::vector<engine::Vec2> positions;
+    for (const auto& [z, layer] : m_layerNodes) {
+        for (std::size_t i = 0; i < layer->ChildCount(); ++i) {
+            engine::Node& cell = layer->Child(i);
+            if (&cell == m_cellPreview || cell.IsPendingDestroy()) continue;
+            positions.push_back(m_editArea->WorldToLocal(cell.WorldPosition()));
+        }
+    }
+    if (positions.empty()) return;
+    const BoardExtent extent = BoardExtent::Measure(positions);
+    const float half = (EDIT_AREA_TOP - EDIT_AREA_BOTTOM) / 2 - MARKER_INSET;
+    BoardMarkers markers{half, -half, -540 + MARKER_INSET, 540 - MARKER_INSET};
+    const float h = markers.Top - markers.Bottom;
+    const float overTop = extent.MaxY - markers.Top, overBottom = markers.Bottom - extent.MinY;
+    engine::Engine* engine = GetEngine();
+    const engine::Vec2 screen = engine ? engine->ScreenSize() : engine::Vec2{1080, 1920};
+    std::optional<float> s;
+    if (overTop > 0 || overBottom > 0) {
+        s = h / (h + std::max(overTop, 0.0f) + std::max(overBottom, 0.0f));
+    } else if ((overTop < 0 || overBottom < 0) && BoardLayout::IsTablet(screen.x, screen.y)) {
+        // Not capped at 1: on a wide screen a small map grows.
+        s = h / (h + std::min(overTop, 0.0f) + std::min(overBottom, 0.0f));
+    }
+    if (s && std::isfinite(*s) && *s > 0) {
+        m_transBoardGame->scale = {*s, *s};
+        Say("fitted: scale " + std::to_string(*s));
+        return;
+    }
+    const float y = BoardLayout::UpdateMapPosition(extent, 0, markers, screen.x, screen.y);
+    m_transBoardItem->position = {0, y};
+    Say("fitted: map moved to y " + std::to_string(y));
+}
+
+}  // namespace Brivane::Tessly::MapEditor
