@@ -246,12 +246,16 @@ void MapCreator::OnUpdateMapSize() {
     }
     if (s && std::isfinite(*s) && *s > 0) {
         m_transBoardGame->scale = {*s, *s};
-        Say("fitted: scale " + std::to_string(*s));
+        char text[64];
+        std::snprintf(text, sizeof text, "fitted: scale %.3f", double(*s));
+        Say(text);
         return;
     }
     const float y = BoardLayout::UpdateMapPosition(extent, 0, markers, screen.x, screen.y);
     m_transBoardItem->position = {0, y};
-    Say("fitted: map moved to y " + std::to_string(y));
+    char text[64];
+    std::snprintf(text, sizeof text, "fitted: map centred at y %.1f", double(y));
+    Say(text);
 }
 
 }  // namespace Brivane::Tessly::MapEditor
