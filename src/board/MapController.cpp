@@ -318,4 +318,22 @@ int MapController::Vibrations() const {
     return m_haptics ? m_haptics->Pulses() : 0;
 }
 
+// --- boosters (first stubs) ---
+bool MapController::UndoMoveTile() { return false; }
+bool MapController::PopTile() { return false; }
+void MapController::ShuffleMap() {}
+void MapController::AddExtraSlotHolder() {}
+bool MapController::AutoSelectTiles() { return false; }
+int MapController::AutoSelectTilesForTutorial() { return 0; }
+std::vector<TileController*> MapController::SelectRandomTiles(int) { return {}; }
+std::vector<engine::Node*> MapController::GetTutorialTiles() { return {}; }
+std::pair<int, int> MapController::MostAppearanceTileId() const { return {-1, 0}; }
+std::vector<TileController*> MapController::GetIdenticalTiles(int, int) { return {}; }
+engine::Vec2 MapController::GetCenterAnchorPos() const { return {}; }
+bool MapController::RemoveTilePopList(TileController& tile) { return m_model.RemoveTilePopList(tile.ID()); }
+void MapController::RemoveTopCellOnCell(MapCell& cell) { m_model.RemoveTopCellOnCell(cell); }
+bool MapController::IsGoldenMap() const { return false; }
+void MapController::InitializeGoldenMap() {}
+std::vector<std::string> MapController::GetGoldenTileSprite(int) const { return {}; }
+
 }  // namespace Brivane::Tessly

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardContext.h"
@@ -81,6 +82,47 @@ class MapController : public engine::Behaviour {
     void ReturnTile(TileController& tile);
     void ResetTutTileCount() { m_tutTileCount = 0; }
 
+    // --- boosters (called by the level controller only while the level is Playing) ---
+    // Takes the newest recorded tile back from the holder to its cell. False, with nothing
+    // changed, when the level is not Playing or nothing is recorded (also right after a Pop).
+    bool UndoMoveTile();
+    // Moves the first three holder tiles (or all of them) onto the pop stacks. False when the
+    // holder is empty.
+    bool PopTile();
+    // Spirals the board tiles into the centre, permutes their pictures and moves them back;
+    // the level is Waiting meanwhile.
+    void ShuffleMap();
+    // One more holder slot to the right of the last.
+    void AddExtraSlotHolder();
+    // Completes the holder's most frequent picture with board tiles (any picture when the
+    // holder is empty). False, with the level back to Playing, when the holder lacks the
+    // slots or no tile is left on the board.
+    bool AutoSelectTiles();
+    // The Pop tutorial: three board tiles of different pictures into the holder. Returns how
+    // many were taken (0: refused, the level back to Playing).
+    int AutoSelectTilesForTutorial();
+    // q board tiles with pairwise different pictures, never among the first three of the
+    // board list; empty when the board cannot give them.
+    std::vector<TileController*> SelectRandomTiles(int requireQuantity);
+    // The gameplay tutorial's tiles: up to three of one picture on the highest layer.
+    std::vector<engine::Node*> GetTutorialTiles();
+    // The holder's most frequent picture and its count ((-1, 0) for an empty holder).
+    std::pair<int, int> MostAppearanceTileId() const;
+    // Up to requireQuantity board tiles of a picture (-1: the picture of a random board tile).
+    std::vector<TileController*> GetIdenticalTiles(int requireQuantity, int requireTileId);
+    // The midpoint of the board tiles' positions within their layers.
+    engine::Vec2 GetCenterAnchorPos() const;
+    // A tile leaving the pop area leaves its stack (true); any other is recorded for Undo.
+    bool RemoveTilePopList(TileController& tile);
+    void RemoveTopCellOnCell(MapCell& cell);
+
+    // --- golden tiles ---
+    bool IsGoldenMap() const;
+    // Chooses the golden tiles of a golden level (the set-up's last step).
+    void InitializeGoldenMap();
+    int MaxGoldenValue() const { return m_maxGoldenValue; }
+    std::vector<std::string> GetGoldenTileSprite(int itemID) const;
+
     // --- what the level screen and the driver read ---
     BoardModel& Model() { return m_model; }
     const BoardModel& Model() const { return m_model; }
@@ -136,6 +178,8 @@ class MapController : public engine::Behaviour {
     std::vector<engine::Vec3> m_listItemPopPos;
     std::vector<engine::Node*> m_listTransItemPop;
     int m_tutTileCount = 0;
+    int m_maxGoldenValue = 0;
+    BoardContext m_context;
     bool m_ready = false;
 };
 
