@@ -123,9 +123,16 @@ RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings) {
         return Failure(std::move(result),
                        "HTTP status " + std::to_string(result.HttpStatus) + " from " + where);
     }
-    nlohmann::json json = nlohmann::json::parse(body.Text, nullptr, false);
+    RemoteFetchResult parsed = ParseAnswer(body.Text, where);
+    parsed.HttpStatus = result.HttpStatus;
+    return parsed;
+}
+
+RemoteFetchResult RemoteFetch::ParseAnswer(std::string_view body, std::string_view where) {
+    RemoteFetchResult result;
+    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
-        return Failure(std::move(result), "the answer from " + where + " is not a JSON object");
+        return Failure(std::move(result), "the answer from " + std::string(where) + " is not a JSON object");
     }
     result.Ok = true;
     result.Values = std::move(json);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,10 @@ class RemoteFetch {
 
     // The same request, on the calling thread.
     static RemoteFetchResult FetchNow(const RemoteFetchSettings& settings);
+
+    // Reads the body of a successful answer: Ok with its JSON object, or an error naming
+    // `where` when the body is not a JSON object. Never throws.
+    static RemoteFetchResult ParseAnswer(std::string_view body, std::string_view where);
 
   private:
     RemoteFetchSettings m_settings;

@@ -136,3 +136,15 @@ TEST(RemoteFetch, WithoutAnAddressItIsUnusable) {
     EXPECT_FALSE(called);
     EXPECT_FALSE(RemoteFetch::FetchNow(RemoteFetchSettings{}).Ok);
 }
+
+TEST(RemoteFetch, ParseAnswerTakesOnlyAJsonObject) {
+    auto ok = RemoteFetch::ParseAnswer(R"({"CoinRefill": 500})", "host");
+    ASSERT_TRUE(ok.Ok);
+    EXPECT_EQ(ok.Values["CoinRefill"], 500);
+    for (const char* body : {"", "[1]", "null", "{\"a\":", "\xff", "42"}) {
+        auto bad = RemoteFetch::ParseAnswer(body, "host");
+        EXPECT_FALSE(bad.Ok) << body;
+        EXPECT_NE(bad.Error.find("host is not a JSON object"), std::string::npos) << bad.Error;
+        EXPECT_TRUE(bad.Values.is_null());
+    }
+}

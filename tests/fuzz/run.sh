@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build/fuzz and runs each for SECONDS (default 60)
+# over its committed seeds in tests/fuzz/corpus/<target>/ with the member names of
+# tests/fuzz/dict/<target>.dict. New inputs the fuzzer keeps go
+# to build/fuzz/work/<target>/, crashing inputs to build/fuzz/findings/. The targets run
+# side by side, a few at a time. Exits non-zero when any target reports a finding.
+#   tests/fuzz/run.sh [SECONDS] [TARGET...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-60}
+shift || true
+build=$root/build/fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSLY_WERROR=ON -DTESSLY_FUZZ=ON -DTESSLY_BENCH=OFF >/dev/null
+cmake --build "$build" --target fuzz_all -- -j"$(nproc)"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in "$root"/tests/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+mkdir -p "$build/findings" "$build/logs"
+parallel=$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))
+start=$(date +%s)
+
+run_one() {
+  local t=$1
+  mkdir -p "$build/work/$t"
+  local dict=()
+  [ -f "$root/tests/fuzz/dict/$t.dict" ] && dict=(-dict="$root/tests/fuzz/dict/$t.dict")
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+      -print_final_stats=1 "${dict[@]}" -artifact_prefix="$build/findings/$t-" \
+      "$build/work/$t" "$root/tests/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1
+}
+
+declare -A pids
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run_one "$t" &
+  pids[$t]=$!
+done
+status=0
+printf '%-22s %-8s %12s %10s\n' target result execs exec/s
+for t in "${targets[@]}"; do
+  if wait "${pids[$t]}"; then result=ok; else result=FINDING; status=1; fi
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$t.log" | tail -1)
+  speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/logs/$t.log" | tail -1)
+  printf '%-22s %-8s %12s %10s\n' "$t" "$result" "${execs:-?}" "${speed:-?}"
+  if [ "$result" != ok ]; then
+    grep -m1 -E "ERROR: |runtime error|deadly signal|Test unit written" "$build/logs/$t.log" | sed 's/^/    /' || true
+    ls "$build/findings/$t-"* 2>/dev/null | sed 's/^/    input: /' || true
+  fi
+done
+echo "fuzzing took $(( $(date +%s) - start )) s ($seconds s a target, $parallel at a time); logs in $build/logs"
+exit $status
