@@ -10,6 +10,7 @@
 #include "app/AnalyticsDriver.h"
 #include "app/BoardDriver.h"
 #include "app/ConfigDriver.h"
+#include "app/DebugDriver.h"
 #include "app/HomeDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
@@ -74,6 +75,7 @@ bool Game::Init(std::string* error) {
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
     });
     BVGameConfig::Instance();
+    InstallDebugTools();
     RemoteServiceSettings::SetAddressOverride(m_cmd.remoteConfigUrl);
     RemoteServiceManager::Instance();
     WireManagers();
@@ -150,6 +152,7 @@ void Game::RegisterDriver() {
     RegisterBoardDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
+    RegisterDebugDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
