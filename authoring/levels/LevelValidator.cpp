@@ -169,6 +169,8 @@ std::vector<std::string> LevelValidator::ValidateLevelText(const std::string& te
         json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         return {engine::detail::DescribeParseError(what, e)};
+    } catch (const nlohmann::json::exception& e) {
+        return {what + ": " + engine::detail::JsonReason(e)};  // a number too large for a double
     }
     std::vector<std::string> problems = CheckShape(json, what);
     if (!problems.empty()) return problems;

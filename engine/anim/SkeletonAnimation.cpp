@@ -15,6 +15,20 @@ float Num(const nlohmann::json& j, const char* key, float fallback) {
     auto it = j.find(key);
     return it != j.end() && it->is_number() ? it->get<float>() : fallback;
 }
+// A rig file is outside data: a member of the wrong type reads as absent.
+std::string Str(const nlohmann::json& j, const char* key, const std::string& fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+bool Flag(const nlohmann::json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+const nlohmann::json& List(const nlohmann::json& j, const char* key) {
+    static const nlohmann::json empty = nlohmann::json::array();
+    auto it = j.find(key);
+    return it != j.end() && it->is_array() ? *it : empty;
+}
 }  // namespace
 
 void SkeletonAnimation::Awake() {
@@ -41,7 +55,8 @@ bool SkeletonAnimation::Load() {
         float s = Num(n, "scale", 1);
         if (n.contains("scale")) base.scaleX = base.scaleY = s;
         base.alpha = Num(n, "alpha", base.alpha);
-        if (auto it = n.find("sprite"); it != n.end() && it->is_string()) base.sprite = it->get<std::string>();
+        if (auto it = n.find("sprite"); it != n.end() && it->is_string())
+            base.sprite = it->get<std::string>();
         return base;
     };
     Node& self = GetNode();
@@ -54,12 +69,14 @@ bool SkeletonAnimation::Load() {
             m_order.push_back(name);
             Node* parent = &self;
             if (auto p = n.find("parent"); p != n.end() && p->is_string())
-                if (auto found = m_parts.find(p->get<std::string>()); found != m_parts.end()) parent = found->second;
+                if (auto found = m_parts.find(p->get<std::string>()); found != m_parts.end())
+                    parent = found->second;
             Node& part = parent->CreateChild(name);
             auto& img = part.AddImage();
             img.texture = pose.sprite;
             img.raycastTarget = false;
-            if (auto pv = n.find("pivot"); pv != n.end() && pv->is_array() && pv->size() == 2)
+            if (auto pv = n.find("pivot"); pv != n.end() && pv->is_array() && pv->size() == 2 &&
+                                           (*pv)[0].is_number() && (*pv)[1].is_number())
                 part.pivot = {(*pv)[0].get<float>(), 1.0f - (*pv)[1].get<float>()};
             if (engine->Canvas() && !pose.sprite.empty()) {
                 TextureInfo t = engine->Canvas()->Texture(pose.sprite);
@@ -76,21 +93,21 @@ bool SkeletonAnimation::Load() {
         for (auto& [name, c] : it->items()) {
             Clip clip;
             clip.duration = Num(c, "duration", 0);
-            clip.loop = c.value("loop", false);
-            for (const auto& t : c.value("tracks", nlohmann::json::array())) {
+            clip.loop = Flag(c, "loop", false);
+            for (const auto& t : List(c, "tracks")) {
                 Track tr;
-                tr.node = t.value("node", "");
-                tr.property = t.value("property", "");
-                if (auto e = EaseFromName(t.value("ease", "Linear"))) tr.ease = *e;
-                for (const auto& k : t.value("keys", nlohmann::json::array()))
+                tr.node = Str(t, "node", "");
+                tr.property = Str(t, "property", "");
+                if (auto e = EaseFromName(Str(t, "ease", "Linear"))) tr.ease = *e;
+                for (const auto& k : List(t, "keys"))
                     if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number())
                         tr.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
                 if (!tr.keys.empty()) clip.tracks.push_back(std::move(tr));
             }
-            for (const auto& f : c.value("frames", nlohmann::json::array())) {
+            for (const auto& f : List(c, "frames")) {
                 Frames fr;
-                fr.node = f.value("node", "");
-                for (const auto& k : f.value("keys", nlohmann::json::array()))
+                fr.node = Str(f, "node", "");
+                for (const auto& k : List(f, "keys"))
                     if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_string())
                         fr.keys.emplace_back(k[0].get<float>(), k[1].get<std::string>());
                 if (!fr.keys.empty()) clip.frames.push_back(std::move(fr));
@@ -174,13 +191,20 @@ void SkeletonAnimation::Apply() {
             float v = Sample(t, time);
             Pose& q = p->second;
             const Pose& rest = m_rest[t.node];
-            if (t.property == "x") q.x = rest.x + v;
-            else if (t.property == "y") q.y = rest.y + v;
-            else if (t.property == "rotation") q.rotation = rest.rotation + v;
-            else if (t.property == "scale") q.scaleX = rest.scaleX * v, q.scaleY = rest.scaleY * v;
-            else if (t.property == "scaleX") q.scaleX = rest.scaleX * v;
-            else if (t.property == "scaleY") q.scaleY = rest.scaleY * v;
-            else if (t.property == "alpha") q.alpha = v;
+            if (t.property == "x")
+                q.x = rest.x + v;
+            else if (t.property == "y")
+                q.y = rest.y + v;
+            else if (t.property == "rotation")
+                q.rotation = rest.rotation + v;
+            else if (t.property == "scale")
+                q.scaleX = rest.scaleX * v, q.scaleY = rest.scaleY * v;
+            else if (t.property == "scaleX")
+                q.scaleX = rest.scaleX * v;
+            else if (t.property == "scaleY")
+                q.scaleY = rest.scaleY * v;
+            else if (t.property == "alpha")
+                q.alpha = v;
         }
         for (const Frames& f : c.frames) {
             auto p = pose.find(f.node);

@@ -4,7 +4,9 @@
 // unknown members are ignored, and writing keeps the declaration order. Reading never
 // throws: it gives the record or a message that says what was wrong and where.
 #pragma once
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -69,6 +71,39 @@ void RequireObject(const BasicJsonType& j) {
     }
 }
 
+template <class V, class = void>
+struct IsSequence : std::false_type {};
+template <class V>
+struct IsSequence<V, std::void_t<typename V::value_type, decltype(std::declval<V&>().push_back(
+                                                             std::declval<typename V::value_type>()))>>
+    : std::true_type {};
+
+// A fractional number read into an integer is truncated; one whose whole part the integer
+// cannot hold (1e20 into an int) is refused here, before the conversion, which would
+// otherwise be undefined. Arrays of integers are checked element by element.
+template <class V, class BasicJsonType>
+void CheckIntegerRange(const BasicJsonType& j) {
+    if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+        if (!j.is_number_float()) return;
+        const double whole = std::trunc(j.template get<double>());
+        const double low = static_cast<double>(std::numeric_limits<V>::min());
+        const double high = std::ldexp(1.0, std::numeric_limits<V>::digits);  // first value past max
+        if (!(whole >= low && whole < high)) {
+            throw RecordMemberError({}, "number " + j.dump() + " is out of range", false);
+        }
+    } else if constexpr (IsSequence<V>::value && !std::is_same_v<V, std::string>) {
+        if (!j.is_array()) return;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                CheckIntegerRange<typename V::value_type>(j[i]);
+            } catch (RecordMemberError& e) {
+                e.Prepend(std::to_string(i));
+                throw;
+            }
+        }
+    }
+}
+
 template <class BasicJsonType, class V>
 void ReadMember(const BasicJsonType& j, const char* name, V& out, const V& fallback) {
     auto it = j.find(name);
@@ -77,6 +112,7 @@ void ReadMember(const BasicJsonType& j, const char* name, V& out, const V& fallb
         return;
     }
     try {
+        CheckIntegerRange<V>(*it);
         it->get_to(out);
     } catch (RecordMemberError& e) {
         e.Prepend(name);

@@ -58,7 +58,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) const {
     return ss.str();
 }
 
-bool Resources::TextExists(std::string_view path) const { return Resolve(path, {".json", ".txt"}).has_value(); }
+bool Resources::TextExists(std::string_view path) const {
+    return Resolve(path, {".json", ".txt"}).has_value();
+}
 
 const nlohmann::json* Resources::PrefabJson(std::string_view path) const {
     if (auto it = m_prefabs.find(path); it != m_prefabs.end()) return it->second.get();
@@ -92,6 +94,14 @@ std::unique_ptr<Node> Resources::Instantiate(std::string_view path) const {
 }
 
 namespace {
+// True when `j` is an array whose first `count` elements are all numbers.
+bool Numbers(const nlohmann::json& j, std::size_t count) {
+    if (!j.is_array() || j.size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!j[i].is_number()) return false;
+    return true;
+}
+
 Vec2 ReadVec2(const nlohmann::json& j, Vec2 fallback) {
     if (j.is_number()) return {j.get<float>(), j.get<float>()};
     if (j.is_array() && j.size() >= 2 && j[0].is_number() && j[1].is_number())
@@ -114,7 +124,7 @@ Color ReadColor(const nlohmann::json& j, Color fallback) {
         return {((v >> 24) & 255) / 255.0f, ((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f,
                 (v & 255) / 255.0f};
     }
-    if (j.is_array() && j.size() >= 3) {
+    if (Numbers(j, j.size() >= 4 ? 4 : 3)) {
         Color c{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), 1};
         if (j.size() >= 4) c.a = j[3].get<float>();
         return c;
@@ -144,7 +154,7 @@ void ApplyNode(const Resources& res, const nlohmann::json& j, Node& node) {
     if (j.contains("stretch")) {
         const auto& s = j["stretch"];
         if (s.is_boolean() && s.get<bool>()) node.Stretch();
-        if (s.is_array() && s.size() == 4)  // insets left, bottom, right, top
+        if (s.size() == 4 && Numbers(s, 4))  // insets left, bottom, right, top
             node.Stretch({s[0].get<float>(), s[1].get<float>()}, {s[2].get<float>(), s[3].get<float>()});
     }
     if (j.contains("scale")) node.scale = ReadVec2(j["scale"], node.scale);
@@ -155,7 +165,7 @@ void ApplyNode(const Resources& res, const nlohmann::json& j, Node& node) {
         Image& img = node.AddImage();
         img.texture = Get<std::string>(im, "texture", img.texture);
         if (im.contains("color")) img.color = ReadColor(im["color"], img.color);
-        if (auto s = im.find("slice"); s != im.end() && s->is_array() && s->size() == 4) {
+        if (auto s = im.find("slice"); s != im.end() && s->size() == 4 && Numbers(*s, 4)) {
             img.sliced = true;
             for (int k = 0; k < 4; ++k) img.slice[k] = (*s)[k].get<float>();
         }
@@ -178,7 +188,9 @@ void ApplyNode(const Resources& res, const nlohmann::json& j, Node& node) {
         t.size = Get<float>(tx, "size", t.size);
         if (tx.contains("color")) t.color = ReadColor(tx["color"], t.color);
         std::string align = Get<std::string>(tx, "align", "center");
-        t.align = align == "left" ? Text::Align::Left : align == "right" ? Text::Align::Right : Text::Align::Center;
+        t.align = align == "left"    ? Text::Align::Left
+                  : align == "right" ? Text::Align::Right
+                                     : Text::Align::Center;
         t.outline = Get<bool>(tx, "outline", t.outline);
         if (tx.contains("outlineColor")) t.outlineColor = ReadColor(tx["outlineColor"], t.outlineColor);
         t.wrap = Get<bool>(tx, "wrap", t.wrap);

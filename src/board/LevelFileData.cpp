@@ -91,6 +91,10 @@ engine::ParseResult<std::vector<Level>> ParseLevelList(std::string_view text, st
         json = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
         return engine::ParseResult<std::vector<Level>>::Failure(engine::detail::DescribeParseError(what, e));
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double ("2e999") is refused as out of range, not as a parse error.
+        return engine::ParseResult<std::vector<Level>>::Failure(std::string(what) + ": " +
+                                                                engine::detail::JsonReason(e));
     }
     if (json.is_object() && json.contains("ListLevel")) {
         auto record = engine::ConvertRecord<LevelData>(json, what);
