@@ -1,0 +1,73 @@
+// The screen a filled chest opens on: the chest flies to the middle and opens, its rewards
+// (granted as they are created) fly to their slots; Claim closes it, and for the reward chest
+// Claim x2 grants the coins and the booster once more after a rewarded advertisement.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/task/Task.h"
+#include "framework/UIPopUp.h"
+#include "profile/BoosterType.h"
+
+namespace engine {
+class Node;
+class SkeletonAnimation;
+}  // namespace engine
+
+namespace Brivane::Tessly {
+
+class UICollectibleItem;
+
+class UIChestClaimScreen : public UIPopUp {
+  public:
+    static constexpr const char* PREFAB = "Prefabs/UI_ChestClaimScreen";
+    static constexpr const char* SKIN_CHEST = "hom_qua";
+    static constexpr const char* SKIN_CHEST_CONTENT = "heo";
+    static constexpr const char* OPEN = "open";
+    static constexpr const char* OPEN_IDLE = "idle_open";
+
+    void Setup(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent);
+
+    void OnButtonClaim();
+    void OnButtonClaimX2();
+
+    // What the last opening gave.
+    int CoinBonus() const { return m_coinBonus; }
+    BoosterType BoosterBonusType() const { return m_boosterBonusType; }
+    int BoosterBonusCount() const { return m_boosterBonusCount; }
+    int ThemeWon() const { return m_themeWin; }
+    int ItemCount() const { return static_cast<int>(m_items.size()); }
+    bool IsChestContent() const { return m_isChestContent; }
+    // Which booster a draw r in [0, Undo+Shuffle+Pop) gives.
+    static BoosterType DrawBooster(int r, int undoRatio, int shuffleRatio);
+
+  protected:
+    void BindButtons() override;
+
+  private:
+    void FindParts();
+    void ClearItems();
+    void CreateChestRewards();
+    void CreateChestContentRewards();
+    UICollectibleItem* AddItem(const std::string& templateName);
+    engine::Task OpeningAnimation();
+
+    std::function<void()> m_onClaim;
+    engine::Node* m_chest = nullptr;
+    engine::SkeletonAnimation* m_chestAnim = nullptr;
+    engine::Node* m_groupReward = nullptr;
+    engine::Node* m_btnClaim = nullptr;
+    engine::Node* m_btnClaimX2 = nullptr;
+    std::vector<engine::Node*> m_transItem;  // slots
+    std::vector<engine::Node*> m_items;
+    int m_slot = 0;
+    int m_themeWin = -1;
+    bool m_isChestContent = false;
+    int m_coinBonus = 0;
+    BoosterType m_boosterBonusType = BoosterType::Undo;
+    int m_boosterBonusCount = 0;
+};
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,54 @@
+// The board shown after a loss: play on for a rewarded advertisement, or give up and then
+// restart (a life) or go home. It can open any number of times in one attempt.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace Brivane::Tessly {
+
+class UIMainGameController;
+
+class UIPopUpContinue : public engine::Behaviour {
+  public:
+    static constexpr const char* PREFAB = "Prefabs/MainGame_BoardContinue";
+    static constexpr float TIME_BACKDROP = 0.8f;
+    static constexpr float BACKDROP_OPACITY = 0.75f;
+
+    // The continue board under `parent`: the one already there or a new one from PREFAB.
+    static UIPopUpContinue* Create(engine::Engine& engine, engine::Node& parent);
+
+    void Awake() override;
+
+    // After a loss: the backdrop darkens, then the continue board appears. `uiController`
+    // (may be null in tests) resumes the level when the player plays on.
+    void Setup(UIMainGameController* uiController);
+
+    void OnButtonPlayOn();
+    void OnButtonGiveUp();
+    void OnButtonCloseLoseBoard();
+    void OnButtonRestart();
+    void OnButtonHome();
+
+    // Handlers of the buttons shown right now, top to bottom (for the driver).
+    std::vector<std::string> ShownButtons() const;
+    // Runs instead of the in-game screen's ContinueGame() when no screen was given.
+    std::function<void()> OnContinue;
+
+  private:
+    void FindParts();
+
+    UIMainGameController* m_uiController = nullptr;
+    engine::Node* m_imgBlack = nullptr;
+    engine::Node* m_boardContinue = nullptr;
+    engine::Node* m_boardLose = nullptr;
+};
+
+}  // namespace Brivane::Tessly

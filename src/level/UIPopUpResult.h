@@ -1,0 +1,86 @@
+// The board shown after a win: pays the level's coins, point and life back, runs the reward
+// and collection chest meters, hands a filled chest over to the chest claim screen, then
+// reveals Claim x3 and Next (or only Home, every few wins and after daily levels).
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/ChestContentConfigDataModel.h"
+#include "config/ChestGiftDataModel.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/task/Task.h"
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace Brivane::Tessly {
+
+class TextUnderline;
+
+class UIPopUpResult : public engine::Behaviour {
+  public:
+    static constexpr const char* PREFAB = "Prefabs/MainGame_BoardResult";
+    static constexpr const char* CHEST_CLAIM_PREFAB = "Prefabs/UI_ChestClaimScreen";
+    static constexpr float TIME_FADE = 0.3f;
+    static constexpr float TIME_FILL = 0.2f;
+    static constexpr float TIME_ANIMATION_BUTTON = 0.5f;
+
+    // The result board under `parent`: the one already there, or a new one built from PREFAB
+    // (inactive until Setup). nullptr when the template cannot be loaded.
+    static UIPopUpResult* Create(engine::Engine& engine, engine::Node& parent);
+
+    void Awake() override;
+
+    // After a win: rewards first, then the animation; the buttons come last.
+    void Setup();
+
+    void OnButtonNext();
+    void OnButtonHome();
+    void OnButtonClaimX3();
+    void OnClaimChestSuccess() { m_isWaitingChest = false; }
+    void OnClaimChestContentSuccess() { m_isWaitingChestContent = false; }
+
+    // Handlers of the buttons shown right now, top to bottom (for the driver).
+    std::vector<std::string> ShownButtons() const;
+    bool IsAnimating() const { return m_isAnimating; }
+    bool IsChestEarned() const { return m_isChestEarned; }
+    bool IsChestContentEarned() const { return m_isChestContentEarned; }
+
+    // Wins counted since the application started; every ResultDisableContinueCount-th
+    // offers only the way home and starts the count again.
+    static int m_countWinConsecutive;
+
+  private:
+    void FindParts();
+    engine::Task ResultAnimation();
+    engine::Task ChestMeter();
+    engine::Task ChestContentMeter();
+    engine::Task OpenChestClaim(bool isChestContent);
+    engine::Task ButtonReveal();
+    void FillMeter(engine::Node* panel, int count, int period, bool animate);
+
+    engine::Node* m_content = nullptr;
+    engine::Node* m_rewardPanel = nullptr;
+    engine::Node* m_txtCoinReward = nullptr;
+    engine::Node* m_btnNext = nullptr;
+    engine::Node* m_btnHome = nullptr;
+    engine::Node* m_btnClaimX3 = nullptr;
+    TextUnderline* m_homeUnderline = nullptr;
+    engine::Node* m_chestPanel = nullptr;
+    engine::Node* m_chestContentPanel = nullptr;
+
+    ChestGiftDataModel m_chestData;
+    std::optional<ChestContentBlockStep> m_chestContentData;
+    bool m_isChestEarned = false;
+    bool m_isChestContentEarned = false;
+    bool m_isWaitingChest = false;
+    bool m_isWaitingChestContent = false;
+    bool m_isAnimating = false;
+    bool m_isDailyLevel = false;
+    int m_coinReward = 0;
+};
+
+}  // namespace Brivane::Tessly
