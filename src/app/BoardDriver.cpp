@@ -123,6 +123,28 @@ nlohmann::json TileAnswer(TileController& tile) {
             {"cell_state", CellStateName(tile.GetMapCell()->CurrentState)}};
 }
 
+// The pop stacks (bottom first), the Undo record (newest first) and the golden tiles left.
+void AddBoosterState(MapController& map, nlohmann::json& s) {
+    const BoardModel& model = map.Model();
+    nlohmann::json pop = nlohmann::json::array();
+    for (const auto& stack : model.ItemsSamePos()) {
+        nlohmann::json entries = nlohmann::json::array();
+        for (int id : stack)
+            entries.push_back({{"cell", id}, {"tile", model.Tile(id) ? model.Tile(id)->TileID : 0}});
+        pop.push_back(std::move(entries));
+    }
+    s["pop"] = std::move(pop);
+    s["undo"] = model.ListTileMovedIDs();
+    nlohmann::json golden = nlohmann::json::array();
+    for (int id = 0; id < model.TilesCount(); ++id) {
+        const TileController* t = map.Tile(id);
+        if (t && t->IsGoldenItem() && !t->GoldenItemSelected())
+            golden.push_back({{"cell", id}, {"stages", t->GoldenTileLevel()}});
+    }
+    s["golden"] = std::move(golden);
+    s["golden_max"] = map.MaxGoldenValue();
+}
+
 void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
     MainGameController* level = ActiveLevel(engine);
     s["level"] = LevelSession::Level();
@@ -159,6 +181,7 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
     s["completed"] = model.TileCompletedCount();
     s["tiles"] = model.TilesCount();
     s["vibrations"] = map->Vibrations();
+    AddBoosterState(*map, s);
 }
 }  // namespace
 
@@ -214,6 +237,28 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         e->GetInput().PointerMove(away);
         e->GetInput().PointerUp(away);
         return TileAnswer(*t.tile);
+    });
+    // The board side of a booster, free of charge (the booster bar adds prices and counters).
+    driver.AddCommand("booster", [e](const ScriptDriver::Args& a) {
+        if (a.size() != 1) return Error("booster needs one of undo, shuffle, pop, extraslot, autoselect");
+        MainGameController* level = ActiveLevel(*e);
+        MapController* map = level ? level->GetMapController() : nullptr;
+        if (!map || !map->IsReady()) return Error("no level is being played");
+        const std::string& name = a[0];
+        bool done = true;
+        if (name == "undo")
+            done = map->UndoMoveTile();
+        else if (name == "pop")
+            done = map->PopTile();
+        else if (name == "shuffle")
+            map->ShuffleMap();
+        else if (name == "extraslot")
+            map->AddExtraSlotHolder();
+        else if (name == "autoselect")
+            done = map->AutoSelectTiles();
+        else
+            return Error("unknown booster '" + name + "' (undo, shuffle, pop, extraslot, autoselect)");
+        return nlohmann::json{{"ok", done}, {"booster", name}};
     });
     driver.AddStatePart([e](nlohmann::json& s) { AddLevelState(*e, s); });
 }

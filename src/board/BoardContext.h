@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "config/GoldenTileQuestConfigDataModel.h"
+
 namespace Brivane::Tessly {
 
 // The part of the debug settings the board reads.
@@ -23,6 +25,10 @@ struct BoardContext {
     bool IsPlayingDailyMode = false;
     int DailyLevelIndex = 0;                     // the daily level's index, read in daily mode
     std::function<void()> CheckIsOpenGoldenMap;  // refreshes the golden-mode flag; may be empty
+    // The player's golden-mode flag, read after the refresh above; empty: golden mode is off.
+    std::function<bool()> IsEnableGoldenMode;
+    // The golden tile quest record (first golden level and how often one comes).
+    GoldenTileQuestConfigDataModel GoldenTilesData;
 
     // Remote settings.
     int VersionLevelData = 1;

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "board/BoardTypes.h"
@@ -47,6 +48,34 @@ struct MoveResult {
     std::vector<int> CompletedCellIDs;        // the triple's cells, holder order (empty: no match)
     bool Win = false;                         // every tile matched: decided now, before the tile lands
     bool GameOver = false;                    // the holder is full after the move
+};
+
+// What Undo did: the tile that goes back to its cell and the holder tiles that slide left.
+struct UndoResult {
+    bool Undone = false;  // false: nothing recorded, nothing changed
+    int CellID = -1;
+    std::vector<HolderSlide> HolderSlides;
+};
+
+// One tile Pop moved: its pop slot and its place in that slot's stack (0: the bottom).
+struct PopMove {
+    int CellID = 0;
+    int Slot = 0;
+    int StackIndex = 0;
+    bool operator==(const PopMove&) const = default;
+};
+
+struct PopResult {
+    bool Popped = false;  // false: the holder was empty, nothing changed
+    std::vector<PopMove> Moves;
+    std::vector<HolderSlide> HolderSlides;
+};
+
+// What auto-select will take: how many board tiles of which picture (-1: any one picture).
+struct AutoSelectPlan {
+    bool Allowed = false;
+    int RequireQuantity = 0;
+    int RequireTileId = -1;
 };
 
 class BoardModel {
@@ -128,6 +157,32 @@ class BoardModel {
     void RemoveTopCellOnCell(MapCell& cell);
     // Tile and cell back to NORMAL (a tile that regained a place on the board or pop area).
     void ResetStatus(int id);
+
+    // --- boosters (BoardBoosters.cpp) ---
+    // Takes the newest recorded tile out of the holder and back onto the board list; the
+    // tile stays REMOVE until its move back ends (then ResetStatus and CheckTilesBelow).
+    UndoResult UndoMoveTile();
+    // Moves the first three holder tiles (or all) onto the pop stacks, linking a tile laid on
+    // another so it covers it; clears the Undo record. The tiles stay as they are until their
+    // move ends (then ResetStatus and CheckTilesBelow).
+    PopResult PopTile();
+    // Permutes the pictures of the board tiles among them (holder and pop tiles keep theirs);
+    // returns the new picture of each board tile, in board-list order.
+    std::vector<int> ShuffleTileIDs();
+    // The holder's most frequent picture and its count; among equal counts the smallest
+    // picture id. (-1, 0) for an empty holder.
+    std::pair<int, int> MostAppearanceTileId() const;
+    // Decides what auto-select takes, or refuses: the holder lacks the free slots, or the
+    // board has no tile left to take from.
+    AutoSelectPlan PlanAutoSelect() const;
+    // Up to requireQuantity board tiles with the picture (-1: that of a random board tile),
+    // covered or free, list order; fewer when copies lie in the pop area.
+    std::vector<int> GetIdenticalTiles(int requireQuantity, int requireTileId) const;
+    // requireQuantity board tiles with pairwise different pictures, from list index 3 on;
+    // empty when the board cannot give that many different pictures there.
+    std::vector<int> SelectRandomTiles(int requireQuantity) const;
+    // Up to three tiles of one picture on the highest layer that holds a board tile.
+    std::vector<int> GetTutorialTiles() const;
 
   private:
     MapCellLayers m_listCellData;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "board/BoardAutoSelectedTiles.h"
 #include "board/BoardLayout.h"
 #include "board/BoardSetup.h"
 #include "board/TextureStoreController.h"
@@ -53,8 +54,23 @@ void MapController::FindParts() {
     m_posLeftItem = n.Find("PosLeft");
     m_postRightItem = n.Find("PosRight");
     if (m_transBottom) m_bottomStartPos = m_transBottom->position;
+    m_posGoldValue = n.Find("PosGoldValue");
     m_textureItem = n.GetBehaviour<TextureStoreController>();
     if (!m_textureItem) m_textureItem = &n.AddBehaviour<TextureStoreController>();
+    m_textureGoldItems = n.GetBehaviour<TextureGoldenController>();
+    if (!m_textureGoldItems) m_textureGoldItems = &n.AddBehaviour<TextureGoldenController>();
+    // The auto-select display: the layout's, or the board's own above the holder.
+    if (engine::Node* display = n.FindDeep("BoardAutoSelectedTiles")) {
+        m_boardAutoSelectedTiles = display->GetBehaviour<BoardAutoSelectedTiles>();
+        if (!m_boardAutoSelectedTiles)
+            m_boardAutoSelectedTiles = &display->AddBehaviour<BoardAutoSelectedTiles>();
+    } else if (engine::Engine* e = GetEngine()) {
+        if (auto made = e->Res().Instantiate(BoardAutoSelectedTiles::PREFAB)) {
+            engine::Node& display = n.AddChild(std::move(made));
+            if (m_transBoardVFX) display.SetSiblingIndex(m_transBoardVFX->SiblingIndex());
+            m_boardAutoSelectedTiles = &display.AddBehaviour<BoardAutoSelectedTiles>();
+        }
+    }
     if (!m_haptics) m_haptics = engine::CreateDesktopHaptics();
 }
 
@@ -76,7 +92,8 @@ bool MapController::InitMap(std::string* error) {
     ClearMap();
     if (m_gameController) m_gameController->ChangeGameState(GameState::Init);
 
-    const BoardContext context = m_contextProvider ? m_contextProvider() : BoardContext{};
+    m_context = m_contextProvider ? m_contextProvider() : BoardContext{};
+    const BoardContext& context = m_context;
     TextLoader loader =
         m_loader ? m_loader : TextLoader([e](const std::string& path) { return e->Res().LoadText(path); });
     auto setup = BoardSetup::InitMap(loader, context);
@@ -98,6 +115,7 @@ bool MapController::InitMap(std::string* error) {
     ResizeBottom();
     InitItemHolderPosition();
     InitItemPopPosition();
+    InitializeGoldenMap();
 
     if (m_gameController) m_gameController->ChangeGameState(GameState::Playing);
     m_ready = true;
@@ -210,6 +228,9 @@ void MapController::ClearMap() {
         if (e) e->Pool().Return(*n);
     m_listLayers.clear();
     m_listTransItemPop.clear();
+    m_maxGoldenValue = 0;
+    m_shuffling = false;
+    ++m_shuffleGeneration;
     m_ready = false;
 }
 
@@ -244,7 +265,9 @@ void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
     }
     if (!isAutoSelectTile) EventDispatcher::Instance().PostEvent(EventID::UnSelectGoldenItem);
     const MoveResult result = m_model.MoveTile(tile.ID(), isAutoSelectTile);
-    if (result.Moved) ApplyMove(tile, result);
+    if (!result.Moved) return;
+    tile.GetGoldenItem(GoldValuePosition());
+    ApplyMove(tile, result);
 }
 
 void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
@@ -266,9 +289,11 @@ void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
     if (!result.CompletedCellIDs.empty()) {
         for (int id : result.CompletedCellIDs)
             if (TileController* t = Tile(id)) t->OnCompleted();
+        if (result.Win) ++m_levelEndCount;
         if (result.Win && m_gameController) m_gameController->OnWinGame();
         StartCoroutine(CheckCompletedTile(result.Win));
     }
+    if (result.GameOver) ++m_levelEndCount;
     if (result.GameOver && m_gameController) m_gameController->OnLoseGame();
 }
 
@@ -317,23 +342,5 @@ engine::Vec2 MapController::BoardScale() const {
 int MapController::Vibrations() const {
     return m_haptics ? m_haptics->Pulses() : 0;
 }
-
-// --- boosters (first stubs) ---
-bool MapController::UndoMoveTile() { return false; }
-bool MapController::PopTile() { return false; }
-void MapController::ShuffleMap() {}
-void MapController::AddExtraSlotHolder() {}
-bool MapController::AutoSelectTiles() { return false; }
-int MapController::AutoSelectTilesForTutorial() { return 0; }
-std::vector<TileController*> MapController::SelectRandomTiles(int) { return {}; }
-std::vector<engine::Node*> MapController::GetTutorialTiles() { return {}; }
-std::pair<int, int> MapController::MostAppearanceTileId() const { return {-1, 0}; }
-std::vector<TileController*> MapController::GetIdenticalTiles(int, int) { return {}; }
-engine::Vec2 MapController::GetCenterAnchorPos() const { return {}; }
-bool MapController::RemoveTilePopList(TileController& tile) { return m_model.RemoveTilePopList(tile.ID()); }
-void MapController::RemoveTopCellOnCell(MapCell& cell) { m_model.RemoveTopCellOnCell(cell); }
-bool MapController::IsGoldenMap() const { return false; }
-void MapController::InitializeGoldenMap() {}
-std::vector<std::string> MapController::GetGoldenTileSprite(int) const { return {}; }
 
 }  // namespace Brivane::Tessly

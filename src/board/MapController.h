@@ -15,6 +15,7 @@
 #include "board/IMainGameController.h"
 #include "board/LevelFileData.h"
 #include "board/TextLoader.h"
+#include "board/TextureGoldenController.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 
@@ -27,6 +28,8 @@ namespace Brivane::Tessly {
 
 class TileController;
 class TextureStoreController;
+class TextureGoldenController;
+class BoardAutoSelectedTiles;
 
 class MapController : public engine::Behaviour {
   public:
@@ -110,8 +113,17 @@ class MapController : public engine::Behaviour {
     std::pair<int, int> MostAppearanceTileId() const;
     // Up to requireQuantity board tiles of a picture (-1: the picture of a random board tile).
     std::vector<TileController*> GetIdenticalTiles(int requireQuantity, int requireTileId);
+    // Shows the tiles gathering in the auto-select display, then moves them to the holder;
+    // the level goes back to Playing at the end.
+    void AnimateIdenticalTiles(std::vector<TileController*> tiles);
+    void ShowAutoSelectedTiles(TileController& tile, int index);
     // The midpoint of the board tiles' positions within their layers.
     engine::Vec2 GetCenterAnchorPos() const;
+    // The shuffle's steps: every board tile spirals into the centre, then moves back.
+    void MoveShuffleTiles(engine::Vec2 centerAnchorPos);
+    void OnTileMoveIn(engine::Node& rectTransform, engine::Vec2 centerAnchorPos, float delayInterval);
+    void OnTileMoveOut(engine::Node& rectTransform, engine::Vec2 originPos);
+    bool IsShuffling() const { return m_shuffling; }
     // A tile leaving the pop area leaves its stack (true); any other is recorded for Undo.
     bool RemoveTilePopList(TileController& tile);
     void RemoveTopCellOnCell(MapCell& cell);
@@ -121,7 +133,10 @@ class MapController : public engine::Behaviour {
     // Chooses the golden tiles of a golden level (the set-up's last step).
     void InitializeGoldenMap();
     int MaxGoldenValue() const { return m_maxGoldenValue; }
-    std::vector<std::string> GetGoldenTileSprite(int itemID) const;
+    const GoldenSprites& GetGoldenTileSprite(int itemID) const;
+    // Where collected overlays fly (world position).
+    engine::Vec2 GoldValuePosition() const;
+    BoardAutoSelectedTiles* AutoSelectedTiles() const { return m_boardAutoSelectedTiles; }
 
     // --- what the level screen and the driver read ---
     BoardModel& Model() { return m_model; }
@@ -140,6 +155,11 @@ class MapController : public engine::Behaviour {
     void FindParts();
     void ApplyMove(TileController& tile, const MoveResult& result);
     void SlideHolderTile(int cellID, int index);
+    void ChangeState(GameState state);
+    void SettleTile(int cellID);
+    engine::Task ShuffleSequence();
+    engine::Task AutoSelectSequence(std::vector<TileController*> tiles);
+    engine::Task SpiralTile(engine::Node* node, engine::Vec2 centre, int generation);
     engine::Task CheckCompletedTile(bool win);
     std::vector<engine::Vec2> BoardTileWorldPositions() const;
     struct Markers;
@@ -147,6 +167,9 @@ class MapController : public engine::Behaviour {
 
     IMainGameController* m_gameController = nullptr;
     TextureStoreController* m_textureItem = nullptr;
+    TextureGoldenController* m_textureGoldItems = nullptr;
+    BoardAutoSelectedTiles* m_boardAutoSelectedTiles = nullptr;
+    engine::Node* m_posGoldValue = nullptr;
     TextLoader m_loader;
     std::function<BoardContext()> m_contextProvider;
     std::unique_ptr<engine::Haptics> m_haptics;
@@ -180,6 +203,9 @@ class MapController : public engine::Behaviour {
     int m_tutTileCount = 0;
     int m_maxGoldenValue = 0;
     BoardContext m_context;
+    bool m_shuffling = false;
+    int m_shuffleGeneration = 0;
+    int m_levelEndCount = 0;  // wins and losses reported, so a sequence knows it ended the level
     bool m_ready = false;
 };
 

@@ -1,9 +1,13 @@
 // A tile's touch handling and animations.
 #include "board/TileController.h"
 
+#include <algorithm>
+
 #include "board/MapController.h"
 #include "engine/Engine.h"
 #include "engine/scene/NodeTweens.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
 
 namespace Brivane::Tessly {
 
@@ -12,6 +16,8 @@ void TileController::FindParts() {
     m_imgIcon = n.Find("Icon");
     m_imgShadow = n.Find("Shadow");
     m_imgSelect = n.Find("Select");
+    m_imgGoldIcon = n.Find("Gold");
+    m_effectbreakGold = n.Find("GoldBreak");
     if (!n.GetPointer()) n.AddPointer();
     engine::PointerReceiver* p = n.GetPointer();
     p->pressFeedback = false;
@@ -39,6 +45,11 @@ void TileController::UpdateTileID(int tileID) {
     if (BoardTile* t = ModelTile()) t->TileID = tileID;
     if (m_imgIcon && m_imgIcon->GetImage() && m_mapController)
         m_imgIcon->GetImage()->texture = m_mapController->GetTileSprite(tileID);
+    // A golden tile keeps its stage under the new picture's overlay list.
+    if (m_isGoldenItem && !m_goldenItemSelected && m_mapController) {
+        m_goldenSprites = m_mapController->GetGoldenTileSprite(tileID);
+        ShowGoldenSprite(3 - m_goldenTileLevel);
+    }
 }
 
 void TileController::ResetStatus() {
@@ -153,14 +164,29 @@ void TileController::OnCompleted() {
 }
 
 void TileController::SetOriginalParent() {
-    if (m_transLayer) GetNode().SetParent(*m_transLayer);
+    if (m_transLayer) GetNode().SetParent(*m_transLayer, true);
 }
 
 engine::Vec3 TileController::GetOriginalPosition() const {
     return m_mapCell ? m_mapCell->Pos : engine::Vec3{};
 }
 
+void TileController::MoveTo(engine::Vec2 localTarget, float duration, std::function<void()> onArrive) {
+    m_landingPending = false;
+    m_moveTween.Kill();
+    engine::Engine* e = GetEngine();
+    if (!e) {
+        GetNode().position = localTarget;
+        if (onArrive) onArrive();
+        return;
+    }
+    m_moveTween = engine::Tweens::Move(*e, GetNode(), localTarget, duration).OnComplete(std::move(onArrive));
+}
+
 void TileController::ResetView() {
+    StopGolden();
+    m_goldenItemSelected = false;
+    m_goldenTileLevel = 3;
     engine::Node& n = GetNode();
     if (engine::Engine* e = GetEngine()) e->Tweens().Kill(&n);
     if (m_imgShadow) {
@@ -177,6 +203,106 @@ void TileController::ResetView() {
     if (m_imgSelect) m_imgSelect->SetActive(false);
     m_isShadowed = false;
     if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
+}
+
+// --- golden overlay ---
+
+void TileController::ShowGoldenSprite(int entry) {
+    if (!m_imgGoldIcon) return;
+    entry = std::clamp(entry, 0, 3);
+    if (engine::Image* img = m_imgGoldIcon->GetImage()) img->texture = m_goldenSprites.m_listsSprite[entry];
+    m_imgGoldIcon->SetActive(true);
+}
+
+void TileController::UpdateGoldTiles() {
+    if (!m_goldenListening) {
+        EventDispatcher::Instance().RegisterListener(
+            EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
+        m_goldenListening = true;
+    }
+    m_isGoldenItem = true;
+    m_goldenItemSelected = false;
+    m_goldenTileLevel = 3;
+    if (m_mapController) m_goldenSprites = m_mapController->GetGoldenTileSprite(TileID());
+    ShowGoldenSprite(0);
+}
+
+void TileController::MinusValueGolden() {
+    if (!m_imgGoldIcon || !m_isGoldenItem || m_goldenItemSelected) return;
+    if (CurrentState() != TileState::NORMAL || m_isShadowed) return;
+    if (m_goldenTileLevel <= 0) {
+        StopGolden();
+        return;
+    }
+    const int stages = m_goldenTileLevel;
+    ShowGoldenSprite(4 - stages);
+    m_goldenTileLevel = stages - 1;
+    if (m_effectbreakGold) {
+        m_effectbreakGold->SetActive(true);
+        if (engine::Engine* e = GetEngine()) {
+            m_effectbreakGold->scale = {0.6f, 0.6f};
+            m_effectbreakGold->opacity = 1;
+            engine::Tweens::Scale(*e, *m_effectbreakGold, engine::Vec2{1.3f, 1.3f}, 0.3f);
+            engine::Tweens::Fade(*e, *m_effectbreakGold, 0, 0.3f).OnComplete([fx = m_effectbreakGold] {
+                fx->SetActive(false);
+            });
+        }
+    }
+}
+
+void TileController::GetGoldenItem(engine::Vec2 posMove) {
+    if (!m_isGoldenItem || m_goldenItemSelected || !m_imgGoldIcon) return;
+    m_goldenItemSelected = true;
+    if (m_goldenListening) {
+        EventDispatcher::Instance().RemoveListener(
+            EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
+        m_goldenListening = false;
+    }
+    engine::Node* gold = m_imgGoldIcon;
+    // The overlay stays where the tile was and flies on its own, in front of the board.
+    if (engine::Node* parent = GetNode().Parent()) {
+        gold->SetParent(*parent, true);
+        gold->SetAsLastSibling();
+    }
+    engine::Engine* e = GetEngine();
+    if (!e) {
+        gold->SetActive(false);
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+        return;
+    }
+    gold->scale = {0.7f, 0.7f};
+    engine::Tweens::MoveWorld(*e, *gold, posMove, TIME_MOVE).OnComplete([gold] {
+        gold->SetActive(false);
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+    });
+}
+
+void TileController::StopGolden() {
+    if (m_goldenListening) {
+        if (EventDispatcher::HasInstance())
+            EventDispatcher::Instance().RemoveListener(
+                EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
+        m_goldenListening = false;
+    }
+    m_isGoldenItem = false;
+    if (!m_imgGoldIcon) return;
+    // An overlay that left to fly comes back under the tile, hidden.
+    if (m_imgGoldIcon->Parent() != &GetNode()) {
+        if (engine::Engine* e = GetEngine()) e->Tweens().Kill(m_imgGoldIcon);
+        m_imgGoldIcon->SetParent(GetNode());
+        m_imgGoldIcon->SetSiblingIndex(0);  // under the picture, over the face
+        m_imgGoldIcon->position = {0, 0};
+    }
+    m_imgGoldIcon->scale = {1, 1};
+    m_imgGoldIcon->SetActive(false);
+}
+
+void TileController::OnDisable() {
+    StopGolden();
+}
+
+void TileController::OnDestroy() {
+    StopGolden();
 }
 
 }  // namespace Brivane::Tessly

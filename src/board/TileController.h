@@ -3,7 +3,10 @@
 // free tile to the board, flies to its holder slot and shrinks away when matched. Its state
 // is the board model's; this object only animates it.
 #pragma once
+#include <functional>
+
 #include "board/BoardModel.h"
+#include "board/TextureGoldenController.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/TweenHandle.h"
@@ -44,8 +47,27 @@ class TileController : public engine::Behaviour {
     // Flies (or slides) to a position in its parent's space. `landing`: the flight into the
     // holder, which ends with OnMoveCompleted; a later slide keeps a pending landing.
     void FlyTo(engine::Vec2 localTarget, float duration, bool landing);
+    // Moves to a position in its parent's space outside the holder (Undo, Pop, auto-select):
+    // any pending landing in the holder is dropped; onArrive runs when it gets there.
+    void MoveTo(engine::Vec2 localTarget, float duration, std::function<void()> onArrive);
     // Stops every animation and puts the look back to a plain tile (before reuse).
     void ResetView();
+
+    // --- golden overlay ---
+    // Makes the tile golden: full gold, three stages left, wearing away on others' taps.
+    void UpdateGoldTiles();
+    // A tap elsewhere on the board: a free golden tile loses one stage, or the overlay.
+    void MinusValueGolden();
+    // The tile entered the holder: a golden overlay not yet sent flies to posMove (world)
+    // and, arriving, tells the level screen's counter.
+    void GetGoldenItem(engine::Vec2 posMove);
+    bool IsGoldenItem() const { return m_isGoldenItem; }
+    bool GoldenItemSelected() const { return m_goldenItemSelected; }
+    int GoldenTileLevel() const { return m_goldenTileLevel; }
+    engine::Node* GoldIcon() const { return m_imgGoldIcon; }
+
+    void OnDisable() override;
+    void OnDestroy() override;
 
     TileState CurrentState() const;
     int TileID() const;
@@ -61,6 +83,8 @@ class TileController : public engine::Behaviour {
 
   private:
     void FindParts();
+    void ShowGoldenSprite(int entry);
+    void StopGolden();
     BoardTile* ModelTile() const;
 
     MapController* m_mapController = nullptr;
@@ -69,8 +93,15 @@ class TileController : public engine::Behaviour {
     engine::Node* m_imgIcon = nullptr;
     engine::Node* m_imgShadow = nullptr;
     engine::Node* m_imgSelect = nullptr;
+    engine::Node* m_imgGoldIcon = nullptr;
+    engine::Node* m_effectbreakGold = nullptr;
     bool m_isShadowed = false;
     bool m_landingPending = false;
+    bool m_isGoldenItem = false;
+    bool m_goldenItemSelected = false;
+    bool m_goldenListening = false;
+    int m_goldenTileLevel = 3;
+    GoldenSprites m_goldenSprites;
     engine::TweenHandle m_moveTween;
     engine::TweenHandle m_scaleTween;
     engine::TweenHandle m_shadowTween;

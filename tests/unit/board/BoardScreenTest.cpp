@@ -52,7 +52,7 @@ class BoardScreen : public ::testing::Test {
         ASSERT_TRUE(e->Init(&err)) << err;
         e->Scenes().Register(3, "MainGame", [this](engine::Node& root) {
             engine::Node& screen = root.AddChild(e->Res().Instantiate("Prefabs/MainGame"));
-            engine::Node* board = screen.Find("Board");
+            engine::Node* board = screen.FindDeep("Board");
             board->AddBehaviour<TextureStoreController>();
             board->AddBehaviour<MapController>();
         });

@@ -1,0 +1,149 @@
+// The board side of the boosters on the model: Undo, Pop and its stacks, the shuffle's
+// permutation, and the choices of auto-select and the booster tutorials. The screen
+// (MapController) animates what these report.
+#include <algorithm>
+#include <set>
+
+#include "board/BoardModel.h"
+#include "engine/core/Random.h"
+
+namespace Brivane::Tessly {
+
+UndoResult BoardModel::UndoMoveTile() {
+    UndoResult result;
+    if (m_listTileMovedIDs.empty()) return result;
+    const int id = m_listTileMovedIDs.front();
+    m_listTileMovedIDs.erase(m_listTileMovedIDs.begin());
+    if (!Cell(id)) return result;
+    RemoveTileOnHolder(id);
+    result.HolderSlides = ReorganizeItemHolder();
+    m_listTileAvailable.push_back(id);
+    // Not pressable until it is back on its cell.
+    m_dicTiles[id].CurrentState = TileState::REMOVE;
+    result.Undone = true;
+    result.CellID = id;
+    return result;
+}
+
+PopResult BoardModel::PopTile() {
+    PopResult result;
+    if (m_listItemOnHolder.empty()) return result;
+    const std::size_t count = std::min<std::size_t>(GameConstant::MAX_ITEM_POP, m_listItemOnHolder.size());
+    const std::vector<int> taken(m_listItemOnHolder.begin(), m_listItemOnHolder.begin() + count);
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const int id = taken[i];
+        MapCell* cell = Cell(id);
+        if (!cell) continue;
+        // It no longer lies on the board: the cells it covered there forget it.
+        RemoveTopCellOnCell(*cell);
+        RemoveTileOnHolder(id);
+        std::vector<int>& stack = m_dicItemsSamePos[i];
+        stack.push_back(id);
+        // Laid on another pop tile, it covers that one.
+        if (stack.size() > 1) {
+            MapCell* below = Cell(stack[stack.size() - 2]);
+            if (below) {
+                cell->ListCellBelow.push_back(below);
+                below->ListCellTop.push_back(cell);
+            }
+        }
+        result.Moves.push_back({id, static_cast<int>(i), static_cast<int>(stack.size()) - 1});
+    }
+    m_listTileMovedIDs.clear();
+    result.HolderSlides = ReorganizeItemHolder();
+    result.Popped = true;
+    return result;
+}
+
+std::vector<int> BoardModel::ShuffleTileIDs() {
+    std::vector<int> ids;
+    ids.reserve(m_listTileAvailable.size());
+    for (int id : m_listTileAvailable) ids.push_back(m_dicTiles[id].TileID);
+    std::vector<int> result;
+    result.reserve(ids.size());
+    for (int id : m_listTileAvailable) {
+        const int j = engine::Random::Range(0, static_cast<int>(ids.size()));
+        m_dicTiles[id].TileID = ids[j];
+        result.push_back(ids[j]);
+        ids.erase(ids.begin() + j);
+    }
+    return result;
+}
+
+std::pair<int, int> BoardModel::MostAppearanceTileId() const {
+    if (m_listItemOnHolder.empty()) return {-1, 0};
+    std::vector<int> pictures;
+    for (int id : m_listItemOnHolder) pictures.push_back(m_dicTiles[id].TileID);
+    std::stable_sort(pictures.begin(), pictures.end());
+    std::pair<int, int> best{pictures.front(), 0};
+    for (std::size_t i = 0; i < pictures.size();) {
+        std::size_t j = i;
+        while (j < pictures.size() && pictures[j] == pictures[i]) ++j;
+        const int run = static_cast<int>(j - i);
+        if (run > best.second) best = {pictures[i], run};
+        i = j;
+    }
+    return best;
+}
+
+AutoSelectPlan BoardModel::PlanAutoSelect() const {
+    AutoSelectPlan plan;
+    if (m_listTileAvailable.empty()) return plan;  // every tile left lies in the pop area
+    if (m_listItemOnHolder.empty()) {
+        plan = {true, 3, -1};
+        return plan;
+    }
+    const auto [id, count] = MostAppearanceTileId();
+    const int wanted = 3 - count;
+    const int freeSlots = m_holderSlots - static_cast<int>(m_listItemOnHolder.size());
+    if (freeSlots < wanted) return plan;
+    plan = {true, wanted, id};
+    return plan;
+}
+
+std::vector<int> BoardModel::GetIdenticalTiles(int requireQuantity, int requireTileId) const {
+    std::vector<int> tiles;
+    if (m_listTileAvailable.empty()) return tiles;
+    const int index = engine::Random::Range(0, static_cast<int>(m_listTileAvailable.size()));
+    if (requireTileId == -1) requireTileId = m_dicTiles[m_listTileAvailable[index]].TileID;
+    for (int id : m_listTileAvailable)
+        if (m_dicTiles[id].TileID == requireTileId) tiles.push_back(id);
+    while (static_cast<int>(tiles.size()) > std::max(0, requireQuantity))
+        tiles.erase(tiles.begin() + engine::Random::Range(0, static_cast<int>(tiles.size())));
+    return tiles;
+}
+
+std::vector<int> BoardModel::SelectRandomTiles(int requireQuantity) const {
+    std::vector<int> chosen;
+    const int size = static_cast<int>(m_listTileAvailable.size());
+    std::set<int> pictures;
+    for (int i = 3; i < size; ++i) pictures.insert(m_dicTiles[m_listTileAvailable[i]].TileID);
+    if (requireQuantity <= 0 || static_cast<int>(pictures.size()) < requireQuantity) return chosen;
+    std::set<int> taken;
+    while (static_cast<int>(chosen.size()) < requireQuantity) {
+        const int id = m_listTileAvailable[engine::Random::Range(3, size)];
+        if (taken.insert(m_dicTiles[id].TileID).second) chosen.push_back(id);
+    }
+    return chosen;
+}
+
+std::vector<int> BoardModel::GetTutorialTiles() const {
+    std::vector<int> tiles;
+    int topLayer = -1;
+    int picture = -1;
+    for (int id : m_listTileAvailable) {
+        const MapCell* cell = Cell(id);
+        if (cell && cell->Layer > topLayer) {
+            topLayer = cell->Layer;
+            picture = m_dicTiles[id].TileID;
+        }
+    }
+    for (int id : m_listTileAvailable) {
+        const MapCell* cell = Cell(id);
+        if (cell && cell->Layer == topLayer && m_dicTiles[id].TileID == picture) tiles.push_back(id);
+        if (tiles.size() == 3) break;
+    }
+    return tiles;
+}
+
+}  // namespace Brivane::Tessly
