@@ -11,6 +11,7 @@
 #include "app/BoardDriver.h"
 #include "app/ConfigDriver.h"
 #include "app/DebugDriver.h"
+#include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
