@@ -3,27 +3,72 @@
 
 #include <string>
 
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/EventDispatcher.h"
+#include "framework/NotifyListener.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
+#include "home/DailyLevelCalendar.h"
+#include "home/DailyLevelController.h"
 #include "home/HomeHooks.h"
+#include "home/HomeLuckyBoardNotify.h"
 #include "home/HomeWidgets.h"
 #include "home/UIBoardDecorateController.h"
 #include "home/UIButtonDecorateHome.h"
+#include "home/UIHomeGoldenTileQuest.h"
+#include "home/UIPopUpDailyAds.h"
+#include "home/UIPopUpLuckyBoard.h"
+#include "home/UIPopupGolden.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
+namespace {
+// Controllers of the home features' popups when they are opened by template path alone.
+void RegisterFeaturePopups() {
+    static const bool s_done = [] {
+        UIPopUpManager::RegisterController("UI_PopUp_LuckyBoard",
+                                           [](engine::Node& n) { n.AddBehaviour<UIPopUpLuckyBoard>(); });
+        UIPopUpManager::RegisterController("UI_PopUp_Golden",
+                                           [](engine::Node& n) { n.AddBehaviour<UIPopupGolden>(); });
+        UIPopUpManager::RegisterController("UI_PopUp_Play_Daily_Ads",
+                                           [](engine::Node& n) { n.AddBehaviour<UIPopUpDailyAds>(); });
+        UIPopUpManager::RegisterController("UI_PopUp_DailyLevel",
+                                           [](engine::Node& n) { n.AddBehaviour<DailyLevelController>(); });
+        return true;
+    }();
+    (void)s_done;
+}
+}  // namespace
+
+MenuHomeController::MenuHomeController() = default;
+MenuHomeController::~MenuHomeController() = default;
+
 void MenuHomeController::Awake() {
+    RegisterFeaturePopups();
     engine::Node& root = GetNode();
     UILoadingSceneController::Instance().CloseLoadingScene();
     m_btnPlay = root.FindDeep("BtnPlay");
     m_txtLevel = m_btnPlay ? m_btnPlay->FindDeep("TxtLevel") : nullptr;
     m_btnLuckyBoard = root.FindDeep("BtnLuckyBoard");
+    if (engine::Node* badge = m_btnLuckyBoard ? m_btnLuckyBoard->FindDeep("Badge") : nullptr) {
+        m_luckyBoardNotify = std::make_unique<HomeLuckyBoardNotify>();
+        m_luckyBoardBadge = std::make_unique<Notify::NotifyListener>(
+            std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()},
+            [badge](bool shown) { badge->SetActive(shown); });
+    }
+    if (engine::Node* daily = root.FindDeep("BtnDaily")) {
+        daily->SetActive(true);
+        if (engine::Node* day = daily->FindDeep("TxtDay"))
+            if (auto* t = day->GetText())
+                t->text = std::to_string(unsigned(DailyLevelCalendar::Today().day()));
+    }
+    if (engine::Node* golden = root.FindDeep("GoldenQuest"))
+        if (!golden->GetBehaviour<UIHomeGoldenTileQuest>()) golden->AddBehaviour<UIHomeGoldenTileQuest>();
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
         if (!m_btnDecorate) m_btnDecorate = &small->AddBehaviour<UIButtonDecorateHome>();
@@ -44,18 +89,22 @@ void MenuHomeController::Awake() {
         m_objTab[i]->SetActive(int(i) == m_currentTabIndex);
         m_objTab[i]->position.x = 0;
     }
-    if (m_currentTabIndex < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(m_currentTabIndex)]->ActiveButton();
+    if (m_currentTabIndex < int(m_btnChangeTab.size()))
+        m_btnChangeTab[std::size_t(m_currentTabIndex)]->ActiveButton();
     BindButtons(root);
 }
 
 void MenuHomeController::BindButtons(engine::Node& node) {
     if (engine::PointerReceiver* p = node.GetPointer()) {
         const std::string& h = p->handler;
-        if (h == "OnButtonPlay" && &node == m_btnPlay) p->onClick = [this](const engine::PointerEvent&) { OnButtonPlay(); };
+        if (h == "OnButtonPlay" && &node == m_btnPlay)
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonPlay(); };
         else if (h == "OnButtonDecorateSmall")
             p->onClick = [this](const engine::PointerEvent&) { OnButtonDecorateSmall(); };
         else if (h == "OnButtonLuckyBoard")
             p->onClick = [this](const engine::PointerEvent&) { OnButtonLuckyBoard(); };
+        else if (h == "OnButtonDaily")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonDaily(); };
     }
     for (const auto& child : node.Children()) BindButtons(*child);
 }
@@ -69,19 +118,23 @@ void MenuHomeController::Start() {
 }
 
 void MenuHomeController::OnEnable() {
+    if (m_luckyBoardBadge) m_luckyBoardBadge->OnEnable();
     EventDispatcher::Instance().RegisterListener(
         BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
         EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
 }
 
 void MenuHomeController::OnDisable() {
+    if (m_luckyBoardBadge) m_luckyBoardBadge->OnDisable();
     if (!EventDispatcher::HasInstance()) return;
     EventDispatcher::Instance().RemoveListener(
         BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
         EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
 }
 
-void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) { SetupPlayButton(); }
+void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) {
+    SetupPlayButton();
+}
 
 void MenuHomeController::SetupPlayButton() {
     const int level = ProfileManager::Instance().Level();
@@ -94,6 +147,7 @@ void MenuHomeController::SetupPlayButton() {
 
 void MenuHomeController::OnButtonPlay() {
     PlayButtonSound();
+    GameManager::Instance().IsPlayingDailyMode = false;
     if (auto& play = HomeHooks::Get().PlayGame) play("home");
 }
 
@@ -114,7 +168,16 @@ void MenuHomeController::OnButtonDecorateSmall() {
 void MenuHomeController::OnButtonLuckyBoard() {
     PlayButtonSound();
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreatePopUp(POPUP_LUCKY_BOARD, PopUpAppearType::None, 0.4f, {}, true, false);
+        if (auto* board = popups->CreatePopUp<UIPopUpLuckyBoard>(POPUP_LUCKY_BOARD,
+                                                                 PopUpAppearType::ScaleSmallToBig, 0.4f))
+            board->UpdateBoardView(this);
+}
+
+void MenuHomeController::OnButtonDaily() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreatePopUp<DailyLevelController>(DailyLevelController::TEMPLATE,
+                                                  PopUpAppearType::ScaleSmallToBig, 0.4f);
 }
 
 void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
@@ -123,7 +186,8 @@ void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
     engine::Engine* e = GetEngine();
     engine::Node& current = *m_objTab[std::size_t(m_currentTabIndex)];
     engine::Node& next = *m_objTab[std::size_t(index)];
-    if (m_currentTabIndex < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(m_currentTabIndex)]->DeativeButton();
+    if (m_currentTabIndex < int(m_btnChangeTab.size()))
+        m_btnChangeTab[std::size_t(m_currentTabIndex)]->DeativeButton();
     if (index < int(m_btnChangeTab.size())) m_btnChangeTab[std::size_t(index)]->ActiveButton();
     m_isTabMoving = true;
     next.SetActive(true);
@@ -141,7 +205,9 @@ void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
         return;
     }
     engine::Tweens::Move(*e, next, {0, next.position.y}, TIME_TAB_MOVE).SetEase("OutQuad");
-    engine::Tweens::Move(*e, current, {d, current.position.y}, TIME_TAB_MOVE).SetEase("OutQuad").OnComplete(finish);
+    engine::Tweens::Move(*e, current, {d, current.position.y}, TIME_TAB_MOVE)
+        .SetEase("OutQuad")
+        .OnComplete(finish);
 }
 
 void MenuHomeController::OnItemHitButton(engine::Node& button) {

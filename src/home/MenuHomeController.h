@@ -2,6 +2,7 @@
 // 0, main 1, collections 2), the play button with its difficulty look, and the entry
 // buttons of the lucky board and the decorate mode.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -10,17 +11,24 @@
 namespace engine {
 class Node;
 }
+namespace Brivane::Notify {
+class NotifyListener;
+}
 
 namespace Brivane::Tessly {
 
 class UIHomeButtonTab;
 class UIButtonDecorateHome;
+class HomeLuckyBoardNotify;
 
 class MenuHomeController : public engine::Behaviour {
   public:
     static constexpr float TIME_TAB_MOVE = 0.35f;
     static constexpr float TAB_DISTANCE = 1500.0f;
     static constexpr const char* POPUP_LUCKY_BOARD = "Prefabs/UI_PopUp_LuckyBoard";
+
+    MenuHomeController();
+    ~MenuHomeController() override;
 
     void Awake() override;
     void Start() override;
@@ -31,6 +39,7 @@ class MenuHomeController : public engine::Behaviour {
     void OnButtonChangeTab(int index);
     void OnButtonDecorateSmall();
     void OnButtonLuckyBoard();
+    void OnButtonDaily();
     void ChangeTabView(int index, bool hasAnimation);
     void OnItemHitButton(engine::Node& button);
     void SetupPlayButton();
@@ -48,6 +57,8 @@ class MenuHomeController : public engine::Behaviour {
     std::vector<engine::Node*> m_objTab;
     std::vector<UIHomeButtonTab*> m_btnChangeTab;
     engine::Node* m_btnLuckyBoard = nullptr;
+    std::unique_ptr<HomeLuckyBoardNotify> m_luckyBoardNotify;
+    std::unique_ptr<Notify::NotifyListener> m_luckyBoardBadge;
     UIButtonDecorateHome* m_btnDecorate = nullptr;
     engine::Node* m_btnPlay = nullptr;
     int m_currentTabIndex = 1;

@@ -1,0 +1,12 @@
+// The lucky board badge source.
+#include "home/HomeLuckyBoardNotify.h"
+
+#include "profile/BVPlayerPrefsDefine.h"
+
+namespace Brivane::Tessly {
+
+bool HomeLuckyBoardNotify::CanShowNotify() const {
+    return !BVPlayerPrefsDefine::IsUsedFreeRollToday();
+}
+
+}  // namespace Brivane::Tessly

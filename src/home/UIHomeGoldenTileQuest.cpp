@@ -1,0 +1,359 @@
+// The golden quest panel.
+#include "home/UIHomeGoldenTileQuest.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "config/GameDatabase.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/GameServices.h"
+#include "framework/TimeHelper.h"
+#include "home/UIHomeGoldenTileQuestModel.h"
+#include "home/UIUserInformation.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+namespace {
+// Pictures of the gift kinds, by GiftType − 1.
+constexpr const char* REWARD_SPRITES[] = {"Textures/UI/coin",
+                                          "Textures/UI/booster_shuffle",
+                                          "Textures/UI/booster_undo",
+                                          "Textures/UI/booster_pop",
+                                          "Textures/UI/hammer",
+                                          "Textures/Home/unlimited",
+                                          "Textures/UI/booster_extraslot",
+                                          "Textures/UI/booster_autoselect"};
+
+const char* RewardSprite(GiftTypeDataModel type) {
+    const int i = int(type) - 1;
+    return i >= 0 && i < int(std::size(REWARD_SPRITES)) ? REWARD_SPRITES[i] : "Textures/UI/golden";
+}
+
+const GoldenTileQuestConfigDataModel& QuestConfig() {
+    static std::unique_ptr<GoldenTileQuestConfigDataModel> s_config;
+    if (!s_config)
+        s_config = std::make_unique<GoldenTileQuestConfigDataModel>(
+            LoadGoldenTileQuestConfig(GameManager::Instance().AssetLoader()).Record);
+    return *s_config;
+}
+
+// Past the last step (or below 0) the quest starts over from its first step.
+int NormalizedStep(int index) {
+    const int count = int(QuestConfig().ListGoldenTileQuestSteps.size());
+    if (count == 0) return -1;
+    return index < 0 || index >= count ? 0 : index;
+}
+
+// Where `target` sits in the space of `parent`'s children.
+engine::Vec2 LocalOf(engine::Node& parent, engine::Node* target) {
+    return target ? parent.WorldToLocal(target->WorldPosition()) : engine::Vec2{0, 0};
+}
+}  // namespace
+
+void UIHomeGoldenTileQuest::Awake() {
+    engine::Node& n = GetNode();
+    m_txtCurrentPercent = n.FindDeep("TxtGoldValue");
+    m_goldenSlider = n.FindDeep("GoldBarFill");
+    m_imgRewardType = n.FindDeep("ImgGold");
+    m_goldParent = n.FindDeep("GoldParent");
+    if (!m_goldParent) m_goldParent = &n;
+    m_txtRewardCount = n.FindDeep("TxtRewardCount");
+    m_imgReward = n.FindDeep("ImgReward");
+    m_txtTime = n.FindDeep("TxtTimeLeft");
+    m_fxFillGoldBar = n.FindDeep("FxFillGoldBar");
+    engine::Node* bar = n.Parent();
+    m_userInfo = bar ? bar->GetBehaviour<UIUserInformation>() : nullptr;
+    m_positionsReward.clear();
+    for (const char* name : {"ImgCoin", "ImgHeart", "ImgHammer"})
+        m_positionsReward.push_back(bar ? bar->FindDeep(name) : nullptr);
+}
+
+void UIHomeGoldenTileQuest::Start() {
+    Setup();
+    StartCoroutine([](UIHomeGoldenTileQuest* self) -> engine::Task {
+        // The information bar flies its own rewards in first.
+        co_await engine::WaitUntil([self] { return !self->m_userInfo || !self->m_userInfo->IsFlying(); });
+        if (self->GetNode().ActiveSelf() && self->m_timerRunning) co_await self->IEAddGold();
+    }(this));
+}
+
+void UIHomeGoldenTileQuest::OnDisable() {
+    engine::Engine* e = GetEngine();
+    for (engine::Node* item : m_spawned)
+        if (e && item->ActiveSelf()) e->Pool().Return(*item);
+    m_spawned.clear();
+    m_isAnimating = false;
+}
+
+int UIHomeGoldenTileQuest::StepIndex() const {
+    return GameServices::Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0);
+}
+
+void UIHomeGoldenTileQuest::Setup() {
+    engine::PreferenceStore& prefs = GameServices::Prefs();
+    ProfileManager& profile = ProfileManager::Instance();
+    const int index = NormalizedStep(prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0));
+    if (index >= 0 && index != prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0))
+        prefs.SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, index);
+    const GoldenTileQuestStep* step =
+        index >= 0 ? &QuestConfig().ListGoldenTileQuestSteps[std::size_t(index)] : nullptr;
+    m_maxValueGolden = step ? step->TargetGoldenTileCount : 0;
+    if (step) {
+        SetGoldenGift(step->Gift.GiftType, step->Gift.Amount);
+        m_valuePointTarget = step->Gift.Amount;
+    }
+    m_currentGold = profile.Gold();
+    const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    const GoldenQuestSetup s = UIHomeGoldenTileQuestModel::Setup(m_currentGold, earned, m_maxValueGolden);
+    m_canGetChest = s.Completed;
+    if (s.Completed) {
+        m_completedGiftType = step->Gift.GiftType;
+        m_completedGiftValue = step->Gift.Amount;
+        profile.SetGold(s.GoldAfter);
+        profile.SaveLocalUserData(true);
+        prefs.SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, index + 1);
+    }
+    m_shownValue = s.ShownStart;
+    SetBar(m_maxValueGolden > 0 ? float(s.ShownStart) / float(m_maxValueGolden) : 0);
+    SetValueText(s.ShownStart);
+
+    const bool open = GameManager::Instance().CheckIsOpenGoldenMap();
+    GetNode().SetActive(open);
+    m_timerRunning = open;
+    const auto start =
+        TimeHelper::ParseLocalDateTime(prefs.GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
+    engine::Engine* e = GetEngine();
+    const auto now = e ? e->Wall().LocalNow() : std::chrono::system_clock::now();
+    m_questStart = start ? std::chrono::system_clock::time_point{start->time_since_epoch()} : now;
+    DisplayLeftTime();
+}
+
+void UIHomeGoldenTileQuest::SetGoldenGift(GiftTypeDataModel type, int value) {
+    m_giftType = type;
+    if (m_txtRewardCount)
+        if (auto* t = m_txtRewardCount->GetText()) t->text = std::to_string(value);
+    if (m_imgReward)
+        if (auto* img = m_imgReward->GetImage()) img->texture = RewardSprite(type);
+}
+
+void UIHomeGoldenTileQuest::GetGoldenReward(GiftTypeDataModel type, int value) {
+    ProfileManager& p = ProfileManager::Instance();
+    switch (type) {
+        case GiftTypeDataModel::Coin:
+            p.CurrencyCoinEarn(value, ProfileManager::CURRENCY_GOLDEN_REWARD);
+            return;
+        case GiftTypeDataModel::BoosterShuffle:
+            p.SetShuffleCount(p.ShuffleCount() + value);
+            break;
+        case GiftTypeDataModel::BoosterUndo:
+            p.SetUndoCount(p.UndoCount() + value);
+            break;
+        case GiftTypeDataModel::BoosterPop:
+            p.SetPopCount(p.PopCount() + value);
+            break;
+        case GiftTypeDataModel::BoosterExtraSlot:
+            p.SetExtraSlotCount(p.ExtraSlotCount() + value);
+            break;
+        case GiftTypeDataModel::BoosterAutoSelect:
+            p.SetAutoSelecCount(p.AutoSelecCount() + value);
+            break;
+        case GiftTypeDataModel::Point:
+            p.SetPoint(p.Point() + value);
+            return;
+        case GiftTypeDataModel::UnlimitedLife:
+            LifeManager::Instance().AddUnimilitedLife(value);
+            return;
+        default:
+            return;
+    }
+    p.SaveLocalUserData(true);
+}
+
+void UIHomeGoldenTileQuest::ShowGoldenValue() {
+    const int gold = ProfileManager::Instance().Gold();
+    m_shownValue = gold;
+    SetBar(m_maxValueGolden > 0 ? float(gold) / float(m_maxValueGolden) : 0);
+    SetValueText(gold);
+}
+
+void UIHomeGoldenTileQuest::SetBar(float value) {
+    if (m_goldenSlider)
+        if (auto* img = m_goldenSlider->GetImage()) img->fillAmount = std::clamp(value, 0.0f, 1.0f);
+}
+
+float UIHomeGoldenTileQuest::BarValue() const {
+    auto* img = m_goldenSlider ? m_goldenSlider->GetImage() : nullptr;
+    return img ? img->fillAmount : 0.0f;
+}
+
+void UIHomeGoldenTileQuest::SetValueText(int shown) {
+    if (m_txtCurrentPercent)
+        if (auto* t = m_txtCurrentPercent->GetText())
+            t->text = std::to_string(shown) + "/" + std::to_string(m_maxValueGolden);
+}
+
+std::string UIHomeGoldenTileQuest::ValueText() const {
+    auto* t = m_txtCurrentPercent ? m_txtCurrentPercent->GetText() : nullptr;
+    return t ? t->text : "";
+}
+
+std::string UIHomeGoldenTileQuest::TimeText() const {
+    auto* t = m_txtTime ? m_txtTime->GetText() : nullptr;
+    return t ? t->text : "";
+}
+
+long long UIHomeGoldenTileQuest::SecondsLeft() const {
+    using namespace std::chrono;
+    engine::Engine* e = GetEngine();
+    const auto now = e ? e->Wall().LocalNow() : system_clock::now();
+    const auto end = m_questStart + days{QuestConfig().TargetQuestDurationAsDay};
+    return duration_cast<seconds>(end - now).count();
+}
+
+void UIHomeGoldenTileQuest::DisplayLeftTime() {
+    const long long left = SecondsLeft();
+    if (UIHomeGoldenTileQuestModel::DaysLeft(left) < 0) {
+        m_timerRunning = false;
+        GameManager::Instance().CheckIsOpenGoldenMap();
+        GetNode().SetActive(false);
+        if (m_txtTime) m_txtTime->SetActive(false);
+        return;
+    }
+    if (m_txtTime)
+        if (auto* t = m_txtTime->GetText()) t->text = UIHomeGoldenTileQuestModel::TimeLeftText(left);
+}
+
+void UIHomeGoldenTileQuest::Update(float dt) {
+    if (!m_timerRunning) return;
+    m_timeCount += dt;
+    if (m_timeCount < 1.0f) return;
+    m_timeCount = 0;
+    DisplayLeftTime();
+}
+
+engine::Node* UIHomeGoldenTileQuest::SpawnItem(const char* templateName, engine::Node& parent,
+                                               engine::Vec2 at) {
+    engine::Engine* e = GetEngine();
+    engine::Node* n = e ? e->Pool().Spawn(templateName, parent) : nullptr;
+    if (!n) return nullptr;
+    n->position = at;
+    n->scale = {0.3f, 0.3f};
+    n->opacity = 1;
+    const engine::Vec2 to =
+        at + engine::Vec2{float(engine::Random::Range(-100, 100)), float(engine::Random::Range(-100, 100))};
+    engine::Tweens::Move(*e, *n, to, 0.3f);
+    engine::Tweens::Scale(*e, *n, 1.0f, 0.5f).SetEase("OutElastic");
+    m_spawned.push_back(n);
+    return n;
+}
+
+engine::Task UIHomeGoldenTileQuest::MoveBar(float to, float duration) {
+    engine::Engine* e = GetEngine();
+    if (m_fxFillGoldBar) m_fxFillGoldBar->SetActive(true);
+    if (e && m_goldenSlider)
+        engine::Tweens::FillAmount(*e, *m_goldenSlider, std::clamp(to, 0.0f, 1.0f), duration);
+    co_await engine::Wait(duration);
+    if (m_fxFillGoldBar) m_fxFillGoldBar->SetActive(false);
+}
+
+engine::Task UIHomeGoldenTileQuest::IEAddGold() {
+    engine::Engine* e = GetEngine();
+    engine::PreferenceStore& prefs = GameServices::Prefs();
+    const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    if (earned == 0 || !e) {
+        ShowGoldenValue();
+        co_return;
+    }
+    m_isAnimating = true;
+    prefs.SetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    const int target = m_maxValueGolden;
+    m_shownValue = m_currentGold - earned;
+    const float barEnd = m_canGetChest ? 1.0f : (target > 0 ? float(m_currentGold) / float(target) : 0.0f);
+
+    std::vector<engine::Node*> golds;
+    for (int i = 0; i < earned; ++i) {
+        if (engine::Node* g = SpawnItem(GOLD_TEMPLATE, *m_goldParent, {0, 0})) golds.push_back(g);
+        co_await engine::Wait(0.2);
+    }
+    co_await engine::Wait(0.2);
+    auto landed = std::make_shared<int>(0);
+    const engine::Vec2 icon = LocalOf(*m_goldParent, m_imgRewardType);
+    bool barStarted = false;
+    for (auto it = golds.rbegin(); it != golds.rend(); ++it) {
+        engine::Node* g = *it;
+        engine::Tweens::Move(*e, *g, icon, 0.5f).OnComplete([this, g, e, landed, target] {
+            ++*landed;
+            bool wrapped = false;
+            m_shownValue = UIHomeGoldenTileQuestModel::CountUp(m_shownValue, target, &wrapped);
+            SetValueText(m_shownValue);
+            if (wrapped && m_goldenSlider) {
+                SetBar(0);
+                const int gold = ProfileManager::Instance().Gold();
+                StartCoroutine(MoveBar(target > 0 ? float(gold) / float(target) : 0, 2.0f));
+            }
+            e->Pool().Return(*g);
+        });
+        co_await engine::Wait(0.2);
+        if (!barStarted) {
+            barStarted = true;
+            StartCoroutine(MoveBar(barEnd, 2.0f));
+        }
+    }
+    const int sent = int(golds.size());
+    co_await engine::Wait(0.4);
+    co_await engine::WaitUntil([landed, sent] { return *landed >= sent; });
+
+    if (m_canGetChest) {
+        const GiftTypeDataModel type = m_completedGiftType;
+        const int count = UIHomeGoldenTileQuestModel::RewardItemCount(m_completedGiftValue);
+        std::vector<engine::Node*> gifts;
+        for (int i = 0; i < count; ++i) {
+            if (engine::Node* g =
+                    SpawnItem(GOLD_TEMPLATE, *m_goldParent, LocalOf(*m_goldParent, m_imgReward))) {
+                if (auto* img = g->GetImage()) img->texture = RewardSprite(type);
+                gifts.push_back(g);
+            }
+            co_await engine::Wait(0.05);
+        }
+        const int next = NormalizedStep(StepIndex());
+        if (next >= 0) {
+            const GoldenTileQuestStep& step = QuestConfig().ListGoldenTileQuestSteps[std::size_t(next)];
+            m_maxValueGolden = step.TargetGoldenTileCount;
+            m_valuePointTarget = step.Gift.Amount;
+            SetGoldenGift(step.Gift.GiftType, step.Gift.Amount);
+        }
+        GetGoldenReward(type, m_completedGiftValue);
+        m_canGetChest = false;
+        engine::Node* to = m_positionsReward[std::size_t(UIHomeGoldenTileQuestModel::RewardTarget(type))];
+        auto arrived = std::make_shared<int>(0);
+        for (auto it = gifts.rbegin(); it != gifts.rend(); ++it) {
+            engine::Node* g = *it;
+            const engine::Vec2 dest = to ? g->Parent()->WorldToLocal(to->WorldPosition()) : g->position;
+            engine::Tweens::Move(*e, *g, dest, 0.5f).OnComplete([g, e, arrived] {
+                ++*arrived;
+                e->Pool().Return(*g);
+            });
+            co_await engine::Wait(0.2);
+        }
+        const int giftCount = int(gifts.size());
+        co_await engine::Wait(0.4);
+        co_await engine::WaitUntil([arrived, giftCount] { return *arrived >= giftCount; });
+    }
+    SetBar(0);
+    const int gold = ProfileManager::Instance().Gold();
+    m_shownValue = gold;
+    SetValueText(gold);
+    co_await MoveBar(m_maxValueGolden > 0 ? float(gold) / float(m_maxValueGolden) : 0, 1.0f);
+    m_spawned.clear();
+    m_isAnimating = false;
+}
+
+}  // namespace Brivane::Tessly

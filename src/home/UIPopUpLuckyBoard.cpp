@@ -1,0 +1,393 @@
+// The lucky board popup.
+#include "home/UIPopUpLuckyBoard.h"
+
+#include <chrono>
+#include <random>
+
+#include "ads/AdsManager.h"
+#include "analytics/TrackingManager.h"
+#include "config/GameDatabase.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/GameServices.h"
+#include "framework/NotifyManager.h"
+#include "framework/SoundManager.h"
+#include "home/DailyLevelCalendar.h"
+#include "home/MenuHomeController.h"
+#include "home/UIPopUpLuckyBoardItem.h"
+#include "home/UIPopUpLuckyBoardModel.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+int TodayDay() {
+    return int(unsigned(DailyLevelCalendar::Today().day()));
+}
+
+const std::vector<std::string> LOCATION_HOME = {"location", "home"};
+
+std::string BoosterName(GiftTypeDataModel type) {
+    static constexpr std::pair<const char*, const char*> NAMES[] = {{"BOOSTER_UNDO", "Undo"},
+                                                                    {"BOOSTER_POP", "Pop"},
+                                                                    {"BOOSTER_SHUFFLE", "Shuffle"},
+                                                                    {"BOOSTER_EXTRASLOT", "Extra Slot"},
+                                                                    {"BOOSTER_AUTOSELECT", "Auto Select"}};
+    const auto& [term, fallback] = NAMES[UIPopUpLuckyBoardModel::IconIndex(type)];
+    engine::Engine* e = GameServices::Engine();
+    return e ? e->Loc().Text(term, fallback) : fallback;
+}
+
+constexpr const char* ICONS[] = {"Textures/UI/booster_undo", "Textures/UI/booster_pop",
+                                 "Textures/UI/booster_shuffle", "Textures/UI/booster_extraslot",
+                                 "Textures/UI/booster_autoselect"};
+}  // namespace
+
+void UIPopUpLuckyBoard::Awake() {
+    m_board = FindPart("Board");
+    m_cellParent = FindPart("Cells");
+    if (!m_cellParent) m_cellParent = m_board;
+    m_highlight = FindPart("Highlight");
+    m_rewardPanel = FindPart("RewardPanel");
+    m_claimPanel = FindPart("ClaimPanel");
+    m_txtReward = FindPart("TxtReward");
+    m_btnRoll = FindPart("BtnRoll");
+    m_btnAdsRoll = FindPart("BtnAdsRoll");
+    m_btnClaimX2 = FindPart("BtnClaimX2");
+    if (engine::Node* bear = FindPart("Bear")) {
+        m_bear = bear->GetBehaviour<engine::SkeletonAnimation>();
+        if (!m_bear) m_bear = &bear->AddBehaviour<engine::SkeletonAnimation>("Animations/character");
+    }
+    UIPopUp::Awake();
+}
+
+void UIPopUpLuckyBoard::BindButtons() {
+    BindButton("OnClickRoll", [this] { OnClickRoll(); });
+    BindButton("OnClickAdsRoll", [this] { OnClickAdsRoll(); });
+    BindButton("OnClickClaim", [this] { OnClickClaim(); });
+    BindButton("OnClickClaimX2", [this] { OnClickClaimX2(); });
+}
+
+void UIPopUpLuckyBoard::OnDisable() {
+    if (engine::Engine* e = GetEngine()) {
+        e->Tweens().Kill(m_board);
+        e->Tweens().Kill(m_rewardPanel);
+        e->Tweens().Kill(m_claimPanel);
+        e->Tweens().Kill(m_highlight);
+        e->Tweens().Kill(m_btnClaimX2);
+    }
+    StopAllCoroutines();
+    ReturnCells();
+    m_isSpinning = false;
+    m_isClaiming = false;
+}
+
+void UIPopUpLuckyBoard::ReturnCells() {
+    engine::Engine* e = GetEngine();
+    for (UILuckyBoardItem* item : m_listItems)
+        if (e && item) e->Pool().Return(item->GetNode());
+    m_listItems.clear();
+}
+
+void UIPopUpLuckyBoard::UpdateBoardView(MenuHomeController* menuHome) {
+    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_show", LOCATION_HOME);
+    ProfileManager& profile = ProfileManager::Instance();
+    const bool rebuild = UIPopUpLuckyBoardModel::NeedsRebuild(profile.LuckyBoardData(), TodayDay());
+
+    GameManager& manager = GameManager::Instance();
+    m_luckyBoardConfig = manager.LuckyBoardConfig;
+    if (rebuild) manager.LoadLuckyBoardConfig();  // the next opening's version
+    if (!m_luckyBoardConfig) m_luckyBoardConfig = LoadLuckyBoardConfig(manager.AssetLoader()).Record;
+
+    PlayBear(BEAR_IDLE, true);
+    m_isClaiming = false;
+    m_reward.reset();
+    if (m_rewardPanel) m_rewardPanel->SetActive(false);
+    if (m_claimPanel) {
+        m_claimPanel->SetActive(false);
+        m_claimPanel->opacity = 1;
+    }
+    if (m_board) {
+        m_board->opacity = 0;
+        if (engine::Engine* e = GetEngine()) engine::Tweens::Fade(*e, *m_board, 1.0f, m_fadeDuration);
+    }
+    m_menuHome = menuHome;
+    m_homePlayButton = menuHome ? menuHome->TransButtonPlay() : nullptr;
+    if (m_highlight) m_highlight->SetActive(false);
+    m_highlightPoint = -1;
+    if (m_btnClosePopUp) m_btnClosePopUp->SetActive(true);
+    ChooseRollButtons();
+
+    m_listPoints = UIPopUpLuckyBoardModel::BuildRingPoints(m_firstPoint, m_horizontalSpacing,
+                                                           m_verticalSpacing, m_row, m_column);
+    ReturnCells();
+    BuildCells(rebuild);
+}
+
+void UIPopUpLuckyBoard::BuildCells(bool rebuild) {
+    ProfileManager& profile = ProfileManager::Instance();
+    UserLuckyBoardData& board = profile.LuckyBoardData();
+    if (rebuild) {
+        std::vector<LuckyBoardItemConfigDataModel> items = m_luckyBoardConfig->ListItemConfigs;
+        UIPopUpLuckyBoardModel::Shuffle(items, std::random_device{}());
+        UIPopUpLuckyBoardModel::Rebuild(board, items, m_listPoints, TodayDay());
+    }
+    engine::Engine* e = GetEngine();
+    if (e && m_cellParent) {
+        for (std::size_t i = 0; i < board.ListItemLuckyBoard.size(); ++i) {
+            ItemLuckyboardData& data = board.ListItemLuckyBoard[i];
+            engine::Node* n = e->Pool().Spawn(UILuckyBoardItem::TEMPLATE, *m_cellParent);
+            if (!n) break;
+            n->scale = {1, 1};
+            n->opacity = 1;
+            if (rebuild && i < m_listPoints.size())
+                data.Position = SerializedVector3{m_listPoints[i].x, m_listPoints[i].y, 0};
+            n->position = {data.Position.x, data.Position.y};
+            auto* item = n->GetBehaviour<UILuckyBoardItem>();
+            if (!item) item = &n->AddBehaviour<UILuckyBoardItem>();
+            item->Setup(data, m_luckyBoardConfig->FindItem(data.Id));
+            m_listItems.push_back(item);
+        }
+        if (m_highlight) m_highlight->SetAsLastSibling();
+    }
+    profile.SaveLocalUserData(true);
+}
+
+void UIPopUpLuckyBoard::ChooseRollButtons() {
+    const bool freeRoll = !BVPlayerPrefsDefine::IsUsedFreeRollToday();
+    if (m_btnRoll) m_btnRoll->SetActive(freeRoll);
+    if (m_btnAdsRoll) m_btnAdsRoll->SetActive(!freeRoll);
+}
+
+void UIPopUpLuckyBoard::SetRollButtonsShown(bool shown) {
+    if (!shown) {
+        if (m_btnRoll) m_btnRoll->SetActive(false);
+        if (m_btnAdsRoll) m_btnAdsRoll->SetActive(false);
+        if (m_btnClosePopUp) m_btnClosePopUp->SetActive(false);
+    } else {
+        ChooseRollButtons();
+    }
+}
+
+int UIPopUpLuckyBoard::GetRandomReward() {
+    if (!m_luckyBoardConfig) return -1;
+    const UserLuckyBoardData& board = ProfileManager::Instance().LuckyBoardData();
+    auto claimed = [&board](std::int32_t id) {
+        for (const auto& cell : board.ListItemLuckyBoard)
+            if (cell.Id == id) return cell.Claimed;
+        return false;
+    };
+    auto item = m_luckyBoardConfig->GetRandomItem(claimed);
+    if (!item) return -1;
+    for (UILuckyBoardItem* cell : m_listItems) {
+        if (cell->Data.Id != item->ID) continue;
+        const int index = UIPopUpLuckyBoardModel::RingIndexOf(m_listPoints, cell->GetNode().position);
+        if (index < 0) return -1;
+        m_reward = item;
+        return index;
+    }
+    return -1;
+}
+
+void UIPopUpLuckyBoard::OnClickRoll() {
+    if (m_isSpinning || m_isClaiming) return;
+    SoundManager::Instance().PlayButtonSound();
+    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_click_free", LOCATION_HOME);
+    const int target = GetRandomReward();
+    if (target < 0) return;
+    SetRollButtonsShown(false);
+    m_isSpinning = true;
+    StartCoroutine(Roll(target));
+    BVPlayerPrefsDefine::SetUsedFreeRollToday();
+    Notify::NotifyManager::Instance().ShowNotify(Notify::NotifyID::Home_LuckyBoard);
+}
+
+void UIPopUpLuckyBoard::OnClickAdsRoll() {
+    if (m_isSpinning || m_isClaiming) return;
+    SoundManager::Instance().PlayButtonSound();
+    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_click_ads", LOCATION_HOME);
+    const int target = GetRandomReward();
+    if (target < 0) return;
+    AdsManager::Instance().ShowRewardedAds(PLACEMENT_ROLL, [this, target] {
+        if (m_isSpinning || !GetNode().ActiveInHierarchy()) return;
+        SetRollButtonsShown(false);
+        m_isSpinning = true;
+        StartCoroutine(Roll(target));
+    });
+}
+
+engine::Task UIPopUpLuckyBoard::Roll(int target) {
+    engine::Engine* e = GetEngine();
+    const int n = int(m_listPoints.size());
+    if (m_highlight) {
+        m_highlight->SetActive(true);
+        m_highlight->opacity = 1;
+    }
+    std::vector<bool> claimedAt(std::size_t(n), false);
+    for (UILuckyBoardItem* cell : m_listItems) {
+        const int at = UIPopUpLuckyBoardModel::RingIndexOf(m_listPoints, cell->GetNode().position);
+        if (at >= 0) claimedAt[std::size_t(at)] = cell->Data.Claimed;
+    }
+    const int a = engine::Random::Range(8 * n, 9 * n);
+    for (const LuckyBoardRollStep& step : UIPopUpLuckyBoardModel::PlanRoll(a, n, target, claimedAt)) {
+        if (step.Skipped) continue;
+        m_highlightPoint = step.Point;
+        if (m_highlight) m_highlight->position = m_listPoints[std::size_t(step.Point)];
+        SoundManager::Instance().PlaySound(SoundManager::LUCKYBOARD_ROLL);
+        co_await engine::Wait(step.Interval);
+    }
+    // Blink on the prize.
+    const int blinks = engine::Random::Range(8, 15);
+    for (int i = 0; i < blinks; ++i) {
+        if (e && m_highlight) engine::Tweens::Fade(*e, *m_highlight, i % 2 == 0 ? 0.0f : 1.0f, 0.1f);
+        co_await engine::Wait(0.1);
+    }
+    if (e && m_highlight) e->Tweens().Kill(m_highlight);
+    if (m_highlight) m_highlight->opacity = 1;
+    m_isSpinning = false;
+
+    PlayBear(BEAR_THROW, false);
+    const float throwLength = BearClipLength(BEAR_THROW);
+    co_await engine::Wait(throwLength * 0.25f);
+    ShowClaimPanel();
+    if (m_btnClosePopUp) m_btnClosePopUp->SetActive(true);
+    co_await engine::Wait(throwLength * 0.75f);
+    PlayBear(BEAR_IDLE_2, false);
+    co_await engine::Wait(BearClipLength(BEAR_IDLE_2));
+    PlayBear(BEAR_IDLE, true);
+}
+
+bool UIPopUpLuckyBoard::IsClaimShown() const {
+    return m_claimPanel && m_claimPanel->ActiveSelf();
+}
+
+void UIPopUpLuckyBoard::ShowClaimPanel() {
+    engine::Engine* e = GetEngine();
+    if (e && m_btnClaimX2) {
+        e->Tweens().Kill(m_btnClaimX2);
+        m_btnClaimX2->scale = {1, 1};
+    }
+    if (m_rewardPanel) {
+        m_rewardPanel->SetActive(true);
+        m_rewardPanel->SetParent(GetNode(), true);
+        m_rewardPanel->scale = {1, 1};
+        m_rewardPanel->opacity = 1;
+    }
+    if (m_claimPanel) {
+        m_claimPanel->SetActive(true);
+        m_claimPanel->opacity = 1;
+    }
+    if (!m_reward) return;
+    if (m_rewardPanel) {
+        if (auto* img = m_rewardPanel->GetImage())
+            img->texture = "Textures/LuckyBoard/cell_" +
+                           std::to_string(UIPopUpLuckyBoardModel::BackgroundIndex(m_reward->Quantity));
+        if (engine::Node* icon = m_rewardPanel->Find("Icon"))
+            if (auto* img = icon->GetImage())
+                img->texture = ICONS[UIPopUpLuckyBoardModel::IconIndex(m_reward->GiftType)];
+    }
+    if (m_txtReward)
+        if (auto* t = m_txtReward->GetText())
+            t->text = BoosterName(m_reward->GiftType) + " x" + std::to_string(m_reward->Quantity);
+    if (e && m_btnClaimX2)
+        engine::Tweens::Scale(*e, *m_btnClaimX2, 1.1f, 0.5f)
+            .SetDelay(m_fadeDuration)
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetEase("InOutSine");
+}
+
+void UIPopUpLuckyBoard::OnClickClaim() {
+    if (!m_reward || m_isSpinning || m_isClaiming) return;
+    SoundManager::Instance().PlayButtonSound();
+    Claim(m_reward->Quantity);
+}
+
+void UIPopUpLuckyBoard::OnClickClaimX2() {
+    if (!m_reward || m_isSpinning || m_isClaiming) return;
+    SoundManager::Instance().PlayButtonSound();
+    AdsManager::Instance().ShowRewardedAds(PLACEMENT_CLAIM_X2, [this] {
+        if (!m_reward || m_isClaiming || !GetNode().ActiveInHierarchy()) return;
+        Claim(m_reward->Quantity * 2);
+    });
+}
+
+void UIPopUpLuckyBoard::Claim(int quantity) {
+    m_isClaiming = true;
+    ProfileManager& profile = ProfileManager::Instance();
+    for (auto& cell : profile.LuckyBoardData().ListItemLuckyBoard)
+        if (cell.Id == m_reward->ID) cell.Claimed = true;
+    for (UILuckyBoardItem* cell : m_listItems)
+        if (cell->Data.Id == m_reward->ID) cell->SetClaimed(true);
+    switch (m_reward->GiftType) {
+        case GiftTypeDataModel::BoosterShuffle:
+            profile.SetShuffleCount(profile.ShuffleCount() + quantity);
+            break;
+        case GiftTypeDataModel::BoosterUndo:
+            profile.SetUndoCount(profile.UndoCount() + quantity);
+            break;
+        case GiftTypeDataModel::BoosterPop:
+            profile.SetPopCount(profile.PopCount() + quantity);
+            break;
+        case GiftTypeDataModel::BoosterExtraSlot:
+            profile.SetExtraSlotCount(profile.ExtraSlotCount() + quantity);
+            break;
+        case GiftTypeDataModel::BoosterAutoSelect:
+            profile.SetAutoSelecCount(profile.AutoSelecCount() + quantity);
+            break;
+        default:
+            break;
+    }
+    profile.SaveLocalUserData(true);
+    StartCoroutine(ClaimReward(quantity));
+}
+
+engine::Task UIPopUpLuckyBoard::ClaimReward(int quantity) {
+    engine::Engine* e = GetEngine();
+    if (m_txtReward)
+        if (auto* t = m_txtReward->GetText())
+            t->text = BoosterName(m_reward->GiftType) + " x" + std::to_string(quantity);
+    if (e && m_board) engine::Tweens::Fade(*e, *m_board, 0.0f, m_fadeDuration);
+    if (e && m_claimPanel) engine::Tweens::Fade(*e, *m_claimPanel, 0.0f, m_fadeDuration);
+    co_await engine::Wait(m_fadeDuration * 0.5f);
+    if (e && m_rewardPanel) {
+        engine::Vec2 target = m_rewardPanel->position;
+        if (m_homePlayButton && m_rewardPanel->Parent())
+            target = m_rewardPanel->Parent()->WorldToLocal(m_homePlayButton->WorldPosition());
+        auto seq = e->Tweens().CreateSequence(m_rewardPanel);
+        seq.Append(engine::Tweens::Scale(*e, *m_rewardPanel, m_scaleUpSize, m_scaleUpDuration)
+                       .SetEase(m_easeScaleUp));
+        seq.Append(engine::Tweens::Scale(*e, *m_rewardPanel, m_scaleDownSize, m_scaleDownDuration)
+                       .SetEase(m_easeScaleDown));
+        seq.Append(engine::Tweens::Move(*e, *m_rewardPanel, target, m_moveDuration).SetEase(m_easeMove));
+    }
+    co_await engine::Wait(m_scaleUpDuration + m_scaleDownDuration + m_moveDuration);
+    if (m_menuHome && m_homePlayButton) m_menuHome->OnItemHitButton(*m_homePlayButton);
+    if (m_rewardPanel) {
+        m_rewardPanel->SetActive(false);
+        if (m_board) m_rewardPanel->SetParent(*m_board, false);
+        m_rewardPanel->position = m_defaultRewardAnchorPos;
+        m_rewardPanel->scale = {1, 1};
+    }
+    ChooseRollButtons();
+    m_isClaiming = false;
+    ClosePopUp(false, false);
+}
+
+void UIPopUpLuckyBoard::ClosePopUp(bool hasSound, bool closeByButtonBack) {
+    if (m_isSpinning) return;
+    UIPopUp::ClosePopUp(hasSound, closeByButtonBack);
+}
+
+void UIPopUpLuckyBoard::PlayBear(const char* clip, bool loop) {
+    if (m_bear && m_bear->Loaded()) m_bear->SetAnimation(clip, loop);
+}
+
+float UIPopUpLuckyBoard::BearClipLength(const char* clip) const {
+    return m_bear && m_bear->Loaded() ? m_bear->ClipDuration(clip) : 0.0f;
+}
+
+}  // namespace Brivane::Tessly
