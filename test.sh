@@ -3,9 +3,14 @@
 # runs every test of both with ctest.
 #   ./test.sh            release + sanitizer builds, all tests
 #   ./test.sh --quick    release build only
+#   ./test.sh --fuzz [SECONDS]   clang fuzz build in build/fuzz, each target run SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-all}
+if [ "$mode" = "--fuzz" ]; then
+  TESSLY_DEPS_FUZZ=1 scripts/deps.sh
+  exec tests/fuzz/run.sh "${2:-60}"
+fi
 scripts/deps.sh
 [ -x scripts/assets.sh ] && scripts/assets.sh
 jobs=$(nproc)

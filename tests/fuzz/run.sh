@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 shift || true
 build=$root/build/fuzz
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSLY_WERROR=ON -DTESSLY_FUZZ=ON -DTESSLY_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -- -j"$(nproc)"
 
