@@ -1,0 +1,132 @@
+// Driver state and commands of the home features.
+#include "app/HomeFeaturesDriver.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/storage/PreferenceStore.h"
+#include "framework/GameServices.h"
+#include "home/DailyLevelCalendar.h"
+#include "home/DailyLevelController.h"
+#include "home/DailyLevelItem.h"
+#include "home/UIHomeGoldenTileQuest.h"
+#include "home/UIPopUpLuckyBoard.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/DailyLevelData.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+template <class T>
+T* FindShown(engine::Engine& engine) {
+    for (engine::Node* root : engine.Roots())
+        if (root && root->ActiveInHierarchy())
+            if (T* found = root->GetBehaviourInChildren<T>(); found && found->GetNode().ActiveInHierarchy())
+                return found;
+    return nullptr;
+}
+
+nlohmann::json LuckyBoardState(engine::Engine& engine) {
+    const UserLuckyBoardData& board = ProfileManager::Instance().LuckyBoardData();
+    nlohmann::json cells = nlohmann::json::array();
+    int claimed = 0;
+    for (std::size_t i = 0; i < board.ListItemLuckyBoard.size(); ++i) {
+        const auto& c = board.ListItemLuckyBoard[i];
+        claimed += c.Claimed;
+        cells.push_back({{"id", c.Id},
+                         {"claimed", c.Claimed},
+                         {"position", int(i)},
+                         {"x", c.Position.x},
+                         {"y", c.Position.y}});
+    }
+    nlohmann::json s = {{"day", board.DayLuckyBoard},
+                        {"cells", cells},
+                        {"claimed", claimed},
+                        {"free_roll_used", BVPlayerPrefsDefine::IsUsedFreeRollToday()}};
+    if (auto* popup = FindShown<UIPopUpLuckyBoard>(engine)) {
+        s["open"] = true;
+        s["spinning"] = popup->IsSpinning();
+        s["highlight"] = popup->HighlightPoint();
+        s["claim_shown"] = popup->IsClaimShown();
+        if (popup->Reward())
+            s["reward"] = {{"id", popup->Reward()->ID}, {"quantity", popup->Reward()->Quantity}};
+    }
+    return s;
+}
+
+nlohmann::json DailyState(engine::Engine& engine) {
+    using namespace std::chrono;
+    const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
+    const year_month_day today = DailyLevelCalendar::Today();
+    nlohmann::json s = {{"today", DailyLevelData::DateText(today).substr(0, 10)},
+                        {"chosen", {model.CurrentYear, model.CurrentMonth, model.CurrentDay}},
+                        {"level", DailyLevelData::GetDailyLevelIndex(model)}};
+    if (const UserDailyLevelData* month = DailyLevelData::FindMonth(model, today)) {
+        s["month"] = {month->Year, month->Month};
+        s["days_won"] = month->ListDailyCompleted;
+        s["levels"] = month->ListIDLevelDaily;
+    }
+    if (auto* calendar = FindShown<DailyLevelController>(engine)) {
+        s["open"] = true;
+        s["title"] = calendar->TitleText();
+        s["play_text"] = calendar->PlayText();
+        s["play_shown"] = calendar->IsPlayShown();
+        s["progress"] = calendar->Progress();
+        s["badges"] = calendar->Badges();
+    }
+    return s;
+}
+}  // namespace
+
+void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
+    driver.AddStatePart([&engine](nlohmann::json& s) {
+        if (!ProfileManager::Exists()) return;
+        s["lucky_board"] = LuckyBoardState(engine);
+        s["daily"] = DailyState(engine);
+        nlohmann::json g = {
+            {"gold", ProfileManager::Instance().Gold()},
+            {"earned_gold", GameServices::Prefs().GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0)},
+            {"step", GameServices::Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0)}};
+        if (auto* quest = FindShown<UIHomeGoldenTileQuest>(engine)) {
+            g["shown"] = true;
+            g["value"] = quest->ShownValue();
+            g["target"] = quest->Target();
+            g["text"] = quest->ValueText();
+            g["time_left"] = quest->TimeText();
+            g["animating"] = quest->IsAnimating();
+        }
+        s["golden_quest"] = g;
+    });
+    driver.AddCommand("daily-pick", [&engine](const ScriptDriver::Args& a) -> nlohmann::json {
+        if (a.size() != 1) return {{"error", "daily-pick needs a day number"}};
+        int day = 0;
+        try {
+            day = std::stoi(a[0]);
+        } catch (...) {
+            return {{"error", "daily-pick: the day must be a whole number"}};
+        }
+        auto* calendar = FindShown<DailyLevelController>(engine);
+        if (!calendar) return {{"error", "the daily calendar is not shown"}};
+        DailyLevelItem* cell = calendar->CellOfDay(day);
+        if (!cell) return {{"error", "no cell shows day " + a[0]}};
+        if (!cell->CanChoose()) return {{"ok", false}, {"reason", "a future day cannot be chosen"}};
+        cell->OnDateItemClick(false);
+        return {{"ok", true}, {"play_text", calendar->PlayText()}, {"play_shown", calendar->IsPlayShown()}};
+    });
+    driver.AddCommand("golden-set", [](const ScriptDriver::Args& a) -> nlohmann::json {
+        if (a.size() < 2 || a.size() > 3) return {{"error", "golden-set needs GOLD EARNED [STEP]"}};
+        try {
+            ProfileManager::Instance().SetGold(std::stoi(a[0]));
+            ProfileManager::Instance().SaveLocalUserData(true);
+            GameServices::Prefs().SetInt(BVPlayerPrefsDefine::EARNED_GOLD, std::stoi(a[1]));
+            if (a.size() == 3)
+                GameServices::Prefs().SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, std::stoi(a[2]));
+        } catch (...) {
+            return {{"error", "golden-set: values must be whole numbers"}};
+        }
+        return {{"ok", true}};
+    });
+}
+
+}  // namespace Brivane::Tessly
