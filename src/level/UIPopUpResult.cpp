@@ -1,0 +1,316 @@
+// The result board: rewards, the two chest meters, the chest claim hand-over and the buttons.
+#include "level/UIPopUpResult.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/AdsManager.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/SceneID.h"
+#include "framework/SoundManager.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
+#include "level/TextUnderline.h"
+#include "level/UIChestClaimScreen.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/DailyLevelData.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+int UIPopUpResult::m_countWinConsecutive = 0;
+
+namespace {
+constexpr const char* kTag = "[UIPopUpResult] ";
+
+void SetLabel(engine::Node* node, const std::string& text) {
+    if (!node) return;
+    engine::Text& t = node->GetText() ? *node->GetText() : node->AddText();
+    t.term.clear();
+    t.text = text;
+}
+
+void BindClick(engine::Node& root, std::string_view handler, const std::function<void()>& fn) {
+    if (engine::PointerReceiver* p = root.GetPointer(); p && p->handler == handler)
+        p->onClick = [fn](const engine::PointerEvent&) { fn(); };
+    for (const auto& child : root.Children()) BindClick(*child, handler, fn);
+}
+
+// A wobble about the screen axis that fades out: `vibrato` swings of random size within
+// `strength` degrees, ending at rest.
+void ShakeRotation(engine::Engine& e, engine::Node& n, float duration, float strength, int vibrato) {
+    engine::Sequence seq = e.Tweens().CreateSequence(&n);
+    const float step = duration / float(vibrato);
+    for (int i = 0; i < vibrato; ++i) {
+        const float fade = 1.0f - float(i) / float(vibrato);
+        const float amount = strength * fade * engine::Random::Range(0.6f, 1.0f) * 0.25f;
+        seq.Append(engine::Tweens::Rotate(e, n, (i % 2 == 0 ? amount : -amount), step));
+    }
+    seq.Append(engine::Tweens::Rotate(e, n, 0.0f, step));
+}
+}  // namespace
+
+UIPopUpResult* UIPopUpResult::Create(engine::Engine& engine, engine::Node& parent) {
+    if (auto* existing = parent.GetBehaviour<UIPopUpResult>()) return existing;
+    // The level screen nests the board as "BoardResult"; anything else gets a fresh copy.
+    if (parent.Find("Content")) return &parent.AddBehaviour<UIPopUpResult>();
+    for (const auto& child : parent.Children())
+        if (auto* r = child->GetBehaviour<UIPopUpResult>()) return r;
+    auto board = engine.Res().Instantiate(PREFAB);
+    if (!board) {
+        engine::Log::Error(std::string(kTag) + "cannot build the result board from " + PREFAB);
+        return nullptr;
+    }
+    engine::Node& node = parent.AddChild(std::move(board));
+    node.SetActive(false);
+    return &node.AddBehaviour<UIPopUpResult>();
+}
+
+void UIPopUpResult::Awake() {
+    FindParts();
+    engine::Node& n = GetNode();
+    BindClick(n, "OnButtonNext", [this] { OnButtonNext(); });
+    BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
+    BindClick(n, "OnButtonClaimX3", [this] { OnButtonClaimX3(); });
+}
+
+void UIPopUpResult::FindParts() {
+    engine::Node& n = GetNode();
+    m_content = n.Find("Content");
+    if (!m_content) m_content = &n;
+    m_rewardPanel = n.FindDeep("RewardPanel");
+    m_txtCoinReward = n.FindDeep("TxtCoinReward");
+    m_btnNext = n.FindDeep("BtnNext");
+    m_btnHome = n.FindDeep("BtnHome");
+    m_btnClaimX3 = n.FindDeep("BtnClaimX3");
+    m_chestPanel = n.FindDeep("ChestPanel");
+    m_chestContentPanel = n.FindDeep("ChestContentPanel");
+    if (m_btnHome) {
+        if (engine::Node* label = m_btnHome->FindDeep("Label")) {
+            m_homeUnderline = label->GetBehaviour<TextUnderline>();
+            if (!m_homeUnderline) m_homeUnderline = &label->AddBehaviour<TextUnderline>();
+            m_homeUnderline->SetUnderline(m_btnHome->FindDeep("Underline"));
+        }
+    }
+}
+
+void UIPopUpResult::Setup() {
+    GetNode().SetActive(true);
+    if (!m_content) FindParts();
+    ProfileManager& profile = ProfileManager::Instance();
+    GameManager& game = GameManager::Instance();
+    const RemoteConfigDataModel& config = game.RemoteConfigData();
+
+    LifeManager::Instance().IncreaseLife();
+    ++m_countWinConsecutive;
+    m_coinReward = config.CoinRewardedLevel;
+    SetLabel(m_txtCoinReward, "+" + std::to_string(m_coinReward));
+    profile.SetPoint(profile.Point() + 1);
+    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_HAMMER, 1);
+    profile.CurrencyCoinEarn(m_coinReward, "level", 0);
+    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinReward);
+    m_isDailyLevel = game.IsPlayingDailyMode;
+    if (m_isDailyLevel) {
+        Tessly::DailyDataModel& daily = profile.DailyDataModel();
+        DailyLevelData::AddDailyUnlocked(daily, DailyLevelData::CurrentDate(daily));
+    }
+
+    if (m_btnClaimX3) m_btnClaimX3->SetActive(false);
+    if (m_btnNext) m_btnNext->SetActive(false);
+    if (m_btnHome) m_btnHome->scale = {0, 0};
+
+    m_isChestEarned = m_isChestContentEarned = false;
+    m_isWaitingChest = m_isWaitingChestContent = false;
+    StopAllCoroutines();
+    StartCoroutine(ResultAnimation());
+}
+
+engine::Task UIPopUpResult::ResultAnimation() {
+    engine::Engine* e = GetEngine();
+    if (!e) co_return;
+    m_isAnimating = true;
+    m_content->opacity = 1;
+    e->GetAudio().PlayOneShot("event:/SFX/game_win");
+    if (m_rewardPanel) {
+        m_rewardPanel->SetActive(false);
+        m_rewardPanel->opacity = 0;
+    }
+    if (m_chestPanel) m_chestPanel->opacity = 0;
+    if (m_chestContentPanel) m_chestContentPanel->opacity = 0;
+    co_await engine::Wait(0.9);
+
+    if (m_rewardPanel) {
+        m_rewardPanel->SetActive(true);
+        engine::Tweens::Fade(*e, *m_rewardPanel, 1.0f, TIME_FADE);
+    }
+    co_await engine::Wait(0.6);
+
+    // The two meters run side by side.
+    StartCoroutine(ChestMeter());
+    StartCoroutine(ChestContentMeter());
+    co_await engine::Wait(1.7);
+
+    if (m_isChestEarned) {
+        co_await engine::Wait(0.5);
+        co_await OpenChestClaim(false);
+    }
+    if (m_isChestContentEarned) {
+        co_await engine::Wait(0.5);
+        co_await OpenChestClaim(true);
+    }
+
+    m_content->opacity = 1;
+    co_await ButtonReveal();
+    ProfileManager::Instance().SaveLocalUserData(true);
+    m_isAnimating = false;
+}
+
+void UIPopUpResult::FillMeter(engine::Node* panel, int count, int period, bool animate) {
+    if (!panel) return;
+    SetLabel(panel->FindDeep("TxtProgress"), std::to_string(count) + "/" + std::to_string(period));
+    engine::Node* fill = panel->FindDeep("Fill");
+    if (!fill || !fill->GetImage()) return;
+    const float to = period > 0 ? std::clamp(float(count) / float(period), 0.0f, 1.0f) : 1.0f;
+    engine::Engine* e = GetEngine();
+    if (!animate || !e) {
+        fill->GetImage()->fillAmount = to;
+        return;
+    }
+    engine::Node* chest = panel->FindDeep("Chest");
+    engine::Node* effect = panel->FindDeep("Effect");
+    engine::Tweens::FillAmount(*e, *fill, to, TIME_FILL).OnComplete([e, chest, effect] {
+        if (effect) {
+            effect->SetActive(true);
+            effect->opacity = 0;
+            engine::Tweens::Fade(*e, *effect, 1.0f, UIPopUpResult::TIME_FADE);
+        }
+        if (chest) ShakeRotation(*e, *chest, 0.5f, 90.0f, 10);
+    });
+}
+
+engine::Task UIPopUpResult::ChestMeter() {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_chestPanel) co_return;
+    ProfileManager& profile = ProfileManager::Instance();
+    m_chestData = GameManager::Instance().ChestGiftConfig;
+    engine::Tweens::Fade(*e, *m_chestPanel, 1.0f, TIME_FADE);
+    const int period = std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
+    FillMeter(m_chestPanel, profile.ChestCoinCount(), period, false);
+    co_await engine::Wait(0.5);
+
+    const int count = profile.ChestCoinCount() + 1;
+    profile.SetChestCoinCount(count);
+    FillMeter(m_chestPanel, count, period, true);
+    if (count >= period) {
+        m_isChestEarned = true;
+        profile.SetChestCoinCount(count - period);
+    }
+}
+
+engine::Task UIPopUpResult::ChestContentMeter() {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_chestContentPanel) co_return;
+    ProfileManager& profile = ProfileManager::Instance();
+    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    if (!step) {
+        m_chestContentData.reset();
+        m_chestContentPanel->SetActive(false);
+        co_return;
+    }
+    m_chestContentData = *step;
+    m_chestContentPanel->SetActive(true);
+    engine::Tweens::Fade(*e, *m_chestContentPanel, 1.0f, TIME_FADE);
+    const int period = std::max(1, m_chestContentData->LevelCount);
+    FillMeter(m_chestContentPanel, profile.ChestContentCount(), period, false);
+    co_await engine::Wait(1.0);
+
+    const int count = profile.ChestContentCount() + 1;
+    profile.SetChestContentCount(count);
+    FillMeter(m_chestContentPanel, count, period, true);
+    if (count >= period) {
+        m_isChestContentEarned = true;
+        profile.SetChestContentCount(count - period);
+    }
+}
+
+engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
+    bool& waiting = isChestContent ? m_isWaitingChestContent : m_isWaitingChest;
+    waiting = true;
+    m_content->opacity = 0;
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    UIChestClaimScreen* screen =
+        popups ? popups->CreatePopUp<UIChestClaimScreen>(CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f, {0, 0},
+                                                         true, false, false)
+               : nullptr;
+    if (!screen) {
+        engine::Log::Error(std::string(kTag) + "the chest claim screen could not be opened");
+        waiting = false;
+    } else {
+        engine::Node* panel = isChestContent ? m_chestContentPanel : m_chestPanel;
+        engine::Node* chest = panel ? panel->FindDeep("Chest") : nullptr;
+        const engine::Vec2 pos = chest ? chest->WorldPosition() : engine::Vec2{};
+        if (isChestContent)
+            screen->Setup([this] { OnClaimChestContentSuccess(); }, pos, true);
+        else
+            screen->Setup([this] { OnClaimChestSuccess(); }, pos, false);
+    }
+    co_await engine::WaitUntil([&waiting] { return !waiting; });
+    m_content->opacity = 1;
+}
+
+engine::Task UIPopUpResult::ButtonReveal() {
+    engine::Engine* e = GetEngine();
+    const int disableCount = GameManager::Instance().RemoteConfigData().ResultDisableContinueCount;
+    if (m_countWinConsecutive < disableCount && !m_isDailyLevel) {
+        if (m_btnClaimX3) m_btnClaimX3->SetActive(true);
+        co_await engine::Wait(0.4);
+        if (m_btnNext) m_btnNext->SetActive(true);
+        co_await engine::Wait(0.4);
+    } else {
+        m_countWinConsecutive = 0;
+    }
+    if (m_btnHome && e) {
+        engine::Tweens::Scale(*e, *m_btnHome, 1.0f, TIME_ANIMATION_BUTTON).SetEase("OutBounce");
+        co_await engine::Wait(TIME_ANIMATION_BUTTON);
+    }
+    if (m_homeUnderline) m_homeUnderline->SetupUnderline();
+}
+
+void UIPopUpResult::OnButtonNext() {
+    AdsManager::Instance().TesslyShowInterstitial(false);
+    SoundManager::Instance().PlayButtonSound();
+    GameManager::Instance().PlayGame("next");
+}
+
+void UIPopUpResult::OnButtonHome() {
+    AdsManager::Instance().TesslyShowInterstitial(false);
+    SoundManager::Instance().PlayButtonSound();
+    UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+}
+
+void UIPopUpResult::OnButtonClaimX3() {
+    SoundManager::Instance().PlayButtonSound();
+    const int bonus = 2 * GameManager::Instance().RemoteConfigData().CoinRewardedLevel;
+    AdsManager::Instance().ShowRewardedAds("result_x3", [bonus] {
+        ProfileManager::Instance().CurrencyCoinEarn(bonus, "level", 0);
+        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, bonus);
+        GameManager::Instance().PlayGame("next");
+    });
+}
+
+std::vector<std::string> UIPopUpResult::ShownButtons() const {
+    std::vector<std::string> out;
+    if (!GetNode().ActiveInHierarchy()) return out;
+    if (m_btnClaimX3 && m_btnClaimX3->ActiveInHierarchy()) out.emplace_back("OnButtonClaimX3");
+    if (m_btnNext && m_btnNext->ActiveInHierarchy()) out.emplace_back("OnButtonNext");
+    if (m_btnHome && m_btnHome->ActiveInHierarchy() && m_btnHome->scale.x > 0.5f) out.emplace_back("OnButtonHome");
+    return out;
+}
+
+}  // namespace Brivane::Tessly

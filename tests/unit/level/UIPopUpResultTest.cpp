@@ -1,0 +1,287 @@
+// The result board, the chest claim screen and the continue board on a headless screen.
+// With TESSLY_SHOTS=DIR set, the main cases also write screenshots there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "ads/AdsManager.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "framework/EventDispatcher.h"
+#include "framework/GameServices.h"
+#include "framework/NotifyManager.h"
+#include "framework/SceneID.h"
+#include "framework/SingletonMono.h"
+#include "framework/UIPopUpManager.h"
+#include "level/LevelDialogs.h"
+#include "level/TextUnderline.h"
+#include "level/UIChestClaimScreen.h"
+#include "level/UIPopUpContinue.h"
+#include "level/UIPopUpResult.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+
+namespace fs = std::filesystem;
+using Buttons = std::vector<std::string>;
+
+class ResultFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("tessly-result-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        engine::EngineOptions o;
+        o.headless = true;
+        o.audio = false;
+        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
+        o.dataDir = m_dir;
+        o.seed = 7;
+        m_engine = std::make_unique<engine::Engine>(o);
+        std::string err;
+        ASSERT_TRUE(m_engine->Init(&err)) << err;
+        GameServices::InitForTests(m_engine.get(), m_dir);
+        SingletonRegistry::Bind(m_engine.get());
+        ProfileManager::Instance().Initialize();
+        LifeManager::Instance().Initialize();
+        GameManager& game = GameManager::Instance();
+        game.LoadChestGiftConfig();
+        game.LoadChestContentConfig(true);
+        GameManager::Hooks().CurrentChestContentIndex = [] {
+            return ProfileManager::Instance().CurrentChestContentIndex();
+        };
+        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
+        GameManager::Hooks().DecreaseLife = [this] { ++m_plays; };
+        RegisterLevelDialogs();
+        // Rewarded advertisements pay at once (the ad policy's own tests cover the network).
+        AdsManager::SetSkipAdsProvider([] { return true; });
+        UIPopUpResult::m_countWinConsecutive = 0;
+        m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
+        m_engine->Scenes().Register(SceneID::MainGame, "MainGame", [this](engine::Node& root) {
+            m_result = UIPopUpResult::Create(*m_engine, root);
+            m_continue = UIPopUpContinue::Create(*m_engine, root);
+            m_popups = UIPopUpManager::Attach(root);
+        });
+        m_engine->Scenes().LoadScene(SceneID::MainGame);
+        m_engine->Advance(0.05);
+        ASSERT_TRUE(m_result && m_continue && m_popups);
+    }
+    void TearDown() override {
+        m_engine->Scenes().LoadScene(SceneID::SplashScreen);
+        m_engine->Step(0);
+        GameManager::Hooks() = {};
+        AdsManager::SetSkipAdsProvider({});
+        SingletonRegistry::ResetAll();
+        EventDispatcher::ResetInstance();
+        Notify::NotifyManager::ResetInstance();
+        m_engine->Step(0);
+        GameServices::Shutdown();
+        SingletonRegistry::Bind(nullptr);
+        m_engine.reset();
+        fs::remove_all(m_dir);
+    }
+    void Shot(const char* name) {
+        if (const char* dir = std::getenv("TESSLY_SHOTS")) m_engine->Screenshot(fs::path(dir) / name, nullptr);
+    }
+    UIChestClaimScreen* ShownClaimScreen() {
+        for (engine::Node* p : m_popups->Popups())
+            if (p->ActiveInHierarchy())
+                if (auto* c = p->GetBehaviour<UIChestClaimScreen>()) return c;
+        return nullptr;
+    }
+    // Runs the board to its buttons, claiming every chest screen on the way; the chests seen.
+    std::vector<bool> WinToButtons(bool claimX2 = false) {
+        std::vector<bool> chests;
+        m_result->Setup();
+        for (int i = 0; i < 200 && m_result->IsAnimating(); ++i) {
+            m_engine->Advance(0.1);
+            if (UIChestClaimScreen* c = ShownClaimScreen(); c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf()) {
+                chests.push_back(c->IsChestContent());
+                if (claimX2 && !c->IsChestContent())
+                    c->OnButtonClaimX2();
+                else
+                    c->OnButtonClaim();
+            }
+        }
+        m_engine->Advance(0.1);
+        return chests;
+    }
+
+    fs::path m_dir;
+    std::unique_ptr<engine::Engine> m_engine;
+    UIPopUpResult* m_result = nullptr;
+    UIPopUpContinue* m_continue = nullptr;
+    UIPopUpManager* m_popups = nullptr;
+    int m_plays = 0;
+};
+
+TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
+    ProfileManager& p = ProfileManager::Instance();
+    p.SetLife(4);
+    const int coins = p.Coin();
+    const int points = p.Point();
+    const int boosters = p.UndoCount() + p.ShuffleCount() + p.PopCount();
+
+    m_result->Setup();
+    m_engine->Advance(2.6);
+    EXPECT_EQ(m_result->GetNode().FindDeep("ChestPanel")->FindDeep("TxtProgress")->GetText()->text, "1/1");
+    Shot("result_meters.png");
+    m_engine->Advance(2.0);
+    UIChestClaimScreen* claim = ShownClaimScreen();
+    ASSERT_TRUE(claim);
+    EXPECT_FALSE(claim->IsChestContent());
+    Shot("chest_claim.png");
+    EXPECT_EQ(claim->CoinBonus(), 200);
+    EXPECT_EQ(claim->BoosterBonusCount(), 1);
+    ASSERT_EQ(claim->ItemCount(), 3);
+    EXPECT_EQ(claim->GetNode().FindDeep("GroupReward")->Children().back()->FindDeep("TxtCount")->GetText()->text,
+              "30:00");
+    EXPECT_TRUE(LifeManager::Instance().IsUnlimitedLife());
+    EXPECT_NEAR(LifeManager::Instance().SecondsUnlimitedRemaining(), 1800, 5);
+    EXPECT_TRUE(p.IsTakeFirstChest());
+    EXPECT_EQ(p.ChestCoinCount(), 0);
+    claim->OnButtonClaim();
+    for (int i = 0; i < 100 && m_result->IsAnimating(); ++i) {
+        m_engine->Advance(0.1);
+        if (UIChestClaimScreen* c = ShownClaimScreen(); c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf())
+            c->OnButtonClaim();
+    }
+    m_engine->Advance(0.2);
+
+    EXPECT_EQ(p.Coin(), coins + 20 + 200);
+    EXPECT_EQ(p.Point(), points + 1);
+    EXPECT_EQ(p.Life(), 5);
+    EXPECT_EQ(p.UndoCount() + p.ShuffleCount() + p.PopCount(), boosters + 1);
+    EXPECT_EQ(m_result->ShownButtons(), (Buttons{"OnButtonClaimX3", "OnButtonNext", "OnButtonHome"}));
+    Shot("result_buttons.png");
+
+    // The second win: from now on a chest every GiftPeriod wins.
+    for (bool chest : WinToButtons()) EXPECT_TRUE(chest) << "no reward chest before ten more wins";
+    EXPECT_EQ(p.ChestCoinCount(), 1);
+    EXPECT_EQ(m_result->GetNode().FindDeep("ChestPanel")->FindDeep("TxtProgress")->GetText()->text,
+              "1/" + std::to_string(GameManager::Instance().ChestGiftConfig.GiftPeriod));
+}
+
+TEST_F(ResultFixture, EveryThirdWinOffersOnlyHomeAndTheCountStartsAgain) {
+    std::vector<Buttons> seen;
+    for (int win = 0; win < 4; ++win) {
+        WinToButtons();
+        seen.push_back(m_result->ShownButtons());
+    }
+    const Buttons all{"OnButtonClaimX3", "OnButtonNext", "OnButtonHome"};
+    EXPECT_EQ(seen[0], all);
+    EXPECT_EQ(seen[1], all);
+    EXPECT_EQ(seen[2], (Buttons{"OnButtonHome"}));
+    EXPECT_EQ(seen[3], all);
+    EXPECT_EQ(ProfileManager::Instance().ChestCoinCount(), 3);  // 1/1, then 1..3 of the next period
+}
+
+TEST_F(ResultFixture, ClaimTwiceDoublesCoinsAndBoostersButNotUnlimitedLives) {
+    ProfileManager& p = ProfileManager::Instance();
+    const int coins = p.Coin();
+    const int boosters = p.UndoCount() + p.ShuffleCount() + p.PopCount();
+    const auto chests = WinToButtons(true);
+    ASSERT_FALSE(chests.empty());
+    EXPECT_FALSE(chests.front());
+    EXPECT_EQ(p.Coin(), coins + 20 + 2 * 200);
+    EXPECT_EQ(p.UndoCount() + p.ShuffleCount() + p.PopCount(), boosters + 2);
+    EXPECT_NEAR(LifeManager::Instance().SecondsUnlimitedRemaining(), 1800, 30);  // once, not twice
+
+    // Claim x3 on the result: 40 more coins and the next level.
+    const int before = p.Coin();
+    m_result->OnButtonClaimX3();
+    EXPECT_EQ(p.Coin(), before + 40);
+    EXPECT_EQ(m_plays, 1);
+}
+
+TEST_F(ResultFixture, CollectionChestUnlocksItsStepAndMovesToTheNext) {
+    ProfileManager& p = ProfileManager::Instance();
+    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    ASSERT_TRUE(step);
+    const ChestContentBlockStep first = *step;
+    p.SetChestContentCount(first.LevelCount - 1);
+    const std::size_t tiles = p.ListTileID().size();
+    const auto chests = WinToButtons();
+    ASSERT_EQ(chests.size(), 2u);  // the reward chest first, then the collection chest
+    EXPECT_FALSE(chests[0]);
+    EXPECT_TRUE(chests[1]);
+    EXPECT_EQ(p.ListTileID().size(), tiles + first.ListTile.size());
+    EXPECT_EQ(p.CurrentChestContentIndex(), 2);
+    EXPECT_EQ(p.ChestContentCount(), 0);
+}
+
+TEST_F(ResultFixture, ContinueBoardPlaysOnGivesUpAndOpensAgain) {
+    int continued = 0;
+    m_continue->OnContinue = [&continued] { ++continued; };
+    m_continue->Setup(nullptr);
+    m_engine->Advance(0.4);
+    EXPECT_TRUE(m_continue->ShownButtons().empty());
+    m_engine->Advance(0.6);
+    EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonPlayOn", "OnButtonGiveUp"}));
+    Shot("continue_board.png");
+    m_continue->OnButtonGiveUp();
+    EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonRestart", "OnButtonHome", "OnButtonCloseLoseBoard"}));
+    Shot("lose_board.png");
+    m_continue->OnButtonCloseLoseBoard();
+    m_continue->OnButtonPlayOn();
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(m_continue->ShownButtons().empty());
+
+    // A second loss in the same attempt.
+    m_continue->Setup(nullptr);
+    m_engine->Advance(1.0);
+    EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonPlayOn", "OnButtonGiveUp"}));
+    m_continue->OnButtonPlayOn();
+    EXPECT_EQ(continued, 2);
+}
+
+TEST_F(ResultFixture, RestartWithoutLivesOpensTheRefillDialogEvenWhileUnlimited) {
+    ProfileManager::Instance().SetLife(0);
+    LifeManager::Instance().AddUnimilitedLife(600);
+    m_continue->Setup(nullptr);
+    m_engine->Advance(1.0);
+    m_continue->OnButtonGiveUp();
+    m_continue->OnButtonRestart();
+    m_engine->Advance(0.5);
+    EXPECT_EQ(m_popups->ShownPopupNames().front(), "UI_PopUp_LifeRefill");
+    EXPECT_EQ(m_plays, 0);
+    EXPECT_FALSE(m_continue->ShownButtons().empty());
+}
+
+TEST(ChestDraw, RatiosSplitTheDrawInOrder) {
+    struct Case {
+        int r;
+        BoosterType want;
+    };
+    for (const Case& c : {Case{0, BoosterType::Undo}, Case{29, BoosterType::Undo}, Case{30, BoosterType::Shuffle},
+                          Case{59, BoosterType::Shuffle}, Case{60, BoosterType::Pop}, Case{89, BoosterType::Pop}})
+        EXPECT_EQ(UIChestClaimScreen::DrawBooster(c.r, 30, 30), c.want) << c.r;
+    EXPECT_EQ(UIChestClaimScreen::DrawBooster(0, 0, 30), BoosterType::Shuffle);
+}
+
+TEST(TextUnderline, SpansTheTextBelowItsMiddle) {
+    engine::Text t;
+    t.text = "Home";
+    t.size = 50;
+    auto p = TextUnderline::Layout(t, 280, 1.0f);
+    EXPECT_GT(p.size.x, 60);
+    EXPECT_LT(p.size.x, 200);
+    EXPECT_NEAR(p.position.x, 0, 0.01);
+    EXPECT_LT(p.position.y, 0);
+    t.text = "H";
+    EXPECT_EQ(TextUnderline::Layout(t, 280, 1.0f).size.x, 0);
+    t.text = "Home";
+    t.align = engine::Text::Align::Left;
+    EXPECT_LT(TextUnderline::Layout(t, 280, 1.0f).position.x, 0);
+}
+
+}  // namespace
+}  // namespace Brivane::Tessly
