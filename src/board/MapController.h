@@ -136,6 +136,9 @@ class MapController : public engine::Behaviour {
     const GoldenSprites& GetGoldenTileSprite(int itemID) const;
     // Where collected overlays fly (world position).
     engine::Vec2 GoldValuePosition() const;
+    // A collected overlay flies from a world position to the counter and, arriving, posts
+    // "OnChangeGoldenValue".
+    void FlyGoldenItem(const std::string& picture, engine::Vec2 from, engine::Vec2 to);
     BoardAutoSelectedTiles* AutoSelectedTiles() const { return m_boardAutoSelectedTiles; }
 
     // --- what the level screen and the driver read ---

@@ -3,8 +3,12 @@
 #include "board/GoldenMap.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
+#include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
 
 namespace Brivane::Tessly {
 
@@ -36,6 +40,25 @@ const GoldenSprites& MapController::GetGoldenTileSprite(int itemID) const {
 
 engine::Vec2 MapController::GoldValuePosition() const {
     return m_posGoldValue ? m_posGoldValue->WorldPosition() : engine::Vec2{0, 0};
+}
+
+void MapController::FlyGoldenItem(const std::string& picture, engine::Vec2 from, engine::Vec2 to) {
+    engine::Engine* e = GetEngine();
+    engine::Node* parent = m_transBoardVFX ? m_transBoardVFX : &GetNode();
+    if (!e) {
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+        return;
+    }
+    engine::Node& gold = parent->CreateChild("GoldFly");
+    gold.size = {128, 140};
+    gold.AddImage().texture = picture;
+    gold.GetImage()->raycastTarget = false;
+    gold.SetWorldPosition(from);
+    gold.scale = BoardScale() * 0.7f;
+    engine::Tweens::MoveWorld(*e, gold, to, TileController::TIME_MOVE).OnComplete([&gold] {
+        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+        gold.Destroy();
+    });
 }
 
 }  // namespace Brivane::Tessly

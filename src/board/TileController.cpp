@@ -253,56 +253,37 @@ void TileController::MinusValueGolden() {
 void TileController::GetGoldenItem(engine::Vec2 posMove) {
     if (!m_isGoldenItem || m_goldenItemSelected || !m_imgGoldIcon) return;
     m_goldenItemSelected = true;
-    if (m_goldenListening) {
+    UnregisterGolden();
+    const std::string picture = m_imgGoldIcon->GetImage() ? m_imgGoldIcon->GetImage()->texture : "";
+    const engine::Vec2 from = m_imgGoldIcon->WorldPosition();
+    m_imgGoldIcon->SetActive(false);
+    // The overlay leaves the tile where it lay and flies on its own, in front of the board.
+    if (m_mapController) m_mapController->FlyGoldenItem(picture, from, posMove);
+}
+
+void TileController::UnregisterGolden() {
+    if (!m_goldenListening) return;
+    if (EventDispatcher::HasInstance())
         EventDispatcher::Instance().RemoveListener(
             EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
-        m_goldenListening = false;
-    }
-    engine::Node* gold = m_imgGoldIcon;
-    // The overlay stays where the tile was and flies on its own, in front of the board.
-    if (engine::Node* parent = GetNode().Parent()) {
-        gold->SetParent(*parent, true);
-        gold->SetAsLastSibling();
-    }
-    engine::Engine* e = GetEngine();
-    if (!e) {
-        gold->SetActive(false);
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
-        return;
-    }
-    gold->scale = {0.7f, 0.7f};
-    engine::Tweens::MoveWorld(*e, *gold, posMove, TIME_MOVE).OnComplete([gold] {
-        gold->SetActive(false);
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
-    });
+    m_goldenListening = false;
 }
 
 void TileController::StopGolden() {
-    if (m_goldenListening) {
-        if (EventDispatcher::HasInstance())
-            EventDispatcher::Instance().RemoveListener(
-                EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
-        m_goldenListening = false;
-    }
+    UnregisterGolden();
     m_isGoldenItem = false;
     if (!m_imgGoldIcon) return;
-    // An overlay that left to fly comes back under the tile, hidden.
-    if (m_imgGoldIcon->Parent() != &GetNode()) {
-        if (engine::Engine* e = GetEngine()) e->Tweens().Kill(m_imgGoldIcon);
-        m_imgGoldIcon->SetParent(GetNode());
-        m_imgGoldIcon->SetSiblingIndex(0);  // under the picture, over the face
-        m_imgGoldIcon->position = {0, 0};
-    }
-    m_imgGoldIcon->scale = {1, 1};
     m_imgGoldIcon->SetActive(false);
 }
 
+// The tile's own nodes may already be gone here (the tile is being destroyed): only the
+// listener is let go.
 void TileController::OnDisable() {
-    StopGolden();
+    UnregisterGolden();
 }
 
 void TileController::OnDestroy() {
-    StopGolden();
+    UnregisterGolden();
 }
 
 }  // namespace Brivane::Tessly

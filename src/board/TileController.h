@@ -85,6 +85,7 @@ class TileController : public engine::Behaviour {
     void FindParts();
     void ShowGoldenSprite(int entry);
     void StopGolden();
+    void UnregisterGolden();
     BoardTile* ModelTile() const;
 
     MapController* m_mapController = nullptr;
