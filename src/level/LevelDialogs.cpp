@@ -18,7 +18,8 @@ void RegisterLevelDialogs() {
                                        [](engine::Node& n) { n.AddBehaviour<UIPopUpSurpriseGift>(); });
     UIPopUpManager::RegisterController("UI_PopUp_LifeRefill",
                                        [](engine::Node& n) { n.AddBehaviour<UIPopUpLifeRefill>(); });
-    UIPopUpManager::RegisterController("UI_PopUp_AdsCoin", [](engine::Node& n) { n.AddBehaviour<UIPopUpAdsCoin>(); });
+    UIPopUpManager::RegisterController("UI_PopUp_AdsCoin",
+                                       [](engine::Node& n) { n.AddBehaviour<UIPopUpAdsCoin>(); });
     UIPopUpManager::RegisterController("UI_ChestClaimScreen",
                                        [](engine::Node& n) { n.AddBehaviour<UIChestClaimScreen>(); });
     UIPopUpManager::OnSetupRewardPopup = [](engine::Node& popup, const std::string& location) {

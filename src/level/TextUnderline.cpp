@@ -14,10 +14,14 @@ namespace {
 // Advance of one character as a share of the font size (the game's rounded faces).
 float Advance(unsigned char c, bool bold) {
     float a = 0.52f;
-    if (c == ' ') a = 0.26f;
-    else if (c == 'i' || c == 'l' || c == 'I' || c == '!' || c == '.' || c == ',') a = 0.26f;
-    else if (c == 'm' || c == 'w' || c == 'M' || c == 'W') a = 0.8f;
-    else if (c >= 'A' && c <= 'Z') a = 0.64f;
+    if (c == ' ')
+        a = 0.26f;
+    else if (c == 'i' || c == 'l' || c == 'I' || c == '!' || c == '.' || c == ',')
+        a = 0.26f;
+    else if (c == 'm' || c == 'w' || c == 'M' || c == 'W')
+        a = 0.8f;
+    else if (c >= 'A' && c <= 'Z')
+        a = 0.64f;
     return bold ? a * 1.05f : a;
 }
 

@@ -36,11 +36,21 @@ constexpr int kThemeIconCount = 8;
 void AddBoosters(BoosterType type, int count) {
     ProfileManager& p = ProfileManager::Instance();
     switch (type) {
-        case BoosterType::Undo: p.SetUndoCount(p.UndoCount() + count); break;
-        case BoosterType::Shuffle: p.SetShuffleCount(p.ShuffleCount() + count); break;
-        case BoosterType::Pop: p.SetPopCount(p.PopCount() + count); break;
-        case BoosterType::ExtraSlot: p.SetExtraSlotCount(p.ExtraSlotCount() + count); break;
-        case BoosterType::AutoSelect: p.SetAutoSelecCount(p.AutoSelecCount() + count); break;
+        case BoosterType::Undo:
+            p.SetUndoCount(p.UndoCount() + count);
+            break;
+        case BoosterType::Shuffle:
+            p.SetShuffleCount(p.ShuffleCount() + count);
+            break;
+        case BoosterType::Pop:
+            p.SetPopCount(p.PopCount() + count);
+            break;
+        case BoosterType::ExtraSlot:
+            p.SetExtraSlotCount(p.ExtraSlotCount() + count);
+            break;
+        case BoosterType::AutoSelect:
+            p.SetAutoSelecCount(p.AutoSelecCount() + count);
+            break;
     }
 }
 }  // namespace
@@ -121,7 +131,8 @@ UICollectibleItem* UIChestClaimScreen::AddItem(const std::string& templateName) 
     }
     engine::Node* parent = m_groupReward ? m_groupReward : &GetNode();
     engine::Node& item = parent->AddChild(std::move(made));
-    if (m_slot < int(m_transItem.size())) item.SetWorldPosition(m_transItem[std::size_t(m_slot)]->WorldPosition());
+    if (m_slot < int(m_transItem.size()))
+        item.SetWorldPosition(m_transItem[std::size_t(m_slot)]->WorldPosition());
     ++m_slot;
     m_items.push_back(&item);
     return &item.AddBehaviour<UICollectibleItem>();
@@ -145,7 +156,8 @@ void UIChestClaimScreen::CreateChestRewards() {
                                                                        : chest.PopCount;
     AddBoosters(m_boosterBonusType, m_boosterBonusCount);
     if (UICollectibleItem* item = AddItem(kItemBooster))
-        item->Setup("x" + std::to_string(m_boosterBonusCount), kSprBooster[static_cast<int>(m_boosterBonusType)]);
+        item->Setup("x" + std::to_string(m_boosterBonusCount),
+                    kSprBooster[static_cast<int>(m_boosterBonusType)]);
 
     if (first) {
         if (chest.FirstChestLimitlessLifeDuration > 0) {
@@ -177,7 +189,8 @@ void UIChestClaimScreen::CreateChestContentRewards() {
     }
     const TextureStoreController* store = GetNode().GetBehaviour<TextureStoreController>();
     for (int id : content.ListTile) {
-        const std::string pic = store ? store->LoadSprite(id) : TextureStoreController::PICTURE_PREFIX + std::to_string(id);
+        const std::string pic =
+            store ? store->LoadSprite(id) : TextureStoreController::PICTURE_PREFIX + std::to_string(id);
         if (UICollectibleItem* item = AddItem(kItemTile)) item->SetupPicture(pic);
         profile.ListTileID().push_back(id);
     }

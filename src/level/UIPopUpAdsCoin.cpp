@@ -29,8 +29,9 @@ void UIPopUpAdsCoin::OnButtonAds() {
     TrackingManager::Instance().LogEventAccumulated("popup_ads_coin_click", {"location", m_location});
     AdsManager::Instance().ShowRewardedAds("coin", [this] {
         TrackingManager::Instance().LogEventAccumulated("ads_rewarded_to_coin", {"location", m_location});
-        ProfileManager::Instance().CurrencyCoinEarn(GameManager::Instance().RemoteConfigData().CoinRewardedAds, "ads",
-                                                    ProfileManager::Instance().Level());
+        ProfileManager::Instance().CurrencyCoinEarn(
+            GameManager::Instance().RemoteConfigData().CoinRewardedAds, "ads",
+            ProfileManager::Instance().Level());
         ClosePopUp(false, false);
     });
 }

@@ -25,14 +25,16 @@ void BindClick(engine::Node& root, std::string_view handler, const std::function
 
 void CollectShown(const engine::Node& root, std::vector<std::string>& out) {
     if (!root.ActiveInHierarchy()) return;
-    if (const engine::PointerReceiver* p = root.GetPointer(); p && !p->handler.empty()) out.push_back(p->handler);
+    if (const engine::PointerReceiver* p = root.GetPointer(); p && !p->handler.empty())
+        out.push_back(p->handler);
     for (const auto& child : root.Children()) CollectShown(*child, out);
 }
 }  // namespace
 
 UIPopUpContinue* UIPopUpContinue::Create(engine::Engine& engine, engine::Node& parent) {
     if (auto* existing = parent.GetBehaviour<UIPopUpContinue>()) return existing;
-    if (parent.Find("BoardContinue") || parent.Find("BoardLose")) return &parent.AddBehaviour<UIPopUpContinue>();
+    if (parent.Find("BoardContinue") || parent.Find("BoardLose"))
+        return &parent.AddBehaviour<UIPopUpContinue>();
     for (const auto& child : parent.Children())
         if (auto* c = child->GetBehaviour<UIPopUpContinue>()) return c;
     auto board = engine.Res().Instantiate(PREFAB);

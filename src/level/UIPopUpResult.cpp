@@ -200,7 +200,8 @@ engine::Task UIPopUpResult::ChestMeter() {
     ProfileManager& profile = ProfileManager::Instance();
     m_chestData = GameManager::Instance().ChestGiftConfig;
     engine::Tweens::Fade(*e, *m_chestPanel, 1.0f, TIME_FADE);
-    const int period = std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
+    const int period =
+        std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
     FillMeter(m_chestPanel, profile.ChestCoinCount(), period, false);
     co_await engine::Wait(0.5);
 
@@ -245,8 +246,8 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
     m_content->opacity = 0;
     UIPopUpManager* popups = UIPopUpManager::Instance();
     UIChestClaimScreen* screen =
-        popups ? popups->CreatePopUp<UIChestClaimScreen>(CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f, {0, 0},
-                                                         true, false, false)
+        popups ? popups->CreatePopUp<UIChestClaimScreen>(CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f,
+                                                         {0, 0}, true, false, false)
                : nullptr;
     if (!screen) {
         engine::Log::Error(std::string(kTag) + "the chest claim screen could not be opened");
@@ -309,7 +310,8 @@ std::vector<std::string> UIPopUpResult::ShownButtons() const {
     if (!GetNode().ActiveInHierarchy()) return out;
     if (m_btnClaimX3 && m_btnClaimX3->ActiveInHierarchy()) out.emplace_back("OnButtonClaimX3");
     if (m_btnNext && m_btnNext->ActiveInHierarchy()) out.emplace_back("OnButtonNext");
-    if (m_btnHome && m_btnHome->ActiveInHierarchy() && m_btnHome->scale.x > 0.5f) out.emplace_back("OnButtonHome");
+    if (m_btnHome && m_btnHome->ActiveInHierarchy() && m_btnHome->scale.x > 0.5f)
+        out.emplace_back("OnButtonHome");
     return out;
 }
 

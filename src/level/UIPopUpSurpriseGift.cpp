@@ -23,45 +23,73 @@ void SetLabel(engine::Node* node, const std::string& text, const std::string& te
 // The booster a gift adds; false for gifts that are not boosters.
 bool GiftBooster(GiftTypeDataModel type, BoosterType* out) {
     switch (type) {
-        case GiftTypeDataModel::BoosterShuffle: *out = BoosterType::Shuffle; return true;
-        case GiftTypeDataModel::BoosterUndo: *out = BoosterType::Undo; return true;
-        case GiftTypeDataModel::BoosterPop: *out = BoosterType::Pop; return true;
-        case GiftTypeDataModel::BoosterExtraSlot: *out = BoosterType::ExtraSlot; return true;
-        case GiftTypeDataModel::BoosterAutoSelect: *out = BoosterType::AutoSelect; return true;
-        default: return false;
+        case GiftTypeDataModel::BoosterShuffle:
+            *out = BoosterType::Shuffle;
+            return true;
+        case GiftTypeDataModel::BoosterUndo:
+            *out = BoosterType::Undo;
+            return true;
+        case GiftTypeDataModel::BoosterPop:
+            *out = BoosterType::Pop;
+            return true;
+        case GiftTypeDataModel::BoosterExtraSlot:
+            *out = BoosterType::ExtraSlot;
+            return true;
+        case GiftTypeDataModel::BoosterAutoSelect:
+            *out = BoosterType::AutoSelect;
+            return true;
+        default:
+            return false;
     }
 }
 // The English text shown when a term has no translation.
 std::string ContentFallback(GiftTypeDataModel type) {
     switch (type) {
-        case GiftTypeDataModel::BoosterShuffle: return "Shuffle the board whenever you like!";
-        case GiftTypeDataModel::BoosterUndo: return "Take back your last move!";
-        case GiftTypeDataModel::BoosterPop: return "Pop three tiles out of the holder!";
-        case GiftTypeDataModel::BoosterExtraSlot: return "One more slot in the holder!";
-        case GiftTypeDataModel::BoosterAutoSelect: return "Let a match find itself!";
-        default: return {};
+        case GiftTypeDataModel::BoosterShuffle:
+            return "Shuffle the board whenever you like!";
+        case GiftTypeDataModel::BoosterUndo:
+            return "Take back your last move!";
+        case GiftTypeDataModel::BoosterPop:
+            return "Pop three tiles out of the holder!";
+        case GiftTypeDataModel::BoosterExtraSlot:
+            return "One more slot in the holder!";
+        case GiftTypeDataModel::BoosterAutoSelect:
+            return "Let a match find itself!";
+        default:
+            return {};
     }
 }
 }  // namespace
 
 std::string UIPopUpSurpriseGift::ContentTerm(GiftTypeDataModel type) {
     switch (type) {
-        case GiftTypeDataModel::BoosterShuffle: return "SURPRISE_GIFT_SHUFFLE";
-        case GiftTypeDataModel::BoosterUndo: return "SURPRISE_GIFT_UNDO";
-        case GiftTypeDataModel::BoosterPop: return "SURPRISE_GIFT_POP";
-        case GiftTypeDataModel::BoosterExtraSlot: return "SURPRISE_GIFT_EXTRASLOT";
-        case GiftTypeDataModel::BoosterAutoSelect: return "SURPRISE_GIFT_AUTOSELECT";
-        default: return {};
+        case GiftTypeDataModel::BoosterShuffle:
+            return "SURPRISE_GIFT_SHUFFLE";
+        case GiftTypeDataModel::BoosterUndo:
+            return "SURPRISE_GIFT_UNDO";
+        case GiftTypeDataModel::BoosterPop:
+            return "SURPRISE_GIFT_POP";
+        case GiftTypeDataModel::BoosterExtraSlot:
+            return "SURPRISE_GIFT_EXTRASLOT";
+        case GiftTypeDataModel::BoosterAutoSelect:
+            return "SURPRISE_GIFT_AUTOSELECT";
+        default:
+            return {};
     }
 }
 
 int UIPopUpSurpriseGift::IconIndex(GiftTypeDataModel type) {
     switch (type) {
-        case GiftTypeDataModel::BoosterShuffle: return 2;
-        case GiftTypeDataModel::BoosterPop: return 1;
-        case GiftTypeDataModel::BoosterExtraSlot: return 3;
-        case GiftTypeDataModel::BoosterAutoSelect: return 4;
-        default: return 0;
+        case GiftTypeDataModel::BoosterShuffle:
+            return 2;
+        case GiftTypeDataModel::BoosterPop:
+            return 1;
+        case GiftTypeDataModel::BoosterExtraSlot:
+            return 3;
+        case GiftTypeDataModel::BoosterAutoSelect:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -79,7 +107,8 @@ void UIPopUpSurpriseGift::Setup(const GiftConfigDataModel& giftCofig, engine::No
     const std::string term = ContentTerm(giftCofig.GiftType);
     SetLabel(FindPart("TxtContent"), ContentFallback(giftCofig.GiftType), term);
     if (engine::Node* icon = FindPart("IconBooster"))
-        if (engine::Image* img = icon->GetImage()) img->texture = m_sprBoosters[std::size_t(IconIndex(giftCofig.GiftType))];
+        if (engine::Image* img = icon->GetImage())
+            img->texture = m_sprBoosters[std::size_t(IconIndex(giftCofig.GiftType))];
     SetLabel(FindPart("TxtAmount"), "x" + std::to_string(giftCofig.Amount));
     BoosterType kind = BoosterType::Undo;
     GiftBooster(giftCofig.GiftType, &kind);
@@ -102,11 +131,21 @@ void UIPopUpSurpriseGift::GrantGift() {
     ProfileManager& p = ProfileManager::Instance();
     const int n = m_gift.Amount;
     switch (kind) {
-        case BoosterType::Undo: p.SetUndoCount(p.UndoCount() + n); break;
-        case BoosterType::Shuffle: p.SetShuffleCount(p.ShuffleCount() + n); break;
-        case BoosterType::Pop: p.SetPopCount(p.PopCount() + n); break;
-        case BoosterType::ExtraSlot: p.SetExtraSlotCount(p.ExtraSlotCount() + n); break;
-        case BoosterType::AutoSelect: p.SetAutoSelecCount(p.AutoSelecCount() + n); break;
+        case BoosterType::Undo:
+            p.SetUndoCount(p.UndoCount() + n);
+            break;
+        case BoosterType::Shuffle:
+            p.SetShuffleCount(p.ShuffleCount() + n);
+            break;
+        case BoosterType::Pop:
+            p.SetPopCount(p.PopCount() + n);
+            break;
+        case BoosterType::ExtraSlot:
+            p.SetExtraSlotCount(p.ExtraSlotCount() + n);
+            break;
+        case BoosterType::AutoSelect:
+            p.SetAutoSelecCount(p.AutoSelecCount() + n);
+            break;
     }
     p.SaveLocalUserData(true);
 }
@@ -125,7 +164,8 @@ engine::Task UIPopUpSurpriseGift::FlyGift() {
         co_await engine::Wait(m_fadeDuration / 2);
         engine::Sequence seq = e->Tweens().CreateSequence(item);
         seq.Append(engine::Tweens::Scale(*e, *item, m_scaleUpSize, m_scaleUpDuration).SetEase(m_easeScaleUp));
-        seq.Append(engine::Tweens::Scale(*e, *item, m_scaleDownSize, m_scaleDownDuration).SetEase(m_easeScaleDown));
+        seq.Append(
+            engine::Tweens::Scale(*e, *item, m_scaleDownSize, m_scaleDownDuration).SetEase(m_easeScaleDown));
         if (m_transBooster)
             seq.Append(engine::Tweens::MoveWorld(*e, *item, m_transBooster->WorldPosition(), m_moveDuration));
         seq.SetEase(m_easeMove);

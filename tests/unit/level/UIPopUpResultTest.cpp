@@ -89,7 +89,8 @@ class ResultFixture : public ::testing::Test {
         fs::remove_all(m_dir);
     }
     void Shot(const char* name) {
-        if (const char* dir = std::getenv("TESSLY_SHOTS")) m_engine->Screenshot(fs::path(dir) / name, nullptr);
+        if (const char* dir = std::getenv("TESSLY_SHOTS"))
+            m_engine->Screenshot(fs::path(dir) / name, nullptr);
     }
     UIChestClaimScreen* ShownClaimScreen() {
         for (engine::Node* p : m_popups->Popups())
@@ -103,7 +104,8 @@ class ResultFixture : public ::testing::Test {
         m_result->Setup();
         for (int i = 0; i < 200 && m_result->IsAnimating(); ++i) {
             m_engine->Advance(0.1);
-            if (UIChestClaimScreen* c = ShownClaimScreen(); c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf()) {
+            if (UIChestClaimScreen* c = ShownClaimScreen();
+                c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf()) {
                 chests.push_back(c->IsChestContent());
                 if (claimX2 && !c->IsChestContent())
                     c->OnButtonClaimX2();
@@ -138,12 +140,16 @@ TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
     UIChestClaimScreen* claim = ShownClaimScreen();
     ASSERT_TRUE(claim);
     EXPECT_FALSE(claim->IsChestContent());
+    m_engine->Advance(1.2);
+    EXPECT_TRUE(claim->GetNode().FindDeep("BtnClaim")->ActiveSelf());
+    EXPECT_TRUE(claim->GetNode().FindDeep("BtnClaimX2")->ActiveSelf());
     Shot("chest_claim.png");
     EXPECT_EQ(claim->CoinBonus(), 200);
     EXPECT_EQ(claim->BoosterBonusCount(), 1);
     ASSERT_EQ(claim->ItemCount(), 3);
-    EXPECT_EQ(claim->GetNode().FindDeep("GroupReward")->Children().back()->FindDeep("TxtCount")->GetText()->text,
-              "30:00");
+    EXPECT_EQ(
+        claim->GetNode().FindDeep("GroupReward")->Children().back()->FindDeep("TxtCount")->GetText()->text,
+        "30:00");
     EXPECT_TRUE(LifeManager::Instance().IsUnlimitedLife());
     EXPECT_NEAR(LifeManager::Instance().SecondsUnlimitedRemaining(), 1800, 5);
     EXPECT_TRUE(p.IsTakeFirstChest());
@@ -228,7 +234,8 @@ TEST_F(ResultFixture, ContinueBoardPlaysOnGivesUpAndOpensAgain) {
     EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonPlayOn", "OnButtonGiveUp"}));
     Shot("continue_board.png");
     m_continue->OnButtonGiveUp();
-    EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonRestart", "OnButtonHome", "OnButtonCloseLoseBoard"}));
+    EXPECT_EQ(m_continue->ShownButtons(),
+              (Buttons{"OnButtonRestart", "OnButtonHome", "OnButtonCloseLoseBoard"}));
     Shot("lose_board.png");
     m_continue->OnButtonCloseLoseBoard();
     m_continue->OnButtonPlayOn();
@@ -261,8 +268,9 @@ TEST(ChestDraw, RatiosSplitTheDrawInOrder) {
         int r;
         BoosterType want;
     };
-    for (const Case& c : {Case{0, BoosterType::Undo}, Case{29, BoosterType::Undo}, Case{30, BoosterType::Shuffle},
-                          Case{59, BoosterType::Shuffle}, Case{60, BoosterType::Pop}, Case{89, BoosterType::Pop}})
+    for (const Case& c :
+         {Case{0, BoosterType::Undo}, Case{29, BoosterType::Undo}, Case{30, BoosterType::Shuffle},
+          Case{59, BoosterType::Shuffle}, Case{60, BoosterType::Pop}, Case{89, BoosterType::Pop}})
         EXPECT_EQ(UIChestClaimScreen::DrawBooster(c.r, 30, 30), c.want) << c.r;
     EXPECT_EQ(UIChestClaimScreen::DrawBooster(0, 0, 30), BoosterType::Shuffle);
 }

@@ -1,0 +1,40 @@
+// The `result` state part: which end board is up and the handlers of its shown buttons.
+#include "app/ResultDriver.h"
+
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "framework/GameServices.h"
+#include "level/LevelDialogs.h"
+#include "level/UIChestClaimScreen.h"
+#include "level/UIPopUpContinue.h"
+#include "level/UIPopUpResult.h"
+
+namespace Brivane::Tessly {
+
+void RegisterResultDriver(ScriptDriver& driver) {
+    RegisterLevelDialogs();
+    driver.AddStatePart([](nlohmann::json& s) {
+        nlohmann::json result = nullptr;
+        engine::Engine* e = GameServices::Engine();
+        engine::Node* root = e ? e->SceneRoot() : nullptr;
+        if (root) {
+            if (auto* board = root->GetBehaviourInChildren<UIPopUpResult>();
+                board && board->GetNode().ActiveInHierarchy())
+                result = {{"board", "result"},
+                          {"buttons", board->ShownButtons()},
+                          {"animating", board->IsAnimating()}};
+            else if (auto* cont = root->GetBehaviourInChildren<UIPopUpContinue>();
+                     cont && cont->GetNode().ActiveInHierarchy())
+                result = {{"board", "continue"}, {"buttons", cont->ShownButtons()}};
+            if (auto* claim = root->GetBehaviourInChildren<UIChestClaimScreen>();
+                claim && claim->GetNode().ActiveInHierarchy() && result.is_object())
+                result["chest_claim"] = {{"collection", claim->IsChestContent()},
+                                         {"items", claim->ItemCount()},
+                                         {"coins", claim->CoinBonus()}};
+        }
+        s["result"] = result;
+    });
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,12 @@
+// The driver's view of the level's end dialogs: the `result` state part (the buttons shown
+// on the result or continue board) and the registration of the level dialogs.
+#pragma once
+
+namespace Brivane::Tessly {
+
+class ScriptDriver;
+
+// Registers the level dialogs' controllers and adds the `result` state part.
+void RegisterResultDriver(ScriptDriver& driver);
+
+}  // namespace Brivane::Tessly
