@@ -153,3 +153,34 @@ TEST_F(BoardLevel, BrokenLevelFilesAnswerAnErrorNamingTheFileAndGoHome) {
         EXPECT_NE(LastState(r)["scene"], "MainGame");
     }
 }
+
+TEST_F(BoardLevel, BoostersThroughTheDriverReportRefusalsAndTheirState) {
+    const auto first = StartAndRead(1, dir);
+    ASSERT_EQ(first["board"].size(), 6u) << first;
+    const int a = first["board"][0]["cell"], b = first["board"][1]["cell"];
+    const std::string script =
+        kStart + "start-level 1\ntap " + std::to_string(a) +
+        "\nwait 0.6\nstate\nbooster undo\nbooster undo\nwait 0.6\ntap " + std::to_string(a) +
+        "\nwait 0.6\ntap " + std::to_string(b) +
+        "\nwait 0.6\nbooster pop\nwait 0.6\nstate\nbooster undo\nbooster hammer\nquit\n";
+    auto r = RunScript(script, kAssets, dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    std::vector<nlohmann::json> boosters, states;
+    for (const auto& ans : r.answers) {
+        if (ans.contains("booster") || ans.contains("error")) boosters.push_back(ans);
+        if (ans.contains("undo")) states.push_back(ans);
+    }
+    ASSERT_EQ(boosters.size(), 5u) << r.raw;
+    ASSERT_EQ(states.size(), 2u) << r.raw;
+    EXPECT_EQ(states[0]["undo"], nlohmann::json::array({a}));
+    EXPECT_EQ(boosters[0]["ok"], true);
+    EXPECT_EQ(boosters[1]["ok"], false) << "nothing left to undo";
+    EXPECT_EQ(boosters[2]["ok"], true) << "pop";
+    EXPECT_EQ(states[1]["holder"].size(), 0u);
+    EXPECT_EQ(states[1]["pop"][0][0]["cell"], a);
+    EXPECT_EQ(states[1]["pop"][1][0]["cell"], b);
+    EXPECT_TRUE(states[1]["undo"].empty());
+    EXPECT_EQ(states[1]["golden_max"], 0);
+    EXPECT_EQ(boosters[3]["ok"], false) << "undo after pop";
+    EXPECT_TRUE(boosters[4].contains("error"));
+}
