@@ -5,7 +5,12 @@
 #include "board/TextureStoreController.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "framework/UIBannerAutoResize.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
 #include "level/MainGameController.h"
+#include "level/TesslyTutorial.h"
+#include "level/UIMainGameController.h"
 
 namespace Brivane::Tessly {
 
@@ -19,14 +24,26 @@ void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
         auto& text = message.AddText();
         text.text = "The level screen could not be loaded.";
         text.size = 48;
+        UILoadingSceneController::Instance().CloseLoadingScene();
         return;
     }
     engine::Node& node = root.AddChild(std::move(screen));
-    if (engine::Node* board = node.Find("Board")) {
+    if (engine::Node* board = node.FindDeep("Board")) {
         board->AddBehaviour<TextureStoreController>();
         board->AddBehaviour<MapController>();
     }
+    if (engine::Node* safe = node.Find("SafeArea")) {
+        auto& banner = node.AddBehaviour<UIBannerAutoResize>();
+        banner.m_isAutoResize = false;  // the level controller resizes from the banner's level on
+        banner.m_boardResizer = safe;
+        banner.m_bottomAd = node.Find("BannerBottom");
+        banner.m_topAd = node.Find("BannerTop");
+    }
+    if (engine::Node* tutorial = node.FindDeep("Tutorial")) tutorial->AddBehaviour<TesslyTutorial>();
+    node.AddBehaviour<UIMainGameController>();
+    // Last: it finds the board, the screen and the tutorial when it wakes.
     node.AddBehaviour<MainGameController>();
+    UIPopUpManager::Attach(root);
 }
 
 }  // namespace Brivane::Tessly

@@ -1,17 +1,34 @@
-// The level controller: board start, win and loss, the result banner.
+// The level controller: level start, tutorials, surprise gift, win, loss, continue, boosters.
 #include "level/MainGameController.h"
 
+#include <algorithm>
+
+#include "ads/AdsManager.h"
+#include "analytics/TrackingManager.h"
 #include "board/MapController.h"
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "framework/EventDispatcher.h"
 #include "framework/SceneID.h"
+#include "framework/UIBannerAutoResize.h"
+#include "framework/UIPopUpManager.h"
+#include "level/BoosterUse.h"
 #include "level/LevelSession.h"
+#include "level/TesslyTutorial.h"
+#include "level/UIButtonBooster.h"
+#include "level/UIMainGameController.h"
+#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
+namespace {
+constexpr const char* kTag = "[MainGameController] ";
+}
 
 void MainGameController::Awake() {
     engine::Node& n = GetNode();
-    if (engine::Node* board = n.Find("Board")) {
+    if (engine::Node* board = n.FindDeep("Board")) {
         m_mapController = board->GetBehaviour<MapController>();
         if (!m_mapController) m_mapController = &board->AddBehaviour<MapController>();
     }
@@ -19,65 +36,286 @@ void MainGameController::Awake() {
         m_mapController->SetGameController(this);
         m_mapController->SetContextProvider(&LevelSession::MakeBoardContext);
     }
-    m_banner = n.Find("ResultBanner");
-    auto bind = [&](const char* path, void (MainGameController::*handler)()) {
-        if (engine::Node* b = n.Find(path); b && b->GetPointer())
-            b->GetPointer()->onClick = [this, handler](const engine::PointerEvent&) { (this->*handler)(); };
-    };
-    bind("ResultBanner/Panel/BtnNext", &MainGameController::OnButtonNext);
-    bind("ResultBanner/Panel/BtnRetry", &MainGameController::OnButtonRetry);
+    m_uiController = n.GetBehaviourInChildren<UIMainGameController>();
+    if (m_uiController) m_uiController->SetGameController(this);
+    m_tutorial = n.GetBehaviourInChildren<TesslyTutorial>();
+    if (auto* banner = n.GetBehaviourInChildren<UIBannerAutoResize>()) m_bannerResize.push_back(banner);
 }
 
 void MainGameController::Start() {
-    if (engine::Node* label = GetNode().Find("TopBar/LevelLabel"); label && label->GetText())
-        label->GetText()->text = "Level " + std::to_string(LevelSession::Level());
+    // 1. The in-game banner from its level on.
+    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    if (PlayerLevel() >= config.BannerGameLevelRequired) {
+        for (UIBannerAutoResize* area : m_bannerResize) area->ResizeBoard();
+        AdsManager::Instance().ShowBannerInGame();
+    }
+    // 2. The board.
     std::string error;
     if (!m_mapController || !m_mapController->InitMap(&error)) {
         if (error.empty()) error = "the level screen has no board";
         LevelSession::SetLastError(error);
-        engine::Log::Error("[MainGameController] the level cannot be played, back to the home screen: " +
-                           error);
+        engine::Log::Error(std::string(kTag) +
+                           "the level cannot be played, back to the home screen: " + error);
         GoHome();
         return;
     }
     LevelSession::SetLastError({});
+    // 3-5. The tutorial, else perhaps a surprise gift; the golden counter.
+    InitTutorialEvents();
+    CheckSurpriseGift();
+    if (m_uiController) m_uiController->IsGoldenLevel(m_mapController->IsGoldenMap());
 }
+
+void MainGameController::OnDisable() {
+    if (AdsManager* ads = AdsManager::InstanceIfExists()) ads->HideBannerIngame();
+    m_tutorialEvent = nullptr;
+}
+
+// ---- win, loss, continue ----
 
 void MainGameController::OnWinGame() {
     // The last tiles are still landing; the result comes a moment later.
     StartCoroutine([](MainGameController* self) -> engine::Task {
         co_await engine::Wait(TIME_WIN_DELAY);
         self->CurrentState = GameState::GameOver;
-        self->ShowBanner(true);
-        LevelSession::SetLevel(LevelSession::Level() + 1);
+        if (self->m_uiController) self->m_uiController->ShowBoardResult();
+        // A daily level is recorded as its day by the result dialog; the main track's level,
+        // its completion report and checkpoint stay where they are.
+        if (GameManager::Instance().IsPlayingDailyMode) co_return;
+        const int level = PlayerLevel();
+        TrackingManager::Instance().LogLevelCompleted(level);
+        LevelSession::SetLevel(level + 1);
+        ProfileManager::Instance().SaveLocalUserData(true);
     }(this));
 }
 
 void MainGameController::OnLoseGame() {
     CurrentState = GameState::GameOver;
-    ShowBanner(false);
+    if (m_uiController) m_uiController->ShowBoardContinue();
+    TrackingManager::Instance().LogLevelFail(PlayerLevel());
 }
 
-void MainGameController::ShowBanner(bool won) {
-    m_won = won;
-    if (!m_banner) return;
-    m_banner->SetActive(true);
-    if (engine::Node* t = m_banner->Find("Panel/Title"); t && t->GetText())
-        t->GetText()->text = won ? "Level complete!" : "Out of room";
-    if (engine::Node* m = m_banner->Find("Panel/Message"); m && m->GetText())
-        m->GetText()->text = won ? "Every tile matched." : "The holder is full.";
-    if (engine::Node* b = m_banner->Find("Panel/BtnNext")) b->SetActive(won);
-    if (engine::Node* b = m_banner->Find("Panel/BtnRetry")) b->SetActive(!won);
-    if (won && GetEngine()) GetEngine()->GetAudio().PlayOneShot("event:/SFX/game_win");
+void MainGameController::OnPlayOnLevel() {
+    CurrentState = GameState::Playing;
+    if (m_mapController) m_mapController->PopTile();
 }
 
-void MainGameController::OnButtonNext() {
-    if (GetEngine()) GetEngine()->Scenes().LoadScene(SceneID::MainGame);
+int MainGameController::MaxGoldenValue() const {
+    return m_mapController ? m_mapController->MaxGoldenValue() : 0;
 }
 
-void MainGameController::OnButtonRetry() {
-    if (GetEngine()) GetEngine()->Scenes().LoadScene(SceneID::MainGame);
+BoosterType MainGameController::GetBoosterType(int giftType) {
+    switch (static_cast<GiftTypeDataModel>(giftType)) {
+        case GiftTypeDataModel::BoosterShuffle:
+            return BoosterType::Shuffle;
+        case GiftTypeDataModel::BoosterPop:
+            return BoosterType::Pop;
+        case GiftTypeDataModel::BoosterExtraSlot:
+            return BoosterType::ExtraSlot;
+        case GiftTypeDataModel::BoosterAutoSelect:
+            return BoosterType::AutoSelect;
+        default:  // Undo, and the kinds that are no booster (points, lives, coins)
+            return BoosterType::Undo;
+    }
 }
+
+// ---- boosters ----
+
+bool MainGameController::RunBoardAction(BoosterType type) {
+    switch (type) {
+        case BoosterType::Undo:
+            return m_mapController->UndoMoveTile();
+        case BoosterType::Shuffle:
+            m_mapController->ShuffleMap();
+            return true;
+        case BoosterType::Pop:
+            return m_mapController->PopTile();
+        case BoosterType::ExtraSlot:
+            m_mapController->AddExtraSlotHolder();
+            return true;
+        case BoosterType::AutoSelect:
+            return m_mapController->AutoSelectTiles();
+    }
+    return false;
+}
+
+bool MainGameController::UseBooster(BoosterType type) {
+    if (CurrentState != GameState::Playing || !m_mapController) return false;
+    if (!RunBoardAction(type)) return false;
+    const BoosterInfo& info = GetBoosterInfo(type);
+    const int level = PlayerLevel();
+    TrackingManager& tracking = TrackingManager::Instance();
+    if (info.VirtualCurrency) tracking.LogVirtualCurrencySpend(info.VirtualCurrency, 1, "main_game", level);
+    tracking.LogEventLevel(info.UseEvent);
+    ProfileManager& profile = ProfileManager::Instance();
+    const int stock = BoosterStock(type);
+    if (stock <= 0) {
+        profile.CurrencyCoinSpend(UIButtonBooster::BoosterPrice(type), ProfileManager::CURRENCY_BOOSTER, 0);
+        tracking.LogEventLevel(info.CoinEvent);
+    } else {
+        SetBoosterStock(type, stock - 1);
+    }
+    profile.SaveLocalUserData(true);
+    if (m_uiController) m_uiController->DisplayAllBoosters();
+    return true;
+}
+
+int MainGameController::LevelUnlockBooster(BoosterType type) const {
+    return Tessly::LevelUnlockBooster(GameManager::Instance().RemoteConfigData(), type);
+}
+
+bool MainGameController::IsClaimedFreeBooster(BoosterType type) const {
+    return Tessly::IsClaimedFreeBooster(type);
+}
+
+void MainGameController::GetFreeBoosterFromTut(BoosterType type, int boosterRewardQuantity) {
+    SetBoosterStock(type, BoosterStock(type) + boosterRewardQuantity);
+    MarkFreeBoosterClaimed(type);
+    EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, type);
+}
+
+// ---- tutorials ----
+
+TutorialState MainGameController::GetTutorialState() const {
+    return m_tutorial ? m_tutorial->CurrentTutorialState() : TutorialState::None;
+}
+
+std::optional<BoosterType> MainGameController::DueBoosterTutorial(
+    int level, const std::function<int(BoosterType)>& unlock,
+    const std::function<bool(BoosterType)>& claimed) {
+    for (BoosterType type : ALL_BOOSTERS)
+        if (level >= unlock(type) && !claimed(type)) return type;
+    return std::nullopt;
+}
+
+void MainGameController::InitTutorialEvents() {
+    m_tutorialEvent = nullptr;
+    if (!ProfileManager::Instance().IsFinishTutGameplay()) {
+        if (m_tutorial) m_tutorial->SetTutorialState(TutorialState::Tut_Gameplay);
+        m_tutorialEvent = [this] { ShowTutorialGameplay(); };
+    } else if (auto type = DueBoosterTutorial(
+                   PlayerLevel(), [this](BoosterType t) { return LevelUnlockBooster(t); },
+                   [this](BoosterType t) { return IsClaimedFreeBooster(t); })) {
+        const BoosterType due = *type;
+        m_tutorialEvent = [this, due] { ShowTutorialBooster(due); };
+    }
+    if (m_tutorialEvent) m_tutorialEvent();
+}
+
+void MainGameController::ShowTutorialGameplay() {
+    if (!m_tutorial || !m_mapController) return;
+    m_tutorial->ShowTutorialGameplay(m_mapController->GetTutorialTiles());
+}
+
+void MainGameController::DisableTutorialGameplay() {
+    if (ProfileManager::Instance().IsFinishTutGameplay() || !m_tutorial) return;
+    m_tutorial->DisableTutorialGameplay();
+}
+
+void MainGameController::ShowTutorialBooster(BoosterType type) {
+    if (m_tutorial) m_tutorial->SetTutorialState(GetBoosterInfo(type).Tutorial);
+    if (m_mapController) m_mapController->ResetTutTileCount();
+    GetFreeBoosterFromTut(type, GameManager::Instance().RemoteConfigData().FirstRewardBooster);
+    switch (type) {
+        case BoosterType::Undo:
+            break;  // the popup waits for the first tile
+        case BoosterType::Pop:
+            ShowTutorialBoosterIfMetRequirement(0);
+            break;
+        default:
+            if (m_tutorial && m_uiController)
+                m_tutorial->ShowPopUpTutorialBooster(m_uiController->GetBoosterRectTransform(type), type, 0,
+                                                     nullptr);
+            break;
+    }
+}
+
+void MainGameController::ShowTutorialBoosterIfMetRequirement(int tileSelectedCount) {
+    const TutorialState state = GetTutorialState();
+    if (state == TutorialState::Tut_BoosterUndo) {
+        StartCoroutine([](MainGameController* self, int count) -> engine::Task {
+            co_await engine::Wait(TIME_TUT_UNDO_POPUP);
+            if (self->m_tutorial && self->m_uiController)
+                self->m_tutorial->ShowPopUpTutorialBooster(
+                    self->m_uiController->GetBoosterRectTransform(BoosterType::Undo), BoosterType::Undo,
+                    count, nullptr);
+        }(this, tileSelectedCount));
+    } else if (state == TutorialState::Tut_BoosterPop) {
+        const int taken = m_mapController ? m_mapController->AutoSelectTilesForTutorial() : 0;
+        StartCoroutine([](MainGameController* self, int count) -> engine::Task {
+            co_await engine::Wait(TIME_TUT_POP_POPUP);
+            if (self->m_tutorial && self->m_uiController)
+                self->m_tutorial->ShowPopUpTutorialBooster(
+                    self->m_uiController->GetBoosterRectTransform(BoosterType::Pop), BoosterType::Pop, count,
+                    nullptr);
+        }(this, taken));
+    }
+}
+
+// ---- surprise gift ----
+
+std::optional<SurpriseGiftStep> MainGameController::ChooseSurpriseGift(
+    const SurpriseGiftConfigDataModel& config, int level, const std::vector<std::int32_t>& offered,
+    const std::function<int(int)>& draw) {
+    const int fixedUpTo = config.LevelMaxFixedGift;
+    const int frequency = config.LevelFrequency;
+    const auto& steps = config.ListSurpriseGift;
+    if (level > fixedUpTo) {
+        if (frequency == 0) return std::nullopt;
+        if (frequency != -1 && (level - fixedUpTo) % frequency != 0) return std::nullopt;
+    }
+    std::optional<SurpriseGiftStep> gift;
+    for (const SurpriseGiftStep& step : steps)
+        if (step.LevelGift == level) {
+            gift = step;
+            break;
+        }
+    if (!gift) {
+        if (level <= fixedUpTo || steps.empty()) return std::nullopt;
+        const int i = std::clamp(draw(int(steps.size())), 0, int(steps.size()) - 1);
+        gift = steps[i];
+    }
+    if (std::find(offered.begin(), offered.end(), level) != offered.end()) return std::nullopt;
+    return gift;
+}
+
+void MainGameController::CheckSurpriseGift() {
+    if (m_tutorialEvent) return;
+    ProfileManager& profile = ProfileManager::Instance();
+    const int level = PlayerLevel();
+    auto gift =
+        ChooseSurpriseGift(GameManager::Instance().SurpriseGiftConfig, level, profile.ListLevelSurpriseGift(),
+                           [](int n) { return engine::Random::Range(0, n); });
+    if (!gift) return;
+    ShowSurpriseGift(gift->GiftConfig);
+    std::vector<std::int32_t> list = profile.ListLevelSurpriseGift();
+    list.push_back(level);
+    profile.SetListLevelSurpriseGift(std::move(list));  // forced save
+}
+
+void MainGameController::ShowSurpriseGift(const GiftConfigDataModel& giftConfig) {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (!popups) return;
+    engine::Node* popup = popups->CreatePopUp(SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f,
+                                              {0, 0}, true, true, false);
+    if (!popup) {
+        engine::Log::Warning(std::string(kTag) + "the surprise gift dialog could not be opened");
+        return;
+    }
+    // The dialog's own controller takes the gift, the button it flies to and this controller.
+    SetupSurpriseGift(*popup, giftConfig);
+}
+
+void MainGameController::SetupSurpriseGift(engine::Node& popup, const GiftConfigDataModel& giftConfig) {
+    // The surprise gift dialog's controller is not in this build yet: the dialog shows its
+    // template without the gift's set-up.
+    engine::Log::Warning(std::string(kTag) + "surprise gift dialog opened without its set-up (" +
+                         popup.Name() + ", gift type " +
+                         std::to_string(static_cast<int>(giftConfig.GiftType)) + " x" +
+                         std::to_string(giftConfig.Amount) + ")");
+}
+
+// ---- leaving ----
 
 void MainGameController::GoHome() {
     engine::Engine* e = GetEngine();

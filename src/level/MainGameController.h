@@ -1,50 +1,105 @@
-// The level controller of the level screen, in its first form: it starts the board, keeps the
-// level's state, and answers the board's win and loss with a small result banner whose button
-// plays the next level or the same one again. Tutorial hooks are in place and do nothing yet.
+// The level controller: one attempt at one level. Starts the board, keeps the level's state,
+// chooses the level's tutorial or offers its surprise gift, answers the board's win (after a
+// short pause, the result board) and loss (the continue board), resumes after a continue,
+// and carries out booster use: the board acts first, then the stock or the coins are charged.
 #pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include "board/IMainGameController.h"
+#include "config/SurpriseGiftConfigDataModel.h"
 #include "engine/scene/Behaviour.h"
+#include "profile/BoosterType.h"
 
 namespace engine {
 class Node;
 }
 
+namespace Brivane {
+class UIBannerAutoResize;
+}
+
 namespace Brivane::Tessly {
 
 class MapController;
+class UIMainGameController;
+class TesslyTutorial;
 
 class MainGameController : public engine::Behaviour, public IMainGameController {
   public:
     static constexpr float TIME_WIN_DELAY = 0.8f;
+    static constexpr float TIME_TUT_UNDO_POPUP = 0.65f;
+    static constexpr float TIME_TUT_POP_POPUP = 1.2f;
+    static constexpr const char* SURPRISE_GIFT_PREFAB = "Prefabs/UI_PopUp_SurpriseGift";
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
 
-    // IMainGameController
+    // --- IMainGameController (the board) ---
     void ChangeGameState(GameState newState) override { CurrentState = newState; }
     bool IsPlayingGame() const override { return CurrentState == GameState::Playing; }
     void OnWinGame() override;
     void OnLoseGame() override;
-    void DisableTutorialGameplay() override {}
-    TutorialState GetTutorialState() const override { return m_tutorialState; }
-    void ShowTutorialBoosterIfMetRequirement(int /*tileSelectedCount*/) override {}
+    void DisableTutorialGameplay() override;
+    TutorialState GetTutorialState() const override;
+    void ShowTutorialBoosterIfMetRequirement(int tileSelectedCount) override;
+
+    // --- the in-game screen and its dialogs ---
+    // Resume after the continue dialog's advertisement: play again and make room in the holder.
+    void OnPlayOnLevel();
+    void OnUndoTile() { UseBooster(BoosterType::Undo); }
+    void OnShuffleMap() { UseBooster(BoosterType::Shuffle); }
+    void OnPopTile() { UseBooster(BoosterType::Pop); }
+    void OnExtraSlot() { UseBooster(BoosterType::ExtraSlot); }
+    void OnAutoSelect() { UseBooster(BoosterType::AutoSelect); }
+    // One use now: nothing unless Playing; nothing is charged when the board refuses.
+    bool UseBooster(BoosterType type);
+    int MaxGoldenValue() const;
+    // The booster whose button a reward kind flies to (by GiftTypeDataModel value).
+    static BoosterType GetBoosterType(int giftType);
+
+    // --- boosters and tutorials ---
+    int LevelUnlockBooster(BoosterType type) const;
+    bool IsClaimedFreeBooster(BoosterType type) const;
+    void GetFreeBoosterFromTut(BoosterType type, int boosterRewardQuantity);
+    void ShowTutorialGameplay();
+    void ShowTutorialBooster(BoosterType type);
+    // The level start's choice of tutorial; none when every unlocked booster was introduced.
+    void InitTutorialEvents();
+    // The booster whose tutorial is due at `level`, or none (after the gameplay tutorial).
+    static std::optional<BoosterType> DueBoosterTutorial(int level,
+                                                         const std::function<int(BoosterType)>& unlock,
+                                                         const std::function<bool(BoosterType)>& claimed);
+
+    // --- surprise gift ---
+    void CheckSurpriseGift();
+    void ShowSurpriseGift(const GiftConfigDataModel& giftConfig);
+    // The gift a level is offered, or none. `draw(n)` picks an index in [0, n).
+    static std::optional<SurpriseGiftStep> ChooseSurpriseGift(const SurpriseGiftConfigDataModel& config,
+                                                              int level,
+                                                              const std::vector<std::int32_t>& offered,
+                                                              const std::function<int(int)>& draw);
 
     MapController* GetMapController() const { return m_mapController; }
-    // The result banner's buttons.
-    void OnButtonNext();
-    void OnButtonRetry();
+    UIMainGameController* GetUIController() const { return m_uiController; }
+    TesslyTutorial* GetTutorial() const { return m_tutorial; }
     // Leaves the level screen for the home screen (the first scene when there is none yet).
     void GoHome();
 
     GameState CurrentState = GameState::Init;
 
   private:
-    void ShowBanner(bool won);
+    bool RunBoardAction(BoosterType type);
+    // Hands the gift, its booster button and this controller to the dialog's controller.
+    void SetupSurpriseGift(engine::Node& popup, const GiftConfigDataModel& giftConfig);
 
     MapController* m_mapController = nullptr;
-    engine::Node* m_banner = nullptr;
-    TutorialState m_tutorialState = TutorialState::None;
-    bool m_won = false;
+    UIMainGameController* m_uiController = nullptr;
+    TesslyTutorial* m_tutorial = nullptr;
+    std::vector<UIBannerAutoResize*> m_bannerResize;
+    std::function<void()> m_tutorialEvent;
 };
 
 }  // namespace Brivane::Tessly

@@ -1,0 +1,84 @@
+// Level-play commands of the scripted driver.
+#include "app/LevelDriver.h"
+
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "framework/SceneID.h"
+#include "level/BoosterUse.h"
+#include "level/MainGameController.h"
+#include "level/TesslyTutorial.h"
+#include "level/UIButtonBooster.h"
+#include "level/UIMainGameController.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+MainGameController* ActiveLevel(engine::Engine& engine) {
+    if (engine.Scenes().ActiveIndex() != SceneID::MainGame) return nullptr;
+    engine::Node* root = engine.Scenes().ActiveRoot();
+    return root ? root->GetBehaviourInChildren<MainGameController>() : nullptr;
+}
+
+const char* TutorialStateName(TutorialState state) {
+    switch (state) {
+        case TutorialState::None:
+            return "None";
+        case TutorialState::Tut_Gameplay:
+            return "Tut_Gameplay";
+        case TutorialState::Tut_BoosterUndo:
+            return "Tut_BoosterUndo";
+        case TutorialState::Tut_BoosterPop:
+            return "Tut_BoosterPop";
+        case TutorialState::Tut_BoosterShuffle:
+            return "Tut_BoosterShuffle";
+        case TutorialState::Tut_BoosterExtraSlot:
+            return "Tut_BoosterExtraSlot";
+        case TutorialState::Tut_BoosterAutoSelect:
+            return "Tut_BoosterAutoSelect";
+    }
+    return "None";
+}
+
+nlohmann::json BoosterEntry(BoosterType type) {
+    const BoosterMark mark = CurrentBoosterMark(type);
+    return {{"locked", mark == BoosterMark::Lock},
+            {"stock", BoosterStock(type)},
+            {"mark", BoosterMarkName(mark)}};
+}
+}  // namespace
+
+void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
+    engine::Engine* e = &engine;
+    driver.AddCommand("booster", [e, &driver](const ScriptDriver::Args& a) -> nlohmann::json {
+        BoosterType type{};
+        if (a.size() != 1 || !ParseBoosterName(a[0], &type))
+            return {{"error", "booster needs a name: Undo, Shuffle, Pop, ExtraSlot or AutoSelect"}};
+        MainGameController* level = ActiveLevel(*e);
+        UIMainGameController* ui = level ? level->GetUIController() : nullptr;
+        if (!ui) return {{"error", "no level is being played"}};
+        engine::Node* button = ui->GetBoosterRectTransform(type);
+        if (!button || ui->GetBooster(type) == nullptr) return {{"error", "the bar has no such button"}};
+        const int coinsBefore = ProfileManager::Instance().Coin();
+        const int stockBefore = BoosterStock(type);
+        nlohmann::json clicked = driver.ClickNode(*button);
+        if (clicked.contains("error")) return clicked;
+        nlohmann::json answer = BoosterEntry(type);
+        answer["ok"] = true;
+        answer["booster"] = GetBoosterInfo(type).Name;
+        answer["stock_before"] = stockBefore;
+        answer["coin_before"] = coinsBefore;
+        answer["coin"] = ProfileManager::Instance().Coin();
+        return answer;
+    });
+    driver.AddStatePart([e](nlohmann::json& s) {
+        MainGameController* level = ActiveLevel(*e);
+        if (!level || !ProfileManager::InstanceIfExists()) return;
+        nlohmann::json bar = nlohmann::json::object();
+        for (BoosterType type : ALL_BOOSTERS) bar[GetBoosterInfo(type).Name] = BoosterEntry(type);
+        s["booster_bar"] = std::move(bar);
+        s["tutorial"] = TutorialStateName(level->GetTutorialState());
+        if (TesslyTutorial* tutorial = level->GetTutorial()) s["tutorial_hand"] = tutorial->IsHandShowing();
+    });
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,60 @@
+// The level's guidance: the tutorial state the board reads, the looping hand pointer of the
+// gameplay tutorial (it visits each tutorial tile in turn, fades out, and starts over until the
+// first tile is moved), and the opening of a booster's tutorial popup when its moment comes.
+// The hand is the "HandTut" node below this behaviour's node; it is hidden until used.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/GameState.h"
+#include "engine/scene/Behaviour.h"
+#include "profile/BoosterType.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class TesslyTutorial : public engine::Behaviour {
+  public:
+    static constexpr int TUT_UNDO_TILE_COUNT = 1;
+    static constexpr int TUT_POP_TILE_COUNT = 3;
+    static constexpr const char* POPUP_PREFAB = "Prefabs/UI_PopUp_TutorialBooster";
+
+    // Pointer timings (seconds).
+    float m_delayInterval = 0.35f;
+    float m_moveDuration = 0.55f;
+    float m_fadeDuration = 0.25f;
+
+    void Awake() override;
+    void OnDisable() override;
+
+    TutorialState CurrentTutorialState() const { return m_tutorialState; }
+    void SetTutorialState(TutorialState state) { m_tutorialState = state; }
+
+    // Starts the pointer over these tiles (nothing with none).
+    void ShowTutorialGameplay(std::vector<engine::Node*> tiles);
+    // Ends the gameplay tutorial when the pointer is showing; records it as finished.
+    void DisableTutorialGameplay();
+    bool IsHandShowing() const;
+    engine::Node* Hand() const { return m_handTut; }
+
+    // Opens the booster's popup over its button when the moment is right for it.
+    void ShowPopUpTutorialBooster(engine::Node* boosterPref, BoosterType type, int tileSelectedCount,
+                                  std::function<void()> onClickBooster);
+    static bool IsMetRequirementTut(BoosterType type, int tileSelectedCount);
+
+  private:
+    engine::Task PointerLoop(std::vector<engine::Node*> tiles);
+    void StopPointer();
+
+    TutorialState m_tutorialState = TutorialState::None;
+    engine::Node* m_handTut = nullptr;
+    std::string m_sequenceId;
+    engine::TaskId m_loopTask = 0;
+    int m_sequenceCount = 0;
+};
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,125 @@
+// Booster button display and press.
+#include "level/UIButtonBooster.h"
+
+#include "ads/AdsManager.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/SoundManager.h"
+#include "level/MainGameController.h"
+
+namespace Brivane::Tessly {
+
+void UIButtonBooster::Awake() {
+    FindParts();
+}
+
+void UIButtonBooster::FindParts() {
+    engine::Node& n = GetNode();
+    m_imgButton = &n;
+    m_imgIcon = n.Find("Icon");
+    m_objBoosters = {n.Find("MarkStock"), n.Find("MarkPrice"), n.Find("MarkAds"), n.Find("MarkLock")};
+    m_txtBoosterCount = n.Find("MarkStock/Count");
+    m_txtBoosterPrice = n.Find("MarkPrice/Price");
+    if (m_imgIcon && m_imgIcon->GetImage()) {
+        std::string name = GetBoosterInfo(m_boosterType).Name;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        m_imgIcon->GetImage()->texture = "Textures/UI/booster_" + name;
+    }
+}
+
+void UIButtonBooster::OnEnable() {
+    ApplyDifficultyBackground();
+}
+
+const std::string& UIButtonBooster::DifficultySprite(int difficulty) const {
+    return m_spriteDifficults[(difficulty >= 0 && difficulty < 3) ? difficulty : 0];
+}
+
+void UIButtonBooster::ApplyDifficultyBackground() {
+    const int level = PlayerLevel();
+    for (const auto& entry : GameManager::Instance().LevelDifficultConfig.ListLevels)
+        if (entry.Level == level) {
+            m_spriteCurrent = DifficultySprite(static_cast<int>(entry.Difficulty));
+            break;
+        }
+    if (m_imgButton && m_imgButton->GetImage() && m_mark != BoosterMark::Lock)
+        m_imgButton->GetImage()->texture = m_spriteCurrent;
+}
+
+int UIButtonBooster::BoosterPrice(BoosterType type) {
+    return Tessly::BoosterPrice(GameManager::Instance().RemoteConfigData(), type);
+}
+
+void UIButtonBooster::DisplayBooster() {
+    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    const bool claimed = IsClaimedFreeBooster(m_boosterType);
+    const int level = PlayerLevel();
+    const int unlock = LevelUnlockBooster(config, m_boosterType);
+    const int stock = BoosterStock(m_boosterType);
+    const int price = Tessly::BoosterPrice(config, m_boosterType);
+    m_mark = ComputeBoosterMark(claimed, level, unlock, stock, PlayerCoin(), price, IsForceRewardBooster());
+    for (std::size_t i = 0; i < m_objBoosters.size(); ++i)
+        if (m_objBoosters[i]) m_objBoosters[i]->SetActive(static_cast<int>(i) == static_cast<int>(m_mark));
+    const bool locked = m_mark == BoosterMark::Lock;
+    if (m_imgButton && m_imgButton->GetImage())
+        m_imgButton->GetImage()->texture = locked ? m_spriteLocked : m_spriteCurrent;
+    if (m_imgIcon) m_imgIcon->opacity = locked ? 0.45f : 1.0f;
+    // A grant not claimed yet shows the lock over the last texts; below the unlock level the
+    // stock text is cleared.
+    if (claimed && level < unlock) {
+        if (m_txtBoosterCount && m_txtBoosterCount->GetText()) m_txtBoosterCount->GetText()->text.clear();
+        return;
+    }
+    if (locked) return;
+    if (m_txtBoosterCount && m_txtBoosterCount->GetText())
+        m_txtBoosterCount->GetText()->text = std::to_string(stock);
+    if (m_txtBoosterPrice && m_txtBoosterPrice->GetText())
+        m_txtBoosterPrice->GetText()->text = std::to_string(price);
+}
+
+void UIButtonBooster::Press(MainGameController* controller) {
+    SoundManager::Instance().PlayButtonSound();
+    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    const BoosterType type = m_boosterType;
+    const BoosterPress press =
+        ComputeBoosterPress(PlayerLevel(), LevelUnlockBooster(config, type), BoosterStock(type), PlayerCoin(),
+                            Tessly::BoosterPrice(config, type), IsForceRewardBooster());
+    switch (press) {
+        case BoosterPress::Nothing:
+            return;
+        case BoosterPress::RewardedAd: {
+            engine::Node* node = &GetNode();
+            AdsManager::Instance().ViewRewardedVideo(
+                [node, type] {
+                    // The button may be gone by the time the advertisement closes.
+                    SetBoosterStock(type, BoosterStock(type) + 1);
+                    if (node->IsLive())
+                        if (auto* b = node->GetBehaviour<UIButtonBooster>()) b->DisplayBooster();
+                },
+                nullptr, GetBoosterInfo(type).Placement, true);
+            return;
+        }
+        case BoosterPress::Use:
+            break;
+    }
+    if (!controller) return;
+    if (type != BoosterType::ExtraSlot) {
+        controller->UseBooster(type);
+        return;
+    }
+    // The extra slot is had once a level: its button shrinks away and the slot follows.
+    engine::Engine* e = GetEngine();
+    if (!e) {
+        controller->UseBooster(type);
+        return;
+    }
+    engine::Tweens::Scale(*e, GetNode(), 0.0f, TIME_EXTRA_SLOT_HIDE).SetEase("OutQuad");
+    StartCoroutine([](MainGameController* c) -> engine::Task {
+        co_await engine::Wait(TIME_EXTRA_SLOT_HIDE);
+        c->UseBooster(BoosterType::ExtraSlot);
+    }(controller));
+}
+
+}  // namespace Brivane::Tessly

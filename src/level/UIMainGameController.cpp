@@ -1,0 +1,349 @@
+// The in-game screen.
+#include "level/UIMainGameController.h"
+
+#include "ads/AdsManager.h"
+#include "board/TesslyConfig.h"
+#include "config/BVGameConfig.h"
+#include "config/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/NodeTweens.h"
+#include "framework/EventDispatcher.h"
+#include "framework/SceneID.h"
+#include "framework/SoundManager.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
+#include "framework/UIPopUpSetting.h"
+#include "level/BoosterUse.h"
+#include "level/LevelSession.h"
+#include "level/MainGameController.h"
+#include "level/UIButtonBooster.h"
+#include "profile/BVPlayerPrefsDefine.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {
+void SetText(engine::Node* node, const std::string& text) {
+    if (node && node->GetText()) node->GetText()->text = text;
+}
+void SetTexture(engine::Node* node, const std::string& texture) {
+    if (node && node->GetImage()) node->GetImage()->texture = texture;
+}
+}  // namespace
+
+void UIMainGameController::Awake() {
+    FindParts();
+    BindButton("OnButtonSetting", &UIMainGameController::OnButtonSetting);
+    BindButton("OnButtonUndo", &UIMainGameController::OnButtonUndo);
+    BindButton("OnButtonShuffle", &UIMainGameController::OnButtonShuffle);
+    BindButton("OnButtonPop", &UIMainGameController::OnButtonPop);
+    BindButton("OnButtonExtraSlot", &UIMainGameController::OnButtonExtraSlot);
+    BindButton("OnButtonAutoSelect", &UIMainGameController::OnButtonAutoSelect);
+    BindButton("OnButtonNextLevel", &UIMainGameController::OnButtonNextLevel);
+}
+
+void UIMainGameController::FindParts() {
+    engine::Node& n = GetNode();
+    m_gameController = n.GetBehaviour<MainGameController>();
+    if (!m_gameController && n.Parent())
+        m_gameController = n.Parent()->GetBehaviourInChildren<MainGameController>();
+    m_tranCanvasTheme = n.FindDeep("ThemeCanvas");
+    m_transBooster = n.FindDeep("BoosterBar");
+    m_boardContinue = n.FindDeep("BoardContinue");
+    m_boardResult = n.FindDeep("BoardResult");
+    m_txtCoin = n.FindDeep("TxtCoin");
+    m_txtGolden = n.FindDeep("TxtGolden");
+    m_txtLevel = n.FindDeep("LevelLabel");
+    m_objCoin = n.FindDeep("CoinBox");
+    m_objGolden = n.FindDeep("GoldenBox");
+    m_vfxTakeGolden = n.FindDeep("VfxTakeGolden");
+    m_imgBoardItemHolder = n.FindDeep("HolderBoard");
+    m_btnNextDebug = n.FindDeep("BtnNextDebug");
+    if (m_transBooster)
+        for (BoosterType type : ALL_BOOSTERS) {
+            const std::string name = std::string("Btn") + GetBoosterInfo(type).Name;
+            if (engine::Node* b = m_transBooster->Find(name)) {
+                UIButtonBooster* button = b->GetBehaviour<UIButtonBooster>();
+                m_boosters[static_cast<int>(type)] =
+                    button ? button : &b->AddBehaviour<UIButtonBooster>(type);
+            }
+        }
+}
+
+void UIMainGameController::BindButton(const char* handler, void (UIMainGameController::*method)()) {
+    std::vector<engine::Node*> stack{&GetNode()};
+    while (!stack.empty()) {
+        engine::Node* node = stack.back();
+        stack.pop_back();
+        if (engine::PointerReceiver* p = node->GetPointer(); p && p->handler == handler)
+            p->onClick = [this, method](const engine::PointerEvent&) { (this->*method)(); };
+        for (const auto& c : node->Children()) stack.push_back(c.get());
+    }
+}
+
+void UIMainGameController::OnEnable() {
+    if (m_listening) return;
+    m_listening = true;
+    EventDispatcher& bus = EventDispatcher::Instance();
+    bus.RegisterListener(BVEventID::CoinChanged,
+                         EventHandler::Bind<&UIMainGameController::DisPlayCoins>(this));
+    bus.RegisterListener(BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
+                         EventHandler::Bind<&UIMainGameController::DisplayGoldens>(this));
+    bus.RegisterListener(BVEventInGame::ON_DISPLAY_BOOSTER,
+                         EventHandler::Bind<&UIMainGameController::DisplayBoosterInformation>(this));
+}
+
+void UIMainGameController::OnDisable() {
+    if (!m_listening || !EventDispatcher::HasInstance()) return;
+    m_listening = false;
+    EventDispatcher& bus = EventDispatcher::Instance();
+    bus.RemoveListener(BVEventID::CoinChanged, EventHandler::Bind<&UIMainGameController::DisPlayCoins>(this));
+    bus.RemoveListener(BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
+                       EventHandler::Bind<&UIMainGameController::DisplayGoldens>(this));
+    bus.RemoveListener(BVEventInGame::ON_DISPLAY_BOOSTER,
+                       EventHandler::Bind<&UIMainGameController::DisplayBoosterInformation>(this));
+}
+
+void UIMainGameController::Start() {
+    UILoadingSceneController::Instance().CloseLoadingScene();
+    DisPlayCoins({});
+    SetupThemes();
+    SetText(m_txtLevel, LevelLabel());
+    DisplayAllBoosters();
+    if (m_transBooster) {
+        m_barRestY = m_transBooster->position.y;
+        m_transBooster->position.y = m_barRestY - BAR_HIDDEN_OFFSET;
+        ShowBooster();
+    }
+    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+    if (m_btnNextDebug) m_btnNextDebug->SetActive(config && config->IsDebugMode);
+}
+
+std::string UIMainGameController::LevelLabel() const {
+    if (GameManager::Instance().IsPlayingDailyMode) {
+        const auto& daily = ProfileManager::Instance().DailyDataModel();
+        const int month = std::clamp(daily.CurrentMonth, 1, 12);
+        return std::string(TesslyConfig::ArrayTextMonths[month - 1]) + " " + std::to_string(daily.CurrentDay);
+    }
+    engine::Engine* e = GetEngine();
+    const std::string word = e ? e->Loc().Text("LEVEL", "Level") : "Level";
+    return word + " " + std::to_string(PlayerLevel());
+}
+
+std::string UIMainGameController::ThemeTemplate(int themeSet, int newThemeID, int currentThemeID) {
+    if (themeSet == 1) {
+        const int id = (newThemeID <= 0 || newThemeID > TesslyConfig::MaxNewThemeId) ? 1 : newThemeID;
+        return "Prefabs/ThemesSet_" + std::to_string(themeSet) + "/bg_theme_" + std::to_string(id);
+    }
+    const int id = currentThemeID < 2 ? 1 : currentThemeID;
+    return "Prefabs/Themes/bg_theme_" + std::to_string(id);
+}
+
+void UIMainGameController::SetupThemes() {
+    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    const bool newSet = config.ThemeSet == 1;
+    const std::string path =
+        ThemeTemplate(config.ThemeSet, config.NewThemeID, ProfileManager::Instance().CurrentThemeID());
+    const std::string& box = newSet ? m_newThemeBoxInfo : m_defaultBoxInfo;
+    SetTexture(m_objCoin, box);
+    SetTexture(m_objGolden, box);
+    SetTexture(m_imgBoardItemHolder, newSet ? m_spriteBoardHolders[0] : m_defaultBoardHolder);
+    engine::Engine* e = GetEngine();
+    if (!e || !m_tranCanvasTheme) return;
+    std::unique_ptr<engine::Node> bg = e->Res().Instantiate(path);
+    if (!bg) {
+        engine::Log::Warning("[UIMainGameController] no theme background " + path + "; the default stays");
+        return;
+    }
+    for (const auto& c : m_tranCanvasTheme->Children()) c->Destroy();
+    m_tranCanvasTheme->AddChild(std::move(bg)).Stretch();
+}
+
+// ---- booster bar ----
+
+void UIMainGameController::ShowBooster() {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_transBooster) return;
+    engine::Node& bar = *m_transBooster;
+    e->Tweens().Kill(&bar);
+    const float x = bar.position.x;
+    const float rest = m_barRestY;
+    engine::Tweens::Move(*e, bar, {x, rest + BAR_OVERSHOOT}, TIME_BOUNCE_LONG)
+        .SetEase("OutQuad")
+        .OnComplete([e, &bar, x, rest] {
+            engine::Tweens::Move(*e, bar, {x, rest}, TIME_BOUNCE_SHORT).SetEase("InQuad");
+        });
+}
+
+void UIMainGameController::HideBooster() {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_transBooster) return;
+    engine::Node& bar = *m_transBooster;
+    e->Tweens().Kill(&bar);
+    const float x = bar.position.x;
+    const float rest = m_barRestY;
+    engine::Tweens::Move(*e, bar, {x, rest + BAR_OVERSHOOT}, TIME_BOUNCE_SHORT)
+        .SetEase("InQuad")
+        .OnComplete([e, &bar, x, rest] {
+            engine::Tweens::Move(*e, bar, {x, rest - BAR_HIDDEN_OFFSET}, TIME_BOUNCE_LONG).SetEase("OutQuad");
+        });
+}
+
+UIButtonBooster* UIMainGameController::GetBooster(BoosterType type) const {
+    const int i = static_cast<int>(type);
+    return (i >= 0 && i < 5) ? m_boosters[i] : nullptr;
+}
+
+engine::Node* UIMainGameController::GetBoosterRectTransform(BoosterType type) const {
+    UIButtonBooster* b = GetBooster(type);
+    if (!b) b = m_boosters[0];
+    return b ? &b->GetNode() : nullptr;
+}
+
+void UIMainGameController::DisplayAllBoosters() {
+    for (BoosterType type : {BoosterType::Pop, BoosterType::Undo, BoosterType::Shuffle,
+                             BoosterType::ExtraSlot, BoosterType::AutoSelect})
+        if (UIButtonBooster* b = GetBooster(type)) b->DisplayBooster();
+}
+
+void UIMainGameController::PressBooster(BoosterType type) {
+    if (UIButtonBooster* b = GetBooster(type)) b->Press(m_gameController);
+}
+
+void UIMainGameController::DisplayBoosterInformation(const EventParam& sender) {
+    engine::Engine* e = GetEngine();
+    if (const auto* type = std::any_cast<BoosterType>(&sender); type && e)
+        if (UIButtonBooster* b = GetBooster(*type)) {
+            engine::Node& node = b->GetNode();
+            e->Tweens().Kill(&node);
+            engine::Tweens::Scale(*e, node, 1.2f, 0.1f).SetEase("InQuad").OnComplete([e, &node] {
+                SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK);
+                engine::Tweens::Scale(*e, node, 1.0f, 0.2f).SetEase("OutQuad");
+            });
+        }
+    DisplayAllBoosters();
+}
+
+// ---- counters ----
+
+void UIMainGameController::DisPlayCoins(const EventParam&) {
+    SetText(m_txtCoin, std::to_string(ProfileManager::Instance().Coin()));
+}
+
+void UIMainGameController::IsGoldenLevel(bool isGoldenMode) {
+    if (m_objCoin) m_objCoin->SetActive(!isGoldenMode);
+    if (m_objGolden) m_objGolden->SetActive(isGoldenMode);
+    if (isGoldenMode) DisplayGoldens(EventParam{0});
+}
+
+void UIMainGameController::DisplayGoldens(const EventParam& sender) {
+    m_currentGoldValue = sender.has_value() ? 0 : m_currentGoldValue + 1;
+    const int max = m_gameController ? m_gameController->MaxGoldenValue() : 0;
+    SetText(m_txtGolden, std::to_string(m_currentGoldValue) + "/" + std::to_string(max));
+    engine::Engine* e = GetEngine();
+    if (!e) return;
+    if (m_vfxTakeGolden) {
+        m_vfxTakeGolden->SetActive(true);
+        m_vfxTakeGolden->opacity = 1;
+        m_vfxTakeGolden->scale = {0.6f, 0.6f};
+        engine::Tweens::Scale(*e, *m_vfxTakeGolden, 1.4f, 0.4f).SetEase("OutQuad");
+        engine::Tweens::Fade(*e, *m_vfxTakeGolden, 0.0f, 0.4f);
+    }
+    if (m_objGolden) {
+        m_objGolden->scale = {1, 1};
+        engine::Tweens::PunchScale(*e, *m_objGolden, {0.2f, 0.2f}, 0.2f, 10, 1.0f);
+    }
+}
+
+// ---- end boards ----
+
+void UIMainGameController::ShowBoardContinue() {
+    OpenBoardContinue();
+}
+
+void UIMainGameController::ContinueGame() {
+    if (m_boardContinue) m_boardContinue->SetActive(false);
+    if (m_gameController) m_gameController->OnPlayOnLevel();
+}
+
+void UIMainGameController::ShowBoardResult() {
+    HideBooster();
+    OpenBoardResult();
+    if (m_gameController && m_gameController->MaxGoldenValue() > 0) {
+        ProfileManager& profile = ProfileManager::Instance();
+        profile.SetGold(profile.Gold() + m_currentGoldValue);
+        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_GOLD, m_currentGoldValue);
+    }
+}
+
+// The result and continue dialogs' controllers are not in this build yet: the screen shows its
+// own small boards, whose buttons play on after an advertisement, restart, go on or go home.
+void UIMainGameController::OpenBoardContinue() {
+    engine::Log::Info("[UIMainGameController] continue board (stand-in until the continue dialog is built)");
+    if (!m_boardContinue) return;
+    m_boardContinue->SetActive(true);
+    auto bind = [this](const char* name, std::function<void()> fn) {
+        if (engine::Node* b = m_boardContinue->FindDeep(name); b && b->GetPointer())
+            b->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
+    };
+    bind("BtnPlayOn", [this] {
+        SoundManager::Instance().PlayButtonSound();
+        AdsManager::Instance().ShowRewardedAds("continue", [this] { ContinueGame(); });
+    });
+    bind("BtnRestart", [] {
+        SoundManager::Instance().PlayButtonSound();
+        if (ProfileManager::Instance().Life() <= 0) {
+            if (UIPopUpManager* popups = UIPopUpManager::Instance())
+                popups->CreatePopupLifeRefill("life_empty");
+            return;
+        }
+        AdsManager::Instance().TesslyShowInterstitial(false);
+        GameManager::Instance().PlayGame("replay");
+    });
+    bind("BtnHome", [] {
+        SoundManager::Instance().PlayButtonSound();
+        AdsManager::Instance().TesslyShowInterstitial(false);
+        UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+    });
+}
+
+void UIMainGameController::OpenBoardResult() {
+    engine::Log::Info("[UIMainGameController] result board (stand-in until the result dialog is built)");
+    if (!m_boardResult) return;
+    m_boardResult->SetActive(true);
+    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/game_win");
+    auto bind = [this](const char* name, std::function<void()> fn) {
+        if (engine::Node* b = m_boardResult->FindDeep(name); b && b->GetPointer())
+            b->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
+    };
+    bind("BtnNext", [] {
+        AdsManager::Instance().TesslyShowInterstitial(false);
+        SoundManager::Instance().PlayButtonSound();
+        GameManager::Instance().PlayGame("next");
+    });
+    bind("BtnHome", [] {
+        AdsManager::Instance().TesslyShowInterstitial(false);
+        SoundManager::Instance().PlayButtonSound();
+        UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+    });
+}
+
+// ---- buttons ----
+
+void UIMainGameController::OnButtonSetting() {
+    SoundManager::Instance().PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        if (auto* setting = popups->CreatePopUp<UIPopUpSetting>(
+                SETTING_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f, {0, 0}, true, true, false))
+            setting->Setup(true);
+}
+
+void UIMainGameController::OnButtonNextLevel() {
+    LevelSession::SetLevel(PlayerLevel() + 1);
+    ProfileManager::Instance().SaveLocalUserData(true);
+    SoundManager::Instance().PlayButtonSound();
+    GameManager::Instance().PlayGame("next");
+}
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,102 @@
+// The screen around the board: level label (or the daily level's date), coin counter or the
+// golden tile counter, the themed background, the booster bar that bounces in at the start and
+// out on a win, the settings button, and the continue and result boards at the end of an
+// attempt. Listens to coin, golden and booster events while enabled; forwards booster presses.
+#pragma once
+#include <array>
+#include <string>
+
+#include "engine/scene/Behaviour.h"
+#include "framework/EventHandler.h"
+#include "profile/BoosterType.h"
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class MainGameController;
+class UIButtonBooster;
+
+class UIMainGameController : public engine::Behaviour {
+  public:
+    static constexpr float TIME_BOUNCE_BOOSTER = 0.5f;
+    static constexpr float TIME_BOUNCE_LONG = 0.33333334f;
+    static constexpr float TIME_BOUNCE_SHORT = 0.16666667f;
+    static constexpr float BAR_HIDDEN_OFFSET = 500.0f;
+    static constexpr float BAR_OVERSHOOT = 50.0f;
+    static constexpr const char* SETTING_PREFAB = "Prefabs/UI_PopUp_Setting";
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // End boards.
+    void ShowBoardContinue();
+    void ContinueGame();
+    void ShowBoardResult();
+    void IsGoldenLevel(bool isGoldenMode);
+    engine::Node* GetBoosterRectTransform(BoosterType type) const;
+    UIButtonBooster* GetBooster(BoosterType type) const;
+    void DisplayAllBoosters();
+    void HideBooster();
+
+    // Event handlers.
+    void DisPlayCoins(const EventParam& sender);
+    void DisplayGoldens(const EventParam& sender);
+    void DisplayBoosterInformation(const EventParam& sender);
+
+    // Buttons.
+    void OnButtonSetting();
+    void OnButtonUndo() { PressBooster(BoosterType::Undo); }
+    void OnButtonShuffle() { PressBooster(BoosterType::Shuffle); }
+    void OnButtonPop() { PressBooster(BoosterType::Pop); }
+    void OnButtonExtraSlot() { PressBooster(BoosterType::ExtraSlot); }
+    void OnButtonAutoSelect() { PressBooster(BoosterType::AutoSelect); }
+    void OnButtonNextLevel();
+
+    void SetGameController(MainGameController* controller) { m_gameController = controller; }
+    int CurrentGoldValue() const { return m_currentGoldValue; }
+    float BarRestingHeight() const { return m_barRestY; }
+    // "Level 12", or the daily level's "March 14".
+    std::string LevelLabel() const;
+    // The themed background template chosen from the settings and the player's theme.
+    static std::string ThemeTemplate(int themeSet, int newThemeID, int currentThemeID);
+
+  private:
+    void FindParts();
+    void BindButton(const char* handler, void (UIMainGameController::*method)());
+    void SetupThemes();
+    void PressBooster(BoosterType type);
+    void ShowBooster();
+    // The end boards' dialogs are handed their screen here.
+    void OpenBoardContinue();
+    void OpenBoardResult();
+
+    MainGameController* m_gameController = nullptr;
+    engine::Node* m_tranCanvasTheme = nullptr;
+    engine::Node* m_transBooster = nullptr;
+    std::array<UIButtonBooster*, 5> m_boosters{};  // by BoosterType
+    engine::Node* m_boardContinue = nullptr;
+    engine::Node* m_boardResult = nullptr;
+    engine::Node* m_txtCoin = nullptr;
+    engine::Node* m_txtGolden = nullptr;
+    engine::Node* m_txtLevel = nullptr;
+    engine::Node* m_objCoin = nullptr;
+    engine::Node* m_objGolden = nullptr;
+    engine::Node* m_vfxTakeGolden = nullptr;
+    engine::Node* m_imgBoardItemHolder = nullptr;
+    engine::Node* m_btnNextDebug = nullptr;
+    std::string m_defaultBoxInfo = "Textures/UI/box_info";
+    std::string m_newThemeBoxInfo = "Textures/UI/box_info_new";
+    std::string m_defaultBoardHolder = "Textures/UI/holder_board";
+    std::array<std::string, 1> m_spriteBoardHolders{"Textures/UI/holder_board_new"};
+
+    float m_barRestY = 0;
+    int m_currentGoldValue = 0;
+    bool m_listening = false;
+};
+
+}  // namespace Brivane::Tessly
