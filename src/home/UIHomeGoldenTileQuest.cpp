@@ -78,17 +78,16 @@ void UIHomeGoldenTileQuest::Awake() {
 
 void UIHomeGoldenTileQuest::Start() {
     Setup();
-    StartCoroutine([](UIHomeGoldenTileQuest* self) -> engine::Task {
-        // The information bar flies its own rewards in first.
-        co_await engine::WaitUntil([self] { return !self->m_userInfo || !self->m_userInfo->IsFlying(); });
-        if (self->GetNode().ActiveSelf() && self->m_timerRunning) co_await self->IEAddGold();
-    }(this));
+    if (m_timerRunning) StartCoroutine(IEAddGold());
 }
 
 void UIHomeGoldenTileQuest::OnDisable() {
     engine::Engine* e = GetEngine();
-    for (engine::Node* item : m_spawned)
-        if (e && item->ActiveSelf()) e->Pool().Return(*item);
+    for (engine::Node* item : m_spawned) {
+        if (!e) break;
+        e->Tweens().Kill(item);  // their callbacks reach back into this panel
+        if (item->ActiveSelf()) e->Pool().Return(*item);
+    }
     m_spawned.clear();
     m_isAnimating = false;
 }
@@ -266,6 +265,8 @@ engine::Task UIHomeGoldenTileQuest::MoveBar(float to, float duration) {
 
 engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     engine::Engine* e = GetEngine();
+    // The information bar flies its own rewards in first.
+    co_await engine::WaitUntil([this] { return !m_userInfo || !m_userInfo->IsFlying(); });
     engine::PreferenceStore& prefs = GameServices::Prefs();
     const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
     if (earned == 0 || !e) {
@@ -279,18 +280,20 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     const float barEnd = m_canGetChest ? 1.0f : (target > 0 ? float(m_currentGold) / float(target) : 0.0f);
 
     std::vector<engine::Node*> golds;
+    std::vector<engine::Node*> gifts;
+    m_landed = 0;
+    m_arrived = 0;
     for (int i = 0; i < earned; ++i) {
         if (engine::Node* g = SpawnItem(GOLD_TEMPLATE, *m_goldParent, {0, 0})) golds.push_back(g);
         co_await engine::Wait(0.2);
     }
     co_await engine::Wait(0.2);
-    auto landed = std::make_shared<int>(0);
     const engine::Vec2 icon = LocalOf(*m_goldParent, m_imgRewardType);
     bool barStarted = false;
     for (auto it = golds.rbegin(); it != golds.rend(); ++it) {
         engine::Node* g = *it;
-        engine::Tweens::Move(*e, *g, icon, 0.5f).OnComplete([this, g, e, landed, target] {
-            ++*landed;
+        engine::Tweens::Move(*e, *g, icon, 0.5f).OnComplete([this, g, e, target] {
+            ++m_landed;
             bool wrapped = false;
             m_shownValue = UIHomeGoldenTileQuestModel::CountUp(m_shownValue, target, &wrapped);
             SetValueText(m_shownValue);
@@ -309,12 +312,11 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     }
     const int sent = int(golds.size());
     co_await engine::Wait(0.4);
-    co_await engine::WaitUntil([landed, sent] { return *landed >= sent; });
+    co_await engine::WaitUntil([this, sent] { return m_landed >= sent; });
 
     if (m_canGetChest) {
         const GiftTypeDataModel type = m_completedGiftType;
         const int count = UIHomeGoldenTileQuestModel::RewardItemCount(m_completedGiftValue);
-        std::vector<engine::Node*> gifts;
         for (int i = 0; i < count; ++i) {
             if (engine::Node* g =
                     SpawnItem(GOLD_TEMPLATE, *m_goldParent, LocalOf(*m_goldParent, m_imgReward))) {
@@ -333,25 +335,30 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
         GetGoldenReward(type, m_completedGiftValue);
         m_canGetChest = false;
         engine::Node* to = m_positionsReward[std::size_t(UIHomeGoldenTileQuestModel::RewardTarget(type))];
-        auto arrived = std::make_shared<int>(0);
         for (auto it = gifts.rbegin(); it != gifts.rend(); ++it) {
             engine::Node* g = *it;
             const engine::Vec2 dest = to ? g->Parent()->WorldToLocal(to->WorldPosition()) : g->position;
-            engine::Tweens::Move(*e, *g, dest, 0.5f).OnComplete([g, e, arrived] {
-                ++*arrived;
+            engine::Tweens::Move(*e, *g, dest, 0.5f).OnComplete([this, g, e] {
+                ++m_arrived;
                 e->Pool().Return(*g);
             });
             co_await engine::Wait(0.2);
         }
         const int giftCount = int(gifts.size());
         co_await engine::Wait(0.4);
-        co_await engine::WaitUntil([arrived, giftCount] { return *arrived >= giftCount; });
+        co_await engine::WaitUntil([this, giftCount] { return m_arrived >= giftCount; });
     }
     SetBar(0);
     const int gold = ProfileManager::Instance().Gold();
     m_shownValue = gold;
     SetValueText(gold);
-    co_await MoveBar(m_maxValueGolden > 0 ? float(gold) / float(m_maxValueGolden) : 0, 1.0f);
+    if (m_fxFillGoldBar) m_fxFillGoldBar->SetActive(true);
+    if (m_goldenSlider)
+        engine::Tweens::FillAmount(
+            *e, *m_goldenSlider,
+            m_maxValueGolden > 0 ? std::clamp(float(gold) / float(m_maxValueGolden), 0.0f, 1.0f) : 0, 1.0f);
+    co_await engine::Wait(1.0);
+    if (m_fxFillGoldBar) m_fxFillGoldBar->SetActive(false);
     m_spawned.clear();
     m_isAnimating = false;
 }

@@ -73,6 +73,8 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     GiftTypeDataModel m_completedGiftType = GiftTypeDataModel::None;
     int m_completedGiftValue = 0;
     int m_shownValue = 0;
+    int m_landed = 0;   // golden items arrived at the bar in this animation
+    int m_arrived = 0;  // gift items arrived at their counter
     bool m_canGetChest = false;
     bool m_isAnimating = false;
     bool m_timerRunning = false;
