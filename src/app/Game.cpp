@@ -15,6 +15,7 @@
 #include "app/HomeDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
+#include "app/ResultDriver.h"
 #include "framework/SoundManager.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
@@ -154,6 +155,7 @@ void Game::RegisterDriver() {
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
     RegisterDebugDriver(*m_driver);
+    RegisterResultDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
