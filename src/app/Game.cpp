@@ -13,6 +13,7 @@
 #include "app/DebugDriver.h"
 #include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
+#include "app/HomeFeaturesDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
 #include "app/ResultDriver.h"
@@ -151,6 +152,7 @@ void Game::RegisterDriver() {
     RegisterAnalyticsDriver(*m_driver);
     RegisterPopupDriver(*m_driver, *m_engine);
     RegisterHomeDriver(*m_driver, *m_engine);
+    RegisterHomeFeaturesDriver(*m_driver, *m_engine);
     RegisterBoardDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
