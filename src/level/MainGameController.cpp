@@ -19,6 +19,7 @@
 #include "level/TesslyTutorial.h"
 #include "level/UIButtonBooster.h"
 #include "level/UIMainGameController.h"
+#include "level/UIPopUpSurpriseGift.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -295,24 +296,20 @@ void MainGameController::CheckSurpriseGift() {
 
 void MainGameController::ShowSurpriseGift(const GiftConfigDataModel& giftConfig) {
     UIPopUpManager* popups = UIPopUpManager::Instance();
-    if (!popups) return;
-    engine::Node* popup = popups->CreatePopUp(SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f,
-                                              {0, 0}, true, true, false);
-    if (!popup) {
+    auto* dialog =
+        popups ? popups->CreatePopUp<UIPopUpSurpriseGift>(
+                     SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f, {0, 0}, true, true, false)
+               : nullptr;
+    if (!dialog) {
         engine::Log::Warning(std::string(kTag) + "the surprise gift dialog could not be opened");
         return;
     }
-    // The dialog's own controller takes the gift, the button it flies to and this controller.
-    SetupSurpriseGift(*popup, giftConfig);
-}
-
-void MainGameController::SetupSurpriseGift(engine::Node& popup, const GiftConfigDataModel& giftConfig) {
-    // The surprise gift dialog's controller is not in this build yet: the dialog shows its
-    // template without the gift's set-up.
-    engine::Log::Warning(std::string(kTag) + "surprise gift dialog opened without its set-up (" +
-                         popup.Name() + ", gift type " +
-                         std::to_string(static_cast<int>(giftConfig.GiftType)) + " x" +
-                         std::to_string(giftConfig.Amount) + ")");
+    // The gift flies to the button of its booster.
+    engine::Node* button =
+        m_uiController
+            ? m_uiController->GetBoosterRectTransform(GetBoosterType(static_cast<int>(giftConfig.GiftType)))
+            : nullptr;
+    dialog->Setup(giftConfig, button, this);
 }
 
 // ---- leaving ----

@@ -92,8 +92,6 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
 
   private:
     bool RunBoardAction(BoosterType type);
-    // Hands the gift, its booster button and this controller to the dialog's controller.
-    void SetupSurpriseGift(engine::Node& popup, const GiftConfigDataModel& giftConfig);
 
     MapController* m_mapController = nullptr;
     UIMainGameController* m_uiController = nullptr;

@@ -38,6 +38,14 @@ engine::Task TesslyTutorial::PointerLoop(std::vector<engine::Node*> tiles) {
     hand.SetWorldPosition(tiles[0]->WorldPosition());
     hand.opacity = 0;
     hand.SetActive(true);
+    // The ring breathes while the pointer shows.
+    if (engine::Node* ring = hand.Find("Ring")) {
+        ring->scale = {1, 1};
+        engine::Tweens::Scale(e, *ring, 1.3f, 0.45f)
+            .SetEase("InOutSine")
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetId(m_sequenceId);
+    }
     for (;;) {
         engine::Tweens::MoveWorld(e, hand, tiles[index]->WorldPosition(), m_moveDuration)
             .SetEase("InOutQuad")

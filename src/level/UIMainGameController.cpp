@@ -1,7 +1,6 @@
 // The in-game screen.
 #include "level/UIMainGameController.h"
 
-#include "ads/AdsManager.h"
 #include "board/TesslyConfig.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
@@ -19,6 +18,8 @@
 #include "level/LevelSession.h"
 #include "level/MainGameController.h"
 #include "level/UIButtonBooster.h"
+#include "level/UIPopUpContinue.h"
+#include "level/UIPopUpResult.h"
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/ProfileManager.h"
 
@@ -50,8 +51,8 @@ void UIMainGameController::FindParts() {
         m_gameController = n.Parent()->GetBehaviourInChildren<MainGameController>();
     m_tranCanvasTheme = n.FindDeep("ThemeCanvas");
     m_transBooster = n.FindDeep("BoosterBar");
-    m_boardContinue = n.FindDeep("BoardContinue");
-    m_boardResult = n.FindDeep("BoardResult");
+    m_boardContinueSlot = n.FindDeep("BoardContinueSlot");
+    m_boardResultSlot = n.FindDeep("BoardResultSlot");
     m_txtCoin = n.FindDeep("TxtCoin");
     m_txtGolden = n.FindDeep("TxtGolden");
     m_txtLevel = n.FindDeep("LevelLabel");
@@ -259,74 +260,38 @@ void UIMainGameController::DisplayGoldens(const EventParam& sender) {
 // ---- end boards ----
 
 void UIMainGameController::ShowBoardContinue() {
-    OpenBoardContinue();
+    engine::Engine* e = GetEngine();
+    if (!m_boardContinue && e && m_boardContinueSlot)
+        m_boardContinue = UIPopUpContinue::Create(*e, *m_boardContinueSlot);
+    if (!m_boardContinue) {
+        engine::Log::Error("[UIMainGameController] the continue board cannot be shown");
+        return;
+    }
+    m_boardContinue->GetNode().SetActive(true);
+    m_boardContinue->Setup(this);
 }
 
 void UIMainGameController::ContinueGame() {
-    if (m_boardContinue) m_boardContinue->SetActive(false);
+    if (m_boardContinue) m_boardContinue->GetNode().SetActive(false);
     if (m_gameController) m_gameController->OnPlayOnLevel();
 }
 
 void UIMainGameController::ShowBoardResult() {
     HideBooster();
-    OpenBoardResult();
+    engine::Engine* e = GetEngine();
+    if (!m_boardResult && e && m_boardResultSlot)
+        m_boardResult = UIPopUpResult::Create(*e, *m_boardResultSlot);
+    if (m_boardResult) {
+        m_boardResult->GetNode().SetActive(true);
+        m_boardResult->Setup();
+    } else {
+        engine::Log::Error("[UIMainGameController] the result board cannot be shown");
+    }
     if (m_gameController && m_gameController->MaxGoldenValue() > 0) {
         ProfileManager& profile = ProfileManager::Instance();
         profile.SetGold(profile.Gold() + m_currentGoldValue);
         BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_GOLD, m_currentGoldValue);
     }
-}
-
-// The result and continue dialogs' controllers are not in this build yet: the screen shows its
-// own small boards, whose buttons play on after an advertisement, restart, go on or go home.
-void UIMainGameController::OpenBoardContinue() {
-    engine::Log::Info("[UIMainGameController] continue board (stand-in until the continue dialog is built)");
-    if (!m_boardContinue) return;
-    m_boardContinue->SetActive(true);
-    auto bind = [this](const char* name, std::function<void()> fn) {
-        if (engine::Node* b = m_boardContinue->FindDeep(name); b && b->GetPointer())
-            b->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
-    };
-    bind("BtnPlayOn", [this] {
-        SoundManager::Instance().PlayButtonSound();
-        AdsManager::Instance().ShowRewardedAds("continue", [this] { ContinueGame(); });
-    });
-    bind("BtnRestart", [] {
-        SoundManager::Instance().PlayButtonSound();
-        if (ProfileManager::Instance().Life() <= 0) {
-            if (UIPopUpManager* popups = UIPopUpManager::Instance())
-                popups->CreatePopupLifeRefill("life_empty");
-            return;
-        }
-        AdsManager::Instance().TesslyShowInterstitial(false);
-        GameManager::Instance().PlayGame("replay");
-    });
-    bind("BtnHome", [] {
-        SoundManager::Instance().PlayButtonSound();
-        AdsManager::Instance().TesslyShowInterstitial(false);
-        UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
-    });
-}
-
-void UIMainGameController::OpenBoardResult() {
-    engine::Log::Info("[UIMainGameController] result board (stand-in until the result dialog is built)");
-    if (!m_boardResult) return;
-    m_boardResult->SetActive(true);
-    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/game_win");
-    auto bind = [this](const char* name, std::function<void()> fn) {
-        if (engine::Node* b = m_boardResult->FindDeep(name); b && b->GetPointer())
-            b->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
-    };
-    bind("BtnNext", [] {
-        AdsManager::Instance().TesslyShowInterstitial(false);
-        SoundManager::Instance().PlayButtonSound();
-        GameManager::Instance().PlayGame("next");
-    });
-    bind("BtnHome", [] {
-        AdsManager::Instance().TesslyShowInterstitial(false);
-        SoundManager::Instance().PlayButtonSound();
-        UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
-    });
 }
 
 // ---- buttons ----

@@ -18,6 +18,8 @@ namespace Brivane::Tessly {
 
 class MainGameController;
 class UIButtonBooster;
+class UIPopUpContinue;
+class UIPopUpResult;
 
 class UIMainGameController : public engine::Behaviour {
   public:
@@ -71,16 +73,15 @@ class UIMainGameController : public engine::Behaviour {
     void SetupThemes();
     void PressBooster(BoosterType type);
     void ShowBooster();
-    // The end boards' dialogs are handed their screen here.
-    void OpenBoardContinue();
-    void OpenBoardResult();
 
     MainGameController* m_gameController = nullptr;
     engine::Node* m_tranCanvasTheme = nullptr;
     engine::Node* m_transBooster = nullptr;
     std::array<UIButtonBooster*, 5> m_boosters{};  // by BoosterType
-    engine::Node* m_boardContinue = nullptr;
-    engine::Node* m_boardResult = nullptr;
+    engine::Node* m_boardContinueSlot = nullptr;
+    engine::Node* m_boardResultSlot = nullptr;
+    UIPopUpContinue* m_boardContinue = nullptr;
+    UIPopUpResult* m_boardResult = nullptr;
     engine::Node* m_txtCoin = nullptr;
     engine::Node* m_txtGolden = nullptr;
     engine::Node* m_txtLevel = nullptr;

@@ -23,7 +23,7 @@ class UIPopUpTutorialBooster : public Brivane::UIPopUp {
     void OnUseBooster();
 
     // Where the instruction panel sits above the button.
-    engine::Vec2 m_intructionOffset{0, 330};
+    engine::Vec2 m_intructionOffset{0, 520};
     engine::Node* Copy() const { return m_copy; }
 
   private:

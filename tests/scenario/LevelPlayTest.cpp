@@ -195,14 +195,22 @@ TEST_F(LevelPlay, ALossOpensTheContinueBoardAndPlayingOnMakesRoom) {
     ASSERT_EQ(taps.size(), 7u);
     std::string script = kStart + "start-level 2\n";
     for (int cell : taps) script += "tap " + std::to_string(cell) + "\nwait 0.1\n";
-    script += "wait 1.5\nstate\nbutton OnButtonPlayOn\nwait 0.5\nad-close\nwait 1\nstate\nquit\n";
+    script += "wait 1.5\nstate\nbutton OnButtonPlayOn\nwait 0.5\nad-close\nwait 1\nstate\n";
+    // The first three holder tiles (a twin and the first of the next twins) went to the pop
+    // area; tapped back, they fill the holder again without a triple.
+    for (int i = 0; i < 3; ++i) script += "tap " + std::to_string(taps[i]) + "\nwait 0.2\n";
+    script += "wait 1.5\nstate\nbutton OnButtonPlayOn\nquit\n";
     auto r = RunFresh(script, args, dir);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
     auto states = States(r);
-    ASSERT_EQ(states.size(), 2u) << r.raw;
+    ASSERT_EQ(states.size(), 3u) << r.raw;
     EXPECT_EQ(states[0]["game_state"], "GameOver");
     EXPECT_EQ(states[0]["holder"].size(), 7u);
     EXPECT_EQ(states[1]["game_state"], "Playing") << r.raw;
     EXPECT_EQ(states[1]["holder"].size(), 4u) << "three tiles left the holder for the pop area";
     EXPECT_EQ(states[1]["level"], 2);
+    EXPECT_EQ(states[2]["game_state"], "GameOver") << "a second loss";
+    EXPECT_EQ(states[2]["holder"].size(), 7u);
+    const auto& playOnAgain = r.answers[r.answers.size() - 2];  // the last is quit's
+    EXPECT_TRUE(playOnAgain.contains("clicked")) << "the continue board is offered again: " << playOnAgain;
 }
