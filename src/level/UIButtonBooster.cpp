@@ -109,17 +109,19 @@ void UIButtonBooster::Press(MainGameController* controller) {
         controller->UseBooster(type);
         return;
     }
-    // The extra slot is had once a level: its button shrinks away and the slot follows.
+    // The extra slot is had once a level: its button shrinks away and the slot follows. A press
+    // while the board is busy or the level is over does nothing, so the button is not lost.
     engine::Engine* e = GetEngine();
     if (!e) {
         controller->UseBooster(type);
         return;
     }
+    if (!controller->IsPlayingGame()) return;
     engine::Tweens::Scale(*e, GetNode(), 0.0f, TIME_EXTRA_SLOT_HIDE).SetEase("OutQuad");
-    StartCoroutine([](MainGameController* c) -> engine::Task {
+    StartCoroutine([](UIButtonBooster* self, MainGameController* c) -> engine::Task {
         co_await engine::Wait(TIME_EXTRA_SLOT_HIDE);
-        c->UseBooster(BoosterType::ExtraSlot);
-    }(controller));
+        if (!c->UseBooster(BoosterType::ExtraSlot)) self->GetNode().scale = {1, 1};
+    }(this, controller));
 }
 
 }  // namespace Brivane::Tessly

@@ -214,3 +214,21 @@ TEST_F(LevelPlay, ALossOpensTheContinueBoardAndPlayingOnMakesRoom) {
     const auto& playOnAgain = r.answers[r.answers.size() - 2];  // the last is quit's
     EXPECT_TRUE(playOnAgain.contains("clicked")) << "the continue board is offered again: " << playOnAgain;
 }
+
+TEST_F(LevelPlay, ExtraSlotPressedWhileTheBoardIsBusyKeepsItsButton) {
+    auto [cell1, unused] = FreeCells(1, kSeed, dir);
+    std::string script = kStart + "tap " + std::to_string(cell1) + "\nwait 1\n";
+    for (int level : {3, 6, 9}) script += "start-level " + std::to_string(level) + "\n";
+    // Shuffle's tutorial: its copy in the popup starts a shuffle, and the board is Waiting.
+    script += "wait 1\nbutton OnUseBooster\nwait 0.2\nstate\nbooster ExtraSlot\nwait 0.5\nstate\n";
+    script += "wait 1.5\nbooster ExtraSlot\nwait 0.6\nstate\nquit\n";
+    auto r = RunFresh(script, kSeed, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    auto states = States(r);
+    ASSERT_EQ(states.size(), 3u) << r.raw;
+    EXPECT_EQ(states[0]["game_state"], "Waiting");
+    EXPECT_EQ(states[1]["booster_bar"]["ExtraSlot"]["stock"], 3) << "nothing spent while the board is busy";
+    EXPECT_EQ(states[1]["slots"], 7);
+    EXPECT_EQ(states[2]["booster_bar"]["ExtraSlot"]["stock"], 2) << "the button is still there to press";
+    EXPECT_EQ(states[2]["slots"], 8);
+}
