@@ -29,9 +29,11 @@ Affine Affine::Make(Vec2 t, float rotationDeg, Vec2 s) {
 Node::Node(std::string name) : m_name(std::move(name)) {}
 
 Node::~Node() {
-    // Children first, so their callbacks still see their parent.
-    while (!m_children.empty()) m_children.pop_back();
+    // Every behaviour of the subtree is told first, while the whole subtree still exists,
+    // so OnDisable / OnDestroy may still touch child nodes; then the memory goes.
     FireDestroy();
+    while (!m_children.empty()) m_children.pop_back();
+    if (m_engine) m_engine->ForgetNode(this);
 }
 
 std::string Node::Path() const {
@@ -309,15 +311,18 @@ void Node::Destroy() {
 }
 
 void Node::FireDestroy() {
-    for (auto& b : m_behaviours) {
-        if (b->m_live) {
-            b->m_live = false;
-            b->OnDisable();
+    if (m_destroyFired) return;
+    m_destroyFired = true;
+    for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
+        Behaviour& b = *m_behaviours[i];
+        if (b.m_live) {
+            b.m_live = false;
+            b.OnDisable();
         }
-        if (b->m_awoken) b->OnDestroy();
+        if (b.m_awoken) b.OnDestroy();
     }
     for (auto& b : m_behaviours) b->StopAllCoroutines();
-    if (m_engine) m_engine->ForgetNode(this);
+    for (std::size_t i = 0; i < m_children.size(); ++i) m_children[i]->FireDestroy();
 }
 
 }  // namespace engine

@@ -149,6 +149,7 @@ private:
     bool m_alive = false;  // live and active in hierarchy: behaviours enabled
     bool m_liveRoot = false;
     bool m_pendingDestroy = false;
+    bool m_destroyFired = false;  // OnDisable/OnDestroy already told
     Engine* m_engine = nullptr;  // set on live roots
     std::unique_ptr<Image> m_image;
     std::unique_ptr<Text> m_text;

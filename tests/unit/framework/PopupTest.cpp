@@ -113,7 +113,7 @@ TEST_F(PopupTest, BackdropStaysWhileAnyShownPopupIsLeft) {
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(manager->IsBlackBGShown());
     engine.Advance(0.5);
-    Click(b->FindDeep("BtnOk"));
+    Click(b->FindDeep("BtnClose"));
     EXPECT_FALSE(b->ActiveSelf());
     EXPECT_TRUE(manager->IsBlackBGShown());
     EXPECT_TRUE(manager->IsAnyPopupActive());
