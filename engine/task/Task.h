@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -103,6 +104,15 @@ struct WaitPredicate {
 inline WaitSeconds Wait(double seconds) { return {seconds, false}; }
 inline WaitSeconds WaitRealtime(double seconds) { return {seconds, true}; }
 inline WaitNextFrame NextFrame() { return {}; }
-inline WaitPredicate WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+// g++ 12 destroys a lambda temporary of a co_await expression twice, so a predicate written
+// inside `co_await WaitUntil(...)` may capture only what needs no destructor (this, pointers,
+// numbers, references). Keep owning values (shared_ptr, strings) in the task's own locals and
+// capture a pointer to them.
+template <class F>
+WaitPredicate WaitUntil(F predicate) {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "capture only this, pointers, numbers or references in a WaitUntil predicate");
+    return {std::function<bool()>(std::move(predicate))};
+}
 
 }  // namespace engine

@@ -290,7 +290,8 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
         });
     }
     const int expected = int(coins.size());
-    co_await engine::WaitUntil([landed, expected] { return *landed >= expected; });
+    const int* landedCount = landed.get();  // the shared count lives as long as this task
+    co_await engine::WaitUntil([landedCount, expected] { return *landedCount >= expected; });
 }
 
 engine::Task UIUserInformation::FlyLives(int earned) {
