@@ -33,7 +33,7 @@ Node::~Node() {
     // so OnDisable / OnDestroy may still touch child nodes; then the memory goes.
     FireDestroy();
     while (!m_children.empty()) m_children.pop_back();
-    if (m_engine) m_engine->ForgetNode(this);
+    if (Engine* engine = GetEngine()) engine->ForgetNode(this);
 }
 
 std::string Node::Path() const {
@@ -214,10 +214,11 @@ PointerReceiver& Node::AddPointer() {
 }
 
 Engine* Node::GetEngine() const {
-    const Node* n = this;
-    while (n->m_parent) n = n->m_parent;
-    if (n->m_liveRoot) return n->m_engine;
-    return m_engine;  // the engine this node last lived in
+    // The nearest engine up the tree: a live root's, or the one a node last lived in
+    // (so a node that never became active is still forgotten by the engine it was made in).
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n->m_engine) return n->m_engine;
+    return nullptr;
 }
 
 void Node::MakeLiveRoot(Engine* engine) {
