@@ -32,13 +32,15 @@ void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
         board->AddBehaviour<TextureStoreController>();
         board->AddBehaviour<MapController>();
     }
-    if (engine::Node* safe = node.Find("SafeArea")) {
-        auto& banner = node.AddBehaviour<UIBannerAutoResize>();
-        banner.m_isAutoResize = false;  // the level controller resizes from the banner's level on
-        banner.m_boardResizer = safe;
-        banner.m_bottomAd = node.Find("BannerBottom");
-        banner.m_topAd = node.Find("BannerTop");
-    }
+    // The board and the overlay of bars make room for a banner together.
+    for (const char* area : {"Board", "Overlay"})
+        if (engine::Node* resized = node.Find(area)) {
+            auto& banner = node.AddBehaviour<UIBannerAutoResize>();
+            banner.m_isAutoResize = false;  // the level controller resizes from the banner's level on
+            banner.m_boardResizer = resized;
+            banner.m_bottomAd = node.Find("BannerBottom");
+            banner.m_topAd = node.Find("BannerTop");
+        }
     if (engine::Node* tutorial = node.FindDeep("Tutorial")) tutorial->AddBehaviour<TesslyTutorial>();
     node.AddBehaviour<UIMainGameController>();
     // Last: it finds the board, the screen and the tutorial when it wakes.

@@ -40,7 +40,8 @@ void MainGameController::Awake() {
     m_uiController = n.GetBehaviourInChildren<UIMainGameController>();
     if (m_uiController) m_uiController->SetGameController(this);
     m_tutorial = n.GetBehaviourInChildren<TesslyTutorial>();
-    if (auto* banner = n.GetBehaviourInChildren<UIBannerAutoResize>()) m_bannerResize.push_back(banner);
+    for (const auto& b : n.Behaviours())
+        if (auto* banner = dynamic_cast<UIBannerAutoResize*>(b.get())) m_bannerResize.push_back(banner);
 }
 
 void MainGameController::Start() {
