@@ -1,6 +1,6 @@
 // The level controller on a headless level screen: a win reports and advances the main track
 // 0.8 s after the last match, while a daily level's win leaves both alone; a loss ends play
-// until a continue.
+// until a continue; the label shows a daily level's date and the coins follow the profile.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include "level/LevelScene.h"
 #include "level/LevelSession.h"
 #include "level/MainGameController.h"
+#include "level/UIMainGameController.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
@@ -139,6 +140,23 @@ TEST_F(LevelController, LossEndsPlayUntilAContinue) {
     EXPECT_FALSE(c->UseBooster(BoosterType::Shuffle)) << "no booster acts after the end";
     c->OnPlayOnLevel();
     EXPECT_EQ(c->CurrentState, GameState::Playing);
+}
+
+TEST_F(LevelController, LabelShowsTheDailyDateAndCoinsFollowTheProfile) {
+    auto& daily = ProfileManager::Instance().DailyDataModel();
+    daily.CurrentYear = 2026;
+    daily.CurrentMonth = 3;
+    daily.CurrentDay = 14;
+    GameManager::Instance().IsPlayingDailyMode = true;
+    MainGameController* c = StartLevel(2);
+    ASSERT_NE(c, nullptr);
+    engine::Node* root = m_engine->Scenes().ActiveRoot();
+    EXPECT_EQ(root->FindDeep("LevelLabel")->GetText()->text, "March 14");
+    GameManager::Instance().IsPlayingDailyMode = false;
+    EXPECT_EQ(c->GetUIController()->LevelLabel(), "Level 2");
+    // A coin change made anywhere shows at once.
+    ProfileManager::Instance().CurrencyCoinEarn(40, ProfileManager::CURRENCY_ADS);
+    EXPECT_EQ(root->FindDeep("TxtCoin")->GetText()->text, std::to_string(ProfileManager::Instance().Coin()));
 }
 
 }  // namespace
