@@ -239,7 +239,7 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         return TileAnswer(*t.tile);
     });
     // The board side of a booster, free of charge (the booster bar adds prices and counters).
-    driver.AddCommand("booster", [e](const ScriptDriver::Args& a) {
+    driver.AddCommand("board-booster", [e](const ScriptDriver::Args& a) {
         if (a.size() != 1) return Error("booster needs one of undo, shuffle, pop, extraslot, autoselect");
         MainGameController* level = ActiveLevel(*e);
         MapController* map = level ? level->GetMapController() : nullptr;

@@ -14,6 +14,7 @@
 #include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
 #include "app/HomeFeaturesDriver.h"
+#include "app/LevelDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
 #include "app/ResultDriver.h"
@@ -154,6 +155,7 @@ void Game::RegisterDriver() {
     RegisterHomeDriver(*m_driver, *m_engine);
     RegisterHomeFeaturesDriver(*m_driver, *m_engine);
     RegisterBoardDriver(*m_driver, *m_engine);
+    RegisterLevelDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
     RegisterDebugDriver(*m_driver);

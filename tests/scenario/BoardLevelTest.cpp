@@ -160,9 +160,9 @@ TEST_F(BoardLevel, BoostersThroughTheDriverReportRefusalsAndTheirState) {
     const int a = first["board"][0]["cell"], b = first["board"][1]["cell"];
     const std::string script =
         kStart + "start-level 1\ntap " + std::to_string(a) +
-        "\nwait 0.6\nstate\nbooster undo\nbooster undo\nwait 0.6\ntap " + std::to_string(a) +
+        "\nwait 0.6\nstate\nboard-booster undo\nboard-booster undo\nwait 0.6\ntap " + std::to_string(a) +
         "\nwait 0.6\ntap " + std::to_string(b) +
-        "\nwait 0.6\nbooster pop\nwait 0.6\nstate\nbooster undo\nbooster hammer\nquit\n";
+        "\nwait 0.6\nboard-booster pop\nwait 0.6\nstate\nboard-booster undo\nboard-booster hammer\nquit\n";
     auto r = RunScript(script, kAssets, dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
     std::vector<nlohmann::json> boosters, states;
