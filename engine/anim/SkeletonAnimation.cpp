@@ -119,6 +119,14 @@ bool SkeletonAnimation::Load() {
     return true;
 }
 
+// A part is as large as its picture, also when a skin or a frame changes the picture.
+void SkeletonAnimation::FitToSprite(Node& part) const {
+    Engine* engine = GetEngine();
+    if (!engine || !engine->Canvas() || !part.GetImage() || part.GetImage()->texture.empty()) return;
+    TextureInfo t = engine->Canvas()->Texture(part.GetImage()->texture);
+    if (t.id) part.size = {float(t.width), float(t.height)};
+}
+
 bool SkeletonAnimation::SetSkin(const std::string& skin) {
     if (!m_loaded) m_loaded = Load();
     auto it = m_skins.find(skin);
@@ -129,7 +137,10 @@ bool SkeletonAnimation::SetSkin(const std::string& skin) {
     for (auto& [name, pose] : it->second) {
         m_rest[name] = pose;
         if (auto p = m_parts.find(name); p != m_parts.end() && p->second->GetImage())
+        {
             p->second->GetImage()->texture = pose.sprite;
+            FitToSprite(*p->second);
+        }
     }
     Apply();
     return true;
@@ -223,7 +234,10 @@ void SkeletonAnimation::Apply() {
         n->rotation = -q.rotation;
         n->scale = {q.scaleX, q.scaleY};
         n->opacity = q.alpha;
-        if (n->GetImage() && n->GetImage()->texture != q.sprite) n->GetImage()->texture = q.sprite;
+        if (n->GetImage() && n->GetImage()->texture != q.sprite) {
+            n->GetImage()->texture = q.sprite;
+            FitToSprite(*n);
+        }
     }
 }
 

@@ -58,6 +58,7 @@ private:
     bool Load();
     void Apply();
     static float Sample(const Track& t, float time);
+    void FitToSprite(Node& part) const;
 
     std::string m_rigPath;
     bool m_loaded = false, m_loop = false, m_unscaled = false;
