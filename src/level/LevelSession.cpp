@@ -1,6 +1,11 @@
 // The level screen's view of the player.
 #include "level/LevelSession.h"
 
+#include "config/BVGameConfig.h"
+#include "config/GameManager.h"
+#include "profile/DailyLevelData.h"
+#include "profile/ProfileManager.h"
+
 #include <algorithm>
 
 namespace Brivane::Tessly {
@@ -48,6 +53,23 @@ BoardContext LevelSession::MakeBoardContext() {
     BoardContext context;
     context.Level = Level();
     context.ListTileID = ListTileID();
+    // The managers exist in the game; plain board tests run without them.
+    if (auto* game = GameManager::InstanceIfExists()) {
+        context.IsPlayingDailyMode = game->IsPlayingDailyMode;
+        context.CheckIsOpenGoldenMap = [] { GameManager::Instance().CheckIsOpenGoldenMap(); };
+        context.GoldenTilesData = game->GoldenTilesData();
+        context.VersionLevelData = game->RemoteConfigData().VersionLevelData;
+    }
+    if (auto* profile = ProfileManager::InstanceIfExists()) {
+        context.IsEnableGoldenMode = [] { return ProfileManager::Instance().IsEnableGoldenMode(); };
+        if (context.IsPlayingDailyMode)
+            context.DailyLevelIndex = DailyLevelData::GetDailyLevelIndex(profile->DailyDataModel());
+    }
+    if (auto* config = BVGameConfig::InstanceIfExists(); config && config->IsDebugMode) {
+        context.IsDebugMode = true;
+        context.DebugConfig.VersionData = config->DebugConfig.VersionData;
+        context.DebugConfig.UseNewData = config->DebugConfig.UseNewData;
+    }
     return context;
 }
 
