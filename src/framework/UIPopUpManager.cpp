@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/Common.h"
+#include "framework/GameServices.h"
 #include "framework/UIExtensions.h"
 #include "framework/UIPopUpNotification.h"
 #include "framework/UIPopUpRateUs.h"
@@ -47,7 +48,9 @@ void UIPopUpManager::RegisterController(const std::string& templateName, Control
 }
 
 UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot) {
+    // A screen is often built before its scene goes live: fall back to the game's engine.
     engine::Engine* e = screenRoot.GetEngine();
+    if (!e) e = GameServices::Engine();
     std::unique_ptr<engine::Node> canvas = e ? e->Res().Instantiate(kCanvasPrefab) : nullptr;
     if (!canvas) {
         Common::LogErrorTag(kTag, "no popup layer template; building a bare one");
