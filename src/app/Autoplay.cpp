@@ -1,0 +1,300 @@
+// The reference player. It reads the game through the driver's state, acts through the
+// driver's commands and the real hit test, and never touches the game's logic directly,
+// so what it plays is what a player would play.
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "engine/scene/Node.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+long PeakMemoryKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kMaxStepsPerAttempt = 4000;
+constexpr int kMaxBoostersPerAttempt = 4;
+constexpr int kMaxContinuesPerAttempt = 1;
+const char* const kBoosterOrder[] = {"Undo", "Pop", "ExtraSlot", "Shuffle", "AutoSelect"};
+
+struct Button {
+    std::string handler;
+    engine::Node* node = nullptr;
+};
+
+void Collect(engine::Node& node, std::vector<engine::Node*>& out) {
+    if (!node.ActiveSelf() || node.IsPendingDestroy()) return;
+    if (engine::PointerReceiver* p = node.GetPointer(); p && p->interactable && !p->handler.empty())
+        out.push_back(&node);
+    for (const auto& child : node.Children()) Collect(*child, out);
+}
+
+class Player {
+  public:
+    Player(Game& game, std::ostream& out) : m_driver(game.Driver()), m_engine(game.GetEngine()), m_out(out) {}
+
+    bool Play(int levels, AutoplaySummary& sum) {
+        const double start = m_engine.Clock().UnscaledTime();
+        while (sum.levels < levels) {
+            if (!Attempt(sum)) {
+                Finish(sum, start);
+                return false;
+            }
+            ProfileManager::Instance().SaveLocalUserData(true);
+            ProfileManager& p = ProfileManager::Instance();
+            m_out << json{{"autoplay", "saved"},
+                          {"levels", sum.levels},
+                          {"won", sum.won},
+                          {"level", p.Level()},
+                          {"coin", p.Coin()}}
+                         .dump()
+                  << '\n';
+            m_out.flush();
+        }
+        sum.ok = true;
+        Finish(sum, start);
+        return true;
+    }
+
+  private:
+    json Do(const std::string& line) { return m_driver.Execute(line); }
+    void Wait(double seconds) { Do("wait " + std::to_string(seconds)); }
+
+    void Finish(AutoplaySummary& sum, double start) {
+        ProfileManager& p = ProfileManager::Instance();
+        sum.coin = p.Coin();
+        sum.level = p.Level();
+        sum.simulatedSeconds = m_engine.Clock().UnscaledTime() - start;
+        sum.peakMemoryKb = PeakMemoryKb();
+        json j{{"autoplay", "summary"},
+               {"ok", sum.ok},
+               {"levels", sum.levels},
+               {"won", sum.won},
+               {"lost", sum.lost},
+               {"continues", sum.continues},
+               {"boosters", sum.boosters},
+               {"coin", sum.coin},
+               {"level", sum.level},
+               {"simulated_seconds", sum.simulatedSeconds},
+               {"peak_memory_kb", sum.peakMemoryKb}};
+        if (!sum.error.empty()) j["error"] = sum.error;
+        m_out << j.dump() << '\n';
+        m_out.flush();
+    }
+
+    // Shown buttons the hit test reaches, topmost first.
+    std::vector<Button> ShownButtons() {
+        std::vector<engine::Node*> all;
+        for (engine::Node* root : m_engine.Roots())
+            if (root && root->ActiveInHierarchy()) Collect(*root, all);
+        std::vector<Button> out;
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            engine::Node& n = **it;
+            if (!n.ActiveInHierarchy()) continue;
+            if (m_engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n)
+                out.push_back({n.GetPointer()->handler, &n});
+        }
+        return out;
+    }
+
+    // Clicks the first shown button whose handler comes first in `preferred`.
+    bool ClickPreferred(const std::vector<std::string>& preferred, std::string* clicked = nullptr) {
+        const std::vector<Button> shown = ShownButtons();
+        for (const std::string& h : preferred)
+            for (const Button& b : shown)
+                if (b.handler == h) {
+                    m_driver.ClickNode(*b.node);
+                    Wait(0.1);
+                    if (clicked) *clicked = h;
+                    return true;
+                }
+        return false;
+    }
+
+    // One attempt at a level, from wherever the game stands to the end of its end board.
+    bool Attempt(AutoplaySummary& sum) {
+        m_boostersThisAttempt = 0;
+        m_continuesThisAttempt = 0;
+        m_triedThisAttempt.clear();
+        int homeTries = 0;
+        for (int step = 0; step < kMaxStepsPerAttempt; ++step) {
+            const json s = m_driver.State();
+            const std::string scene = s.value("scene", "");
+            if (s.contains("ads") && s["ads"].is_object() && !s["ads"].value("showing", json()).is_null()) {
+                Do("ad-close");
+                Wait(0.2);
+                continue;
+            }
+            const json& result = s.contains("result") ? s["result"] : json();
+            if (scene == "MainGame" && result.is_object()) {
+                const std::string board = result.value("board", "");
+                if (board == "result") {
+                    if (result.contains("chest_claim")) {
+                        if (!ClickPreferred({"OnButtonClaim"})) Wait(0.3);
+                        continue;
+                    }
+                    // Every fifth win goes through the home screen, the rest straight on.
+                    const bool home = (sum.won + 1) % 5 == 0;
+                    std::string clicked;
+                    if (ClickPreferred(home ? std::vector<std::string>{"OnButtonHome", "OnButtonNext"}
+                                            : std::vector<std::string>{"OnButtonNext", "OnButtonHome"},
+                                       &clicked)) {
+                        ++sum.won;
+                        ++sum.levels;
+                        Wait(1.0);
+                        return true;
+                    }
+                    Wait(0.3);
+                    continue;
+                }
+                if (board == "continue") {
+                    if (m_continuesThisAttempt < kMaxContinuesPerAttempt &&
+                        ClickPreferred({"OnButtonPlayOn"})) {
+                        ++m_continuesThisAttempt;
+                        ++sum.continues;
+                        Wait(0.5);
+                        continue;
+                    }
+                    std::string clicked;
+                    if (ClickPreferred(
+                            {"OnButtonGiveUp", "OnButtonCloseLoseBoard", "OnButtonHome", "OnButtonRestart"},
+                            &clicked)) {
+                        if (clicked == "OnButtonGiveUp" || clicked == "OnButtonCloseLoseBoard") {
+                            Wait(0.5);
+                            continue;  // the lose board follows
+                        }
+                        ++sum.lost;
+                        ++sum.levels;
+                        Wait(1.0);
+                        return true;
+                    }
+                    Wait(0.3);
+                    continue;
+                }
+            }
+            if (s.contains("popups") && !s["popups"].empty()) {
+                if (!HandlePopup()) Wait(0.3);
+                continue;
+            }
+            if (scene == "MainGame" && s.value("game_state", "") == "Playing") {
+                PlayStep(s, sum);
+                continue;
+            }
+            if (scene == "MenuHome") {
+                ++homeTries;
+                if (homeTries % 4 == 0) Do("clock 1800");  // no lives: let them come back
+                if (!ClickPreferred({"OnButtonPlay"})) Wait(0.3);
+                Wait(1.0);
+                continue;
+            }
+            Wait(0.3);
+        }
+        const json s = m_driver.State();
+        std::string shown;
+        for (const Button& b : ShownButtons()) shown += " " + b.handler;
+        sum.error = "stuck after " + std::to_string(kMaxStepsPerAttempt) + " steps in " +
+                    s.value("scene", "?") + " (" + s.value("game_state", json("-")).dump() + ", popups " +
+                    s.value("popups", json()).dump() + ", result " + s.value("result", json()).dump() +
+                    ", holder " + std::to_string(s.value("holder", json::array()).size()) + "/" +
+                    s.value("slots", json()).dump() + ", buttons" + shown + ")";
+        return false;
+    }
+
+    bool HandlePopup() {
+        return ClickPreferred({"OnUseBooster", "OnButtonClaim", "OnClickReward", "OnClickClaim",
+                               "OnButtonRefill", "OnButtonAds", "OnButtonClosePopUp", "OnButtonNever",
+                               "OnButtonCancel"});
+    }
+
+    void PlayStep(const json& s, AutoplaySummary& sum) {
+        std::map<int, int> inHolder, onBoard;
+        for (const auto& h : s.value("holder", json::array())) ++inHolder[h.value("tile", 0)];
+        std::vector<std::pair<int, int>> free;  // cell, tile
+        for (const auto& t : s.value("board", json::array()))
+            if (t.value("tile_state", "") == "NORMAL" && t.value("cell_state", "") == "NORMAL") {
+                free.emplace_back(t.value("cell", 0), t.value("tile", 0));
+                ++onBoard[t.value("tile", 0)];
+            }
+        const int holderCount = int(s.value("holder", json::array()).size());
+        const int room = s.value("slots", 7) - holderCount;
+        // Completing a triple first, then tiles whose twins are on the board.
+        std::stable_sort(free.begin(), free.end(), [&](const auto& a, const auto& b) {
+            const int sa = inHolder[a.second] * 10 + onBoard[a.second];
+            const int sb = inHolder[b.second] * 10 + onBoard[b.second];
+            return sa > sb;
+        });
+        auto safe = [&](int tile) {
+            const int have = inHolder[tile];
+            if (room >= 3) return true;
+            if (room == 2) return have >= 1 && have + onBoard[tile] >= 3;
+            return have >= 2;
+        };
+        const bool stuck = free.empty() || !safe(free.front().second);
+        if (stuck && holderCount > 0 && m_boostersThisAttempt < kMaxBoostersPerAttempt && UseBooster(s, sum))
+            return;
+        for (const auto& [cell, tile] : free) {
+            if (!Do("tap " + std::to_string(cell)).contains("error")) {
+                Wait(0.25);
+                return;
+            }
+        }
+        Wait(0.3);
+    }
+
+    bool UseBooster(const json& s, AutoplaySummary& sum) {
+        const json bar = s.value("booster_bar", json::object());
+        for (const char* name : kBoosterOrder) {
+            if (!bar.contains(name) || bar[name].value("locked", true)) continue;
+            if (m_triedThisAttempt.count(name) && bar[name].value("stock", 0) == 0) continue;
+            m_triedThisAttempt.insert(name);
+            const json a = Do(std::string("booster ") + name);
+            if (a.contains("error")) continue;
+            ++m_boostersThisAttempt;
+            if (a.value("stock", 0) < a.value("stock_before", 0) ||
+                a.value("coin", 0) < a.value("coin_before", 0)) {
+                ++sum.boosters;
+                Wait(0.5);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ScriptDriver& m_driver;
+    engine::Engine& m_engine;
+    std::ostream& m_out;
+    int m_boostersThisAttempt = 0;
+    int m_continuesThisAttempt = 0;
+    std::set<std::string> m_triedThisAttempt;
+};
+
+}  // namespace
+
+bool RunAutoplay(Game& game, int levels, std::ostream& out, AutoplaySummary* summary) {
+    game.GetEngine().Step(0);  // the first scene is applied between frames
+    AutoplaySummary local;
+    AutoplaySummary& sum = summary ? *summary : local;
+    Player player(game, out);
+    return player.Play(std::max(levels, 0), sum);
+}
+
+}  // namespace Brivane::Tessly
