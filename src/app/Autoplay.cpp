@@ -91,6 +91,7 @@ class Player {
                {"won", sum.won},
                {"lost", sum.lost},
                {"continues", sum.continues},
+               {"abandoned", sum.abandoned},
                {"boosters", sum.boosters},
                {"coin", sum.coin},
                {"level", sum.level},
@@ -135,7 +136,10 @@ class Player {
         m_boostersThisAttempt = 0;
         m_continuesThisAttempt = 0;
         m_triedThisAttempt.clear();
+        m_abandoning = false;
+        m_idleSteps = 0;
         int homeTries = 0;
+        int popupSteps = 0;
         for (int step = 0; step < kMaxStepsPerAttempt; ++step) {
             const json s = m_driver.State();
             const std::string scene = s.value("scene", "");
@@ -144,6 +148,22 @@ class Player {
                 Wait(0.2);
                 continue;
             }
+            if (s.contains("popups") && !s["popups"].empty()) {
+                if (m_abandoning) {
+                    std::string clicked;
+                    if (ClickPreferred({"OnButtonQuit", "OnButtonHome"}, &clicked)) {
+                        if (clicked == "OnButtonHome") continue;  // the question follows
+                        ++sum.lost;
+                        ++sum.levels;
+                        ++sum.abandoned;
+                        Wait(1.0);
+                        return true;
+                    }
+                }
+                if (!HandlePopup(++popupSteps)) Wait(0.3);
+                continue;
+            }
+            popupSteps = 0;
             const json& result = s.contains("result") ? s["result"] : json();
             if (scene == "MainGame" && result.is_object()) {
                 const std::string board = result.value("board", "");
@@ -174,14 +194,15 @@ class Player {
                         Wait(0.5);
                         continue;
                     }
+                    // Give up, then replay from the lose board (every third loss goes home instead).
+                    const bool home = (sum.lost + 1) % 3 == 0;
                     std::string clicked;
-                    if (ClickPreferred(
-                            {"OnButtonGiveUp", "OnButtonCloseLoseBoard", "OnButtonHome", "OnButtonRestart"},
-                            &clicked)) {
-                        if (clicked == "OnButtonGiveUp" || clicked == "OnButtonCloseLoseBoard") {
-                            Wait(0.5);
-                            continue;  // the lose board follows
-                        }
+                    if (ClickPreferred(home ? std::vector<std::string>{"OnButtonHome", "OnButtonRestart",
+                                                                       "OnButtonGiveUp"}
+                                            : std::vector<std::string>{"OnButtonRestart", "OnButtonHome",
+                                                                       "OnButtonGiveUp"},
+                                       &clicked)) {
+                        if (clicked == "OnButtonGiveUp") continue;  // the lose board follows
                         ++sum.lost;
                         ++sum.levels;
                         Wait(1.0);
@@ -190,10 +211,6 @@ class Player {
                     Wait(0.3);
                     continue;
                 }
-            }
-            if (s.contains("popups") && !s["popups"].empty()) {
-                if (!HandlePopup()) Wait(0.3);
-                continue;
             }
             if (scene == "MainGame" && s.value("game_state", "") == "Playing") {
                 PlayStep(s, sum);
@@ -215,11 +232,17 @@ class Player {
                     s.value("scene", "?") + " (" + s.value("game_state", json("-")).dump() + ", popups " +
                     s.value("popups", json()).dump() + ", result " + s.value("result", json()).dump() +
                     ", holder " + std::to_string(s.value("holder", json::array()).size()) + "/" +
-                    s.value("slots", json()).dump() + ", buttons" + shown + ")";
+                    s.value("slots", json()).dump() + ", buttons" + shown + ", last " + m_lastError + ")";
         return false;
     }
 
-    bool HandlePopup() {
+    // A dialog that stays up (a refill the coins do not pay for) is closed after the wall
+    // clock has moved on by half an hour, which brings a life back.
+    bool HandlePopup(int steps) {
+        if (steps > 4) {
+            Do("clock 1800");
+            if (ClickPreferred({"OnButtonClosePopUp", "OnButtonCancel", "OnButtonNever"})) return true;
+        }
         return ClickPreferred({"OnUseBooster", "OnButtonClaim", "OnClickReward", "OnClickClaim",
                                "OnButtonRefill", "OnButtonAds", "OnButtonClosePopUp", "OnButtonNever",
                                "OnButtonCancel"});
@@ -252,10 +275,21 @@ class Player {
         if (stuck && holderCount > 0 && m_boostersThisAttempt < kMaxBoostersPerAttempt && UseBooster(s, sum))
             return;
         for (const auto& [cell, tile] : free) {
-            if (!Do("tap " + std::to_string(cell)).contains("error")) {
+            const json a = Do("tap " + std::to_string(cell));
+            if (!a.contains("error")) {
+                m_idleSteps = 0;
                 Wait(0.25);
                 return;
             }
+            m_lastError = a["error"].dump();
+        }
+        // Nothing to tap: a booster that frees the board, whatever the holder holds.
+        if (m_boostersThisAttempt < kMaxBoostersPerAttempt && UseBooster(s, sum)) return;
+        m_lastError += " free " + std::to_string(free.size());
+        // A board that offers nothing for a while is left through the settings dialog.
+        if (++m_idleSteps > 20 && ClickPreferred({"OnButtonSetting"})) {
+            m_abandoning = true;
+            return;
         }
         Wait(0.3);
     }
@@ -285,6 +319,9 @@ class Player {
     int m_boostersThisAttempt = 0;
     int m_continuesThisAttempt = 0;
     std::set<std::string> m_triedThisAttempt;
+    std::string m_lastError;
+    bool m_abandoning = false;
+    int m_idleSteps = 0;
 };
 
 }  // namespace

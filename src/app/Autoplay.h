@@ -14,6 +14,7 @@ struct AutoplaySummary {
     int won = 0;
     int lost = 0;
     int continues = 0;
+    int abandoned = 0;  // lost by leaving a board with nothing left to tap
     int boosters = 0;
     int coin = 0;   // the record's coins at the end
     int level = 0;  // the record's level at the end
