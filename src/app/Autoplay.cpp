@@ -60,6 +60,7 @@ class Player {
                 return false;
             }
             ProfileManager::Instance().SaveLocalUserData(true);
+            ProfileManager::Instance().OnApplicationPause(true);  // written before the line says so
             ProfileManager& p = ProfileManager::Instance();
             m_out << json{{"autoplay", "saved"},
                           {"levels", sum.levels},
