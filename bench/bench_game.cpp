@@ -1,0 +1,203 @@
+// The whole game, headless on the virtual clock: start-up to the first interactive frame
+// of the home screen (the designed waits pass on the virtual clock, so only the work of
+// their frames counts), a tap that completes a triple, and one frame of the busiest level
+// screen, its logic alone and drawn by the software renderer at 1080 x 1920.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/Autoplay.h"
+#include "app/Game.h"
+#include "app/ScriptDriver.h"
+#include "engine/Engine.h"
+#include "engine/render/Backends.h"
+#include "engine/render/CanvasRenderer.h"
+
+using namespace Brivane::Tessly;
+
+namespace {
+
+std::filesystem::path Folder(const std::string& name) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("tessly-bench-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::unique_ptr<Game> Start(const std::filesystem::path& data) {
+    CommandLine c;
+    c.headless = true;
+    c.dataDir = data;
+    c.seed = 3;
+    auto game = std::make_unique<Game>(c);
+    std::string error;
+    if (!game->Init(&error)) return nullptr;
+    game->GetEngine().Step(0);
+    return game;
+}
+
+bool HomeInteractive(Game& game) {
+    const nlohmann::json s = game.Driver().State();
+    return s.value("scene", "") == "MenuHome" && s.value("curtain", "") == "open" &&
+           !s.value("loading", true);
+}
+
+// A returning player's folder (one level won), so start-up ends on the home screen.
+std::filesystem::path ReturningPlayer() {
+    static std::filesystem::path dir;
+    if (dir.empty()) {
+        dir = Folder("returning");
+        if (const pid_t pid = fork(); pid == 0) {
+            auto game = Start(dir);
+            std::ostringstream out;
+            if (game) RunAutoplay(*game, 1, out);
+            game.reset();
+            _exit(0);
+        } else {
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    return dir;
+}
+
+// Each start runs in a child process of its own: the game's managers live once a process.
+void BM_StartupToHome(benchmark::State& state) {
+    const auto data = ReturningPlayer();
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) return state.SkipWithError("no pipe");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const auto t0 = std::chrono::steady_clock::now();
+            auto game = Start(data);
+            int frames = 0;
+            while (game && !HomeInteractive(*game) && frames < 6000) {
+                game->GetEngine().Step(game->GetEngine().Options().fixedFrame);
+                ++frames;
+            }
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!game || frames >= 6000) seconds = -1;
+            [[maybe_unused]] ssize_t n = write(fds[1], &seconds, sizeof seconds);
+            _exit(0);
+        }
+        close(fds[1]);
+        double seconds = -1;
+        const ssize_t n = read(fds[0], &seconds, sizeof seconds);
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+        if (n != sizeof seconds || seconds < 0)
+            return state.SkipWithError("the home screen never became interactive");
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The level with the most tiles among the first hundred.
+int BusiestLevel(Game& game, int* tiles) {
+    int best = 1;
+    *tiles = 0;
+    for (int level = 1; level <= 100; level += 3) {
+        const nlohmann::json a = game.Driver().Execute("start-level " + std::to_string(level));
+        if (a.value("tiles", 0) > *tiles) {
+            *tiles = a.value("tiles", 0);
+            best = level;
+        }
+    }
+    return best;
+}
+
+struct LevelFixture {
+    std::filesystem::path data = Folder("level");
+    std::unique_ptr<Game> game = Start(data);
+    int tiles = 0;
+    int level = game ? BusiestLevel(*game, &tiles) : 0;
+    ~LevelFixture() {
+        game.reset();
+        std::filesystem::remove_all(data);
+    }
+    bool Begin() {
+        if (!game) return false;
+        return game->Driver().Execute("start-level " + std::to_string(level)).value("ok", false);
+    }
+};
+
+void BM_LevelFrameLogic(benchmark::State& state) {
+    LevelFixture f;
+    if (!f.Begin()) {
+        state.SkipWithError("no level");
+        return;
+    }
+    engine::Engine& e = f.game->GetEngine();
+    for (auto _ : state) e.Step(e.Options().fixedFrame);
+    state.counters["tiles"] = f.tiles;
+    state.counters["level"] = f.level;
+}
+BENCHMARK(BM_LevelFrameLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameSoftware1080x1920(benchmark::State& state) {
+    LevelFixture f;
+    std::string error;
+    auto backend = engine::CreateSoftwareBackend(1080, 1920, &error);
+    if (!backend || !f.Begin()) {
+        state.SkipWithError(backend ? "no level" : error.c_str());
+        return;
+    }
+    engine::Engine& e = f.game->GetEngine();
+    engine::CanvasRenderer canvas(*backend, e.Res(), e.Loc());
+    for (auto _ : state) {
+        e.Step(e.Options().fixedFrame);
+        canvas.Draw(e.Roots(), e.CanvasSize(), engine::Color{0.08f, 0.1f, 0.16f, 1});
+    }
+    state.counters["quads"] = canvas.QuadsLastFrame();
+    state.counters["tiles"] = f.tiles;
+}
+BENCHMARK(BM_LevelFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
+
+// Two twins go to the holder untimed; the third tap, which completes the triple, is timed.
+void BM_TapWithMatch(benchmark::State& state) {
+    LevelFixture f;
+    ScriptDriver& d = f.game ? f.game->Driver() : *static_cast<ScriptDriver*>(nullptr);
+    int taps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int third = -1;
+        f.Begin();
+        // Greedy taps, untimed, until the next one completes a triple.
+        for (int step = 0; step < 200 && third < 0; ++step) {
+            d.Execute("wait 0.3");
+            const nlohmann::json st = d.State();
+            std::map<int, int> held;
+            for (const auto& h : st["holder"]) ++held[h["tile"].get<int>()];
+            int next = -1, best = -1;
+            for (const auto& t : st["board"]) {
+                if (t["tile_state"] != "NORMAL") continue;
+                const int have = held[t["tile"].get<int>()];
+                if (have == 2) third = t["cell"].get<int>();
+                if (have > best) best = have, next = t["cell"].get<int>();
+            }
+            if (third < 0 && (next < 0 || d.Execute("tap " + std::to_string(next)).contains("error"))) break;
+        }
+        if (third < 0) {
+            state.SkipWithError("no free triple on the board");
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(d.Execute("tap " + std::to_string(third)));
+        ++taps;
+    }
+    state.counters["taps"] = taps;
+}
+BENCHMARK(BM_TapWithMatch)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();
