@@ -2,6 +2,7 @@
 // permutation, and the choices of auto-select and the booster tutorials. The screen
 // (MapController) animates what these report.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "board/BoardModel.h"
@@ -128,21 +129,25 @@ std::vector<int> BoardModel::SelectRandomTiles(int requireQuantity) const {
 }
 
 std::vector<int> BoardModel::GetTutorialTiles() const {
-    std::vector<int> tiles;
     int topLayer = -1;
-    int picture = -1;
+    for (int id : m_listTileAvailable)
+        if (const MapCell* cell = Cell(id)) topLayer = std::max(topLayer, cell->Layer);
+    // The free tiles of the top layer grouped by picture, in list order of each picture's
+    // first tile. The picture with the most of them wins (the first met among equals), so a
+    // lone picture met first never hides a pair or a triple the new player could take.
+    std::vector<std::vector<int>> groups;
+    std::map<int, std::size_t> groupOf;
     for (int id : m_listTileAvailable) {
         const MapCell* cell = Cell(id);
-        if (cell && cell->Layer > topLayer) {
-            topLayer = cell->Layer;
-            picture = m_dicTiles[id].TileID;
-        }
+        if (!cell || cell->Layer != topLayer || !cell->IsNormalCell()) continue;
+        auto [it, added] = groupOf.try_emplace(m_dicTiles[id].TileID, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(id);
     }
-    for (int id : m_listTileAvailable) {
-        const MapCell* cell = Cell(id);
-        if (cell && cell->Layer == topLayer && m_dicTiles[id].TileID == picture) tiles.push_back(id);
-        if (tiles.size() == 3) break;
-    }
+    std::vector<int> tiles;
+    for (const std::vector<int>& group : groups)
+        if (group.size() > tiles.size()) tiles = group;
+    if (tiles.size() > 3) tiles.resize(3);
     return tiles;
 }
 

@@ -181,7 +181,8 @@ class BoardModel {
     // requireQuantity board tiles with pairwise different pictures, from list index 3 on;
     // empty when the board cannot give that many different pictures there.
     std::vector<int> SelectRandomTiles(int requireQuantity) const;
-    // Up to three tiles of one picture on the highest layer that holds a board tile.
+    // Up to three uncovered tiles of one picture on the highest layer that holds a board tile:
+    // the picture with the most of them there (the first met among equals).
     std::vector<int> GetTutorialTiles() const;
 
   private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "BoardTestSupport.h"
@@ -179,6 +180,40 @@ TEST(BoardBoosters, TutorialChoicesAndTheirRefusal) {
     BoardModel layered(BuildLayers({Row(3), {{0, 500}, {100, 500}, {200, 500}, {300, 500}, {400, 500}}}),
                        {0, 0, 0, 4, 5, 4, 4, 4});
     EXPECT_EQ(layered.GetTutorialTiles(), (std::vector<int>{3, 5, 6}));
+}
+
+TEST(BoardBoosters, TutorialPointsAtTheLargestGroupOfFreeTwinsOnTop) {
+    // The first level's shape: a cross of five under a square of four.
+    const auto firstLevel = [] {
+        return BuildLayers({{{0, 100}, {-100, 0}, {0, 0}, {100, 0}, {0, -100}},
+                            {{-50, 50}, {50, 50}, {-50, -50}, {50, -50}}});
+    };
+    struct Case {
+        std::vector<int> topPictures;  // the square's pictures; the cross holds the rest
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{0, 3, 2, 3}, {6, 8}},  // a lone picture met first does not hide the pair
+        {{4, 5, 3, 5}, {6, 8}},
+        {{1, 0, 1, 0}, {5, 7}},  // equal pairs: the first met
+        {{2, 2, 4, 2}, {5, 6, 8}},
+    };
+    for (const Case& c : cases) {
+        std::map<int, int> left;
+        for (int p : {0, 1, 2, 3, 4, 5}) left[p] = 3;
+        for (int p : c.topPictures) --left[p];
+        std::vector<int> pictures;
+        for (auto& [p, n] : left)
+            for (; n > 0 && pictures.size() < 5; --n) pictures.push_back(p);
+        pictures.insert(pictures.end(), c.topPictures.begin(), c.topPictures.end());
+        BoardModel board(firstLevel(), pictures);
+        for (int id = 0; id < 5; ++id) ASSERT_FALSE(board.IsFree(id)) << "the cross starts covered";
+        EXPECT_EQ(board.GetTutorialTiles(), c.expected) << ::testing::PrintToString(c.topPictures);
+    }
+
+    // A lower layer's free tiles do not count while a higher layer holds tiles.
+    BoardModel lower(BuildLayers({Row(3), {{0, 900}}}), {7, 7, 7, 2});
+    EXPECT_EQ(lower.GetTutorialTiles(), (std::vector<int>{3}));
 }
 
 TEST(BoardBoosters, ShufflePermutesTheBoardPicturesOnly) {
