@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "analytics/TrackingManager.h"
 #include "engine/scene/Node.h"
 #include "home/DecorateHomeItem.h"
 #include "profile/ProfileManager.h"
@@ -19,7 +18,9 @@ void Collect(engine::Node& node, std::vector<DecorateHomeItem*>& out) {
 }
 }  // namespace
 
-void DecorateHomeController::Awake() { Prepare(); }
+void DecorateHomeController::Awake() {
+    Prepare();
+}
 
 void DecorateHomeController::Prepare() {
     if (m_prepared) return;
@@ -47,15 +48,9 @@ void DecorateHomeController::RefreshItems() {
 }
 
 void DecorateHomeController::UpgradeItem(int id, int level) {
-    ProfileManager& profile = ProfileManager::Instance();
-    profile.UpgradeDecorateItem(id, level);
-    profile.SaveLocalUserData(false);
-    const std::string map = std::to_string(profile.Decorate_CurrentLevel());
-    const std::string idText = std::to_string(id);
-    TrackingManager& tracking = TrackingManager::Instance();
-    tracking.LogEvent("decorate_upgrate_item", {"level", map, "id", idText});
-    if (level == DecorateConstants::Decorate_ItemMaxLevel)
-        tracking.LogEvent("decorate_completed_item", {"level", map, "id", idText});
+    // The profile stores the level, saves and reports the upgrade (and a completed item)
+    // itself; reporting here as well would count every upgrade twice.
+    ProfileManager::Instance().UpgradeDecorateItem(id, level);
     for (DecorateHomeItem* item : m_listItem)
         if (item->ID == id) item->StartCoroutine(item->PlayUpgrade(level));
 }
