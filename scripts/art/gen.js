@@ -19,7 +19,7 @@ function out(name, w, h, text) {
   list.push(`${name} ${w} ${h}`);
 }
 
-const parts = ['tile', 'ui', 'scenes', 'rigs'].filter((p) => fs.existsSync(path.join(__dirname, p + '.js')));
+const parts = ['tile', 'ui', 'hand', 'scenes', 'rigs'].filter((p) => fs.existsSync(path.join(__dirname, p + '.js')));
 let slices = {};
 for (const p of parts) {
   const r = require('./' + p).build(out);

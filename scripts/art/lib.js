@@ -15,6 +15,7 @@ const C = {
   gold: '#FFD046', goldDark: '#DE9B1A', goldLight: '#FFF0A6',
   brown: '#B9794A', brownDark: '#8A5530', brownLight: '#E0A877',
   grey: '#B8B4C6', greyDark: '#86819A',
+  skin: '#FFC9A0', skinLight: '#FFE3CC', skinDark: '#E39A6C',
   ink: '#3A3150', shade: '#2A2340', white: '#FFFFFF',
 };
 
