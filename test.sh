@@ -4,6 +4,8 @@
 #   ./test.sh            release + sanitizer builds, all tests
 #   ./test.sh --quick    release build only
 #   ./test.sh --fuzz [SECONDS]   clang fuzz build in build/fuzz, each target run SECONDS (60)
+#   ./test.sh --bench    release build, every bench program, the table in bench/RESULTS.md
+#   ./test.sh --soak [N] the sanitizer build plays N levels (1000) and checks the saved record
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-all}
@@ -13,6 +15,12 @@ if [ "$mode" = "--fuzz" ]; then
 fi
 scripts/deps.sh
 [ -x scripts/assets.sh ] && scripts/assets.sh
+if [ "$mode" = "--bench" ]; then
+  exec scripts/bench.sh
+fi
+if [ "$mode" = "--soak" ]; then
+  exec scripts/soak.sh "${2:-1000}"
+fi
 jobs=$(nproc)
 presets=(release)
 [ "$mode" = "--quick" ] || presets+=(asan)

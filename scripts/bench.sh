@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the release preset, runs every bench program and writes bench/RESULTS.md: the
+# machine, the date and the figures against the goals.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build --preset release -- -j"$(nproc)"
+out=build/release/bench-results
+rm -rf "$out" && mkdir -p "$out"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+for b in build/release/bench/bench_*; do
+  [ -x "$b" ] || continue
+  name=$(basename "$b")
+  echo "== $name"
+  "$b" --benchmark_format=console --benchmark_out="$out/$name.json" --benchmark_out_format=json 2>/dev/null || echo "$name failed"
+done
+# Peak memory of the game itself: a headless run that plays levels.
+tessly=build/release/tessly
+python3 - "$tessly" "$out" <<'PY'
+import json, os, resource, subprocess, sys, tempfile
+tessly, out = sys.argv[1], sys.argv[2]
+data = tempfile.mkdtemp(prefix="tessly-bench-")
+env = dict(os.environ)
+probe = subprocess.run([tessly, "--headless", "--autoplay", "1", "--data-dir", data], capture_output=True, text=True, env=env)
+if probe.returncode == 0 and '"summary"' in probe.stdout:
+    how = "tessly --headless --autoplay 100"
+    run = subprocess.run([tessly, "--headless", "--autoplay", "100", "--data-dir", data], capture_output=True, text=True, env=env)
+else:
+    how = "tessly --headless, a scripted run of ten levels"
+    script = "wait 8\n" + "".join(f"start-level {l}\nwait 20\n" for l in range(1, 100, 10)) + "quit\n"
+    run = subprocess.run([tessly, "--headless", "--script", "-", "--data-dir", data], input=script, capture_output=True, text=True, env=env)
+peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+json.dump({"peak_kb": peak_kb, "how": how, "exit": run.returncode}, open(os.path.join(out, "memory.json"), "w"))
+PY
+python3 - "$out" bench/RESULTS.md <<'PY'
+import datetime, glob, json, os, platform, subprocess, sys
+out, dest = sys.argv[1], sys.argv[2]
+def sh(c):
+    try: return subprocess.run(c, shell=True, capture_output=True, text=True).stdout.strip()
+    except Exception: return ""
+model = sh("lscpu | sed -n 's/^Model name: *//p' | head -1")
+mem = sh("free -h | awk '/^Mem:/{print $2}'")
+rows = []
+for f in sorted(glob.glob(os.path.join(out, "bench_*.json"))):
+    prog = os.path.basename(f)[:-5]
+    try: data = json.load(open(f))
+    except Exception: continue
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate": continue
+        if b.get("error_occurred"):
+            rows.append((prog, b["name"], "error: " + b.get("error_message", ""), b)); continue
+        rows.append((prog, b["name"], f'{b["real_time"]:.3f} {b["time_unit"]}', b))
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}[b["time_unit"]]
+    return b["real_time"] * scale
+def find(name):
+    for p, n, t, b in rows:
+        if n.startswith(name) and not b.get("error_occurred"): return b
+    return None
+memory = json.load(open(os.path.join(out, "memory.json"))) if os.path.exists(os.path.join(out, "memory.json")) else None
+goals = []
+def goal(what, bench, limit, unit="ms"):
+    b = find(bench)
+    if not b: goals.append((what, f"≤ {limit} {unit}", "not measured", "—")); return
+    v = ms(b)
+    goals.append((what, f"≤ {limit} {unit}", f"{v:.3f} ms", "met" if v <= limit else "missed"))
+goal("one logic frame of the busiest level screen", "BM_LevelFrameLogic", 0.3)
+goal("one software-rendered frame at 1080 × 1920 (logic included)", "BM_LevelFrameSoftware1080x1920", 8)
+goal("start-up to the first interactive home frame", "BM_StartupToHome", 150)
+if memory:
+    mb = memory["peak_kb"] / 1024
+    goals.append(("peak memory of the game (" + memory["how"] + ")", "≤ 80 MB", f"{mb:.1f} MB", "met" if mb <= 80 else "missed"))
+lines = ["# Benchmark results", "",
+         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
+         f"- Machine: {model or platform.processor()}, {sh('nproc')} threads, {mem} memory, {platform.system()} {platform.release()}",
+         "- Build: release preset; produced by `./test.sh --bench`", "",
+         "## Against the goals", "", "| What | Goal | Measured | |", "|---|---|---|---|"]
+lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in goals]
+lines += ["", "## Every benchmark", "", "| Program | Benchmark | Time | Counters |", "|---|---|---|---|"]
+skip = {"name","family_index","per_family_instance_index","run_name","run_type","repetitions","repetition_index","threads","iterations","real_time","cpu_time","time_unit","error_occurred","error_message","label"}
+for p, n, t, b in rows:
+    counters = ", ".join(f"{k}={v:g}" for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
+    if b.get("label"): counters = (b["label"] + "; " + counters).strip("; ")
+    lines.append(f"| {p} | {n} | {t} | {counters} |")
+open(dest, "w").write("\n".join(lines) + "\n")
+print("\n".join(lines))
+PY
