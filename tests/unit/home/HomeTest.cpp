@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analytics/TrackingManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
@@ -187,7 +188,9 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
 
 TEST_F(HomeFixture, LifeButtonOpensTheRefillOnlyBelowFullLives) {
     std::vector<std::string> asked;
-    UIPopUpManager::OnSetupRewardPopup = [&asked](engine::Node&, const std::string& where) { asked.push_back(where); };
+    UIPopUpManager::OnSetupRewardPopup = [&asked](engine::Node&, const std::string& where) {
+        asked.push_back(where);
+    };
     OpenHome();
     Click(Node("BoxLife"));
     EXPECT_TRUE(Popups().empty());
@@ -216,7 +219,13 @@ TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
     first->UpdateView();
     const int price = item->ItemData->LevelData(3)->Price;
     Profile().SetPoint(price);
+    // The upgrade is reported once (by the profile), and so is the item's completion.
+    TrackingManager& tracking = TrackingManager::Instance();
+    ASSERT_FALSE(tracking.IsServiceReady());  // events wait in the queue, so they can be counted
+    const std::size_t queued = tracking.QueuedCount();
     first->OnButtonBuy();
+    EXPECT_EQ(tracking.QueuedCount() - queued, 2u)
+        << "decorate_upgrate_item and decorate_completed_item, once each";
     EXPECT_EQ(Profile().DecorateLevelItem(item->ID), 3);
     EXPECT_EQ(Profile().Point(), price - 1);
     m_engine->Advance(1.0);
