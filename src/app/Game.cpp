@@ -11,6 +11,7 @@
 #include "app/BoardDriver.h"
 #include "app/ConfigDriver.h"
 #include "app/DebugDriver.h"
+#include "app/EventWiring.h"
 #include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
 #include "app/HomeFeaturesDriver.h"
@@ -83,6 +84,7 @@ bool Game::Init(std::string* error) {
     RemoteServiceSettings::SetAddressOverride(m_cmd.remoteConfigUrl);
     RemoteServiceManager::Instance();
     WireManagers();
+    WireEventHooks();
     RegisterScenes();
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
