@@ -35,6 +35,7 @@ const char* CommandLine::Usage() {
            "  --window WxH          the window size (default 540x960)\n"
            "  --analytics URL       send analytics events to this collector (also TESSLY_ANALYTICS_URL)\n"
            "  --remote-config URL   fetch remote settings from this address (also TESSLY_REMOTE_CONFIG)\n"
+           "  --autoplay N          with --headless: a reference player plays N levels and prints a summary\n"
            "  --help, --version\n";
 }
 
@@ -93,6 +94,16 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                 *error = "--now needs a date and time like 2027-01-01T09:00:00Z, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--autoplay") {
+            auto v = value("--autoplay");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end != '\0' || n < 1 || n > 1000000) {
+                *error = "--autoplay needs a number of levels (1 to 1000000), not '" + *v + "'";
+                return std::nullopt;
+            }
+            c.autoplay = static_cast<int>(n);
         } else if (a == "--analytics" || a == "--remote-config") {
             auto v = value(a.c_str());
             if (!v) return std::nullopt;
@@ -115,8 +126,12 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
-    if (c.headless && c.script.empty() && !c.help && !c.version) {
-        *error = "--headless needs --script FILE (or - for standard input)";
+    if (c.autoplay > 0 && !c.headless) {
+        *error = "--autoplay runs headless: add --headless";
+        return std::nullopt;
+    }
+    if (c.headless && c.script.empty() && c.autoplay == 0 && !c.help && !c.version) {
+        *error = "--headless needs --script FILE (or - for standard input) or --autoplay N";
         return std::nullopt;
     }
     return c;

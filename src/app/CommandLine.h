@@ -22,6 +22,7 @@ struct CommandLine {
     int windowWidth = 540, windowHeight = 960;
     std::string analyticsUrl;     // a collector for analytics events (empty: JSON lines in the data folder)
     std::string remoteConfigUrl;  // the remote settings service (empty: the settings file's address)
+    int autoplay = 0;             // > 0: the reference player plays this many levels, headless
     bool help = false, version = false;
 
     // Parses argv; on error returns nullopt and sets *error.

@@ -7,6 +7,7 @@
 #include "ads/AdsManager.h"
 #include "analytics/TrackingManager.h"
 #include "app/AdsDriver.h"
+#include "app/Autoplay.h"
 #include "app/AnalyticsDriver.h"
 #include "app/BoardDriver.h"
 #include "app/ConfigDriver.h"
@@ -174,6 +175,7 @@ void Game::RegisterDriver() {
 int Game::Run() {
     if (!m_cmd.headless && m_cmd.script.empty()) return m_engine->RunWindowed();
     m_engine->Step(0);  // the first scene is applied between frames
+    if (m_cmd.autoplay > 0) return RunAutoplay(*this, m_cmd.autoplay, std::cout) ? 0 : 1;
     if (m_cmd.script == "-") return m_driver->Run(std::cin, std::cout);
     std::ifstream in(m_cmd.script);
     if (!in) {
