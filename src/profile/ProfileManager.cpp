@@ -113,16 +113,25 @@ void ProfileManager::SaveLocalUserData(bool forceSave) {
     if (!forceSave && IsLevelSceneActive()) return;
     const double now = FrameTime();
     // The first request of the process is always accepted, however early it comes.
-    if (m_hasAcceptedSave && now - m_lastTimeSave < MIN_TIME_SAVE) return;
+    if (m_hasAcceptedSave && now - m_lastTimeSave < MIN_TIME_SAVE) {
+        // Inside the window the pending write carries this change too. When there is none
+        // (the last one was flushed early, on background or quit), one is scheduled for
+        // the window's end, so no change is left unwritten.
+        if (m_pendingWrite) return;
+        m_pendingWrite = true;
+        m_writeTask = StartCoroutine(DelayedWrite(MIN_TIME_SAVE - (now - m_lastTimeSave)));
+        if (m_writeTask == 0) FlushPendingWrite();
+        return;
+    }
     m_hasAcceptedSave = true;
     m_lastTimeSave = now;
     m_pendingWrite = true;
-    m_writeTask = StartCoroutine(DelayedWrite());
+    m_writeTask = StartCoroutine(DelayedWrite(MIN_TIME_SAVE));
     if (m_writeTask == 0) FlushPendingWrite();  // no running engine to wait on
 }
 
-engine::Task ProfileManager::DelayedWrite() {
-    co_await engine::Wait(MIN_TIME_SAVE);
+engine::Task ProfileManager::DelayedWrite(double delay) {
+    co_await engine::Wait(delay);
     m_writeTask = 0;
     if (!m_pendingWrite) co_return;
     m_pendingWrite = false;

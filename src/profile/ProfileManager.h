@@ -121,7 +121,7 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void InitSingleton() override {}
 
   private:
-    engine::Task DelayedWrite();
+    engine::Task DelayedWrite(double delay);
     void FlushPendingWrite();
     void KeepUnreadableAside(const std::string& why);
 

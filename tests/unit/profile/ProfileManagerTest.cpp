@@ -147,6 +147,15 @@ TEST_F(ProfileManagerTest, AnAcceptedSaveIsWrittenAtOnceOnBackgroundAndQuit) {
         m_engine->Advance(1.0);
         EXPECT_EQ(Profile().WriteCount(), writes + 1);  // the delayed write does not run again
     }
+    // A change saved just after an early flush is written at the window's end, not lost.
+    Profile().SetLevel(30);
+    Profile().OnApplicationPause(true);
+    m_engine->Advance(0.05);
+    Profile().SetLevel(31);
+    Profile().SaveLocalUserData(true);
+    m_engine->Advance(0.3);
+    EXPECT_FALSE(Profile().HasPendingWrite());
+    EXPECT_EQ(OnDisk().Level, 31);
 }
 
 TEST_F(ProfileManagerTest, CoinEarnReportsTheLevelBeforeChangingTheBalance) {
