@@ -59,12 +59,12 @@ std::string Common::FormatTexts(std::string_view format, const std::vector<std::
         const std::string_view inner = format.substr(i + 1, close - i - 1);
         const std::size_t colon = inner.find(':');
         const std::string_view indexText = inner.substr(0, colon);
-        const std::string_view spec = colon == inner.npos ? std::string_view() : inner.substr(colon + 1);
+        const std::string_view padding = colon == inner.npos ? std::string_view() : inner.substr(colon + 1);
         std::size_t index = 0;
         if (!ParseIndex(indexText, index) || index >= args.size()) {
             out.append(format.substr(i, close - i + 1));
-        } else if (IsAllZeros(spec) && IsInteger(args[index])) {
-            out.append(PadInteger(args[index], spec.size()));
+        } else if (IsAllZeros(padding) && IsInteger(args[index])) {
+            out.append(PadInteger(args[index], padding.size()));
         } else {
             out.append(args[index]);
         }
