@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "board/GameConstant.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "engine/storage/FileIo.h"
 #include "levels/ConvertData.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/BoardSetup.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 
 namespace Brivane::Tessly::MapEditor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly::MapEditor {

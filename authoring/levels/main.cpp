@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "levels/BoardSolver.h"
 #include "levels/ConvertData.h"
 #include "levels/LevelDeal.h"

@@ -8,7 +8,7 @@
 #include "board/BoardContext.h"
 #include "board/BoardModel.h"
 #include "board/LevelFileData.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "engine/core/Math.h"
 #include "engine/data/JsonRecord.h"
 

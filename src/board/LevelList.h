@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/LevelFileData.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "engine/data/JsonRecord.h"
 
 namespace Brivane::Tessly {

@@ -14,7 +14,7 @@
 #include "board/BoardModel.h"
 #include "board/IMainGameController.h"
 #include "board/LevelFileData.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "board/TextureGoldenController.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"

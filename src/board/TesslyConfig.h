@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "config/GameDatabase.h"
+
 namespace Brivane::Tessly {
 
 struct TesslyConfig {
@@ -19,7 +21,7 @@ struct TesslyConfig {
     // Debug builds only: picture pool size for the first levels, chosen by the data version.
     static constexpr std::array<int, 4> ClampTiles = {6, 6, 10, 4};
     static constexpr int MaxNewThemeId = 4;
-    static constexpr int TotalLuckyBoardDataConfig = 3;
+    static constexpr int TotalLuckyBoardDataConfig = GameDatabasePaths::TotalLuckyBoardDataConfig;
 
     // Running counter of RandomDifferentElements; never reset during a run.
     static inline int RandomElementCount = 0;

@@ -12,11 +12,9 @@
 #include "config/ListLevelDifficultConfig.h"
 #include "config/LuckyBoardConfig.h"
 #include "config/SurpriseGiftConfigDataModel.h"
+#include "framework/TextLoader.h"
 
 namespace Brivane::Tessly {
-
-// Reads a text resource by path without extension; nothing when it does not exist.
-using TextLoader = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Resource paths of the databases (without extension).
 struct GameDatabasePaths {

@@ -19,6 +19,18 @@ enum class GiftTypeDataModel : std::int32_t {
     BoosterAutoSelect = 8,
 };
 
+// Which booster picture a booster reward shows (0 Undo, 1 Pop, 2 Shuffle, 3 ExtraSlot,
+// 4 AutoSelect); 0 for every other reward.
+constexpr int BoosterIconIndex(GiftTypeDataModel type) {
+    switch (type) {
+        case GiftTypeDataModel::BoosterShuffle: return 2;
+        case GiftTypeDataModel::BoosterPop: return 1;
+        case GiftTypeDataModel::BoosterExtraSlot: return 3;
+        case GiftTypeDataModel::BoosterAutoSelect: return 4;
+        default: return 0;
+    }
+}
+
 class GiftConfigDataModel {
   public:
     std::int32_t Amount = 0;  // coins, boosters, points, or seconds of unlimited lives

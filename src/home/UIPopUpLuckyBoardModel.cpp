@@ -89,20 +89,7 @@ std::vector<LuckyBoardRollStep> UIPopUpLuckyBoardModel::PlanRoll(int a, int n, i
     return steps;
 }
 
-int UIPopUpLuckyBoardModel::IconIndex(GiftTypeDataModel type) {
-    switch (type) {
-        case GiftTypeDataModel::BoosterShuffle:
-            return 2;
-        case GiftTypeDataModel::BoosterPop:
-            return 1;
-        case GiftTypeDataModel::BoosterExtraSlot:
-            return 3;
-        case GiftTypeDataModel::BoosterAutoSelect:
-            return 4;
-        default:
-            return 0;
-    }
-}
+int UIPopUpLuckyBoardModel::IconIndex(GiftTypeDataModel type) { return BoosterIconIndex(type); }
 
 int UIPopUpLuckyBoardModel::BackgroundIndex(int q) {
     return q >= 2 && q <= 5 ? q - 1 : 0;

@@ -78,20 +78,7 @@ std::string UIPopUpSurpriseGift::ContentTerm(GiftTypeDataModel type) {
     }
 }
 
-int UIPopUpSurpriseGift::IconIndex(GiftTypeDataModel type) {
-    switch (type) {
-        case GiftTypeDataModel::BoosterShuffle:
-            return 2;
-        case GiftTypeDataModel::BoosterPop:
-            return 1;
-        case GiftTypeDataModel::BoosterExtraSlot:
-            return 3;
-        case GiftTypeDataModel::BoosterAutoSelect:
-            return 4;
-        default:
-            return 0;
-    }
-}
+int UIPopUpSurpriseGift::IconIndex(GiftTypeDataModel type) { return BoosterIconIndex(type); }
 
 void UIPopUpSurpriseGift::BindButtons() {
     BindButton("OnClickReward", [this] { OnClickReward(); });

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "board/MapBuilder.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 #include "editor/EditorScreen.h"
 #include "editor/MapCreator.h"
 #include "editor/MapEditorModel.h"

@@ -6,7 +6,7 @@
 #include "board/BoardModel.h"
 #include "board/LevelFileData.h"
 #include "board/MapBuilder.h"
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 
 namespace Brivane::Tessly::Testing {
 

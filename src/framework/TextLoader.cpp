@@ -1,5 +1,5 @@
 // The plain folder loader: one JSON file per resource path.
-#include "board/TextLoader.h"
+#include "framework/TextLoader.h"
 
 #include <fstream>
 #include <sstream>

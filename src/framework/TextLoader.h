@@ -1,4 +1,4 @@
-// How the board reads its text assets: by resource path without extension ("LevelDataDefault/3").
+// How the board and the databases read their text assets: by resource path without extension ("LevelDataDefault/3").
 // The engine's resources resolve "X" to X.json in its assets roots; tests and tools use the
 // plain folder loader below.
 #pragma once
