@@ -70,6 +70,7 @@ void UIHomeGoldenTileQuest::Awake() {
     m_txtTime = n.FindDeep("TxtTimeLeft");
     m_fxFillGoldBar = n.FindDeep("FxFillGoldBar");
     engine::Node* bar = n.Parent();
+    m_btnGolden = bar ? bar->FindDeep("BtnGolden") : nullptr;
     m_userInfo = bar ? bar->GetBehaviour<UIUserInformation>() : nullptr;
     m_positionsReward.clear();
     for (const char* name : {"ImgCoin", "ImgHeart", "ImgHammer"})
@@ -125,14 +126,38 @@ void UIHomeGoldenTileQuest::Setup() {
     SetValueText(s.ShownStart);
 
     const bool open = GameManager::Instance().CheckIsOpenGoldenMap();
-    GetNode().SetActive(open);
+    ShowPanel(open);
     m_timerRunning = open;
-    const auto start =
-        TimeHelper::ParseLocalDateTime(prefs.GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
-    engine::Engine* e = GetEngine();
-    const auto now = e ? e->Wall().LocalNow() : std::chrono::system_clock::now();
-    m_questStart = start ? std::chrono::system_clock::time_point{start->time_since_epoch()} : now;
+    if (!open) return;
+    UpdateQuestPeriod();
     DisplayLeftTime();
+}
+
+void UIHomeGoldenTileQuest::ShowPanel(bool shown) {
+    GetNode().SetActive(shown);
+    if (m_btnGolden) m_btnGolden->SetActive(shown);
+}
+
+std::chrono::local_seconds UIHomeGoldenTileQuest::LocalNow() const {
+    using namespace std::chrono;
+    engine::Engine* e = GetEngine();
+    const system_clock::time_point now = e ? e->Wall().LocalNow() : system_clock::now();
+    return local_seconds{floor<seconds>(now).time_since_epoch()};
+}
+
+void UIHomeGoldenTileQuest::UpdateQuestPeriod() {
+    UserDataModel& record = ProfileManager::Instance().UserData();
+    std::optional<std::chrono::local_seconds> stored =
+        TimeHelper::ParseLocalDateTime(record.GoldenQuestStart);
+    if (!stored)
+        stored = TimeHelper::ParseLocalDateTime(
+            GameServices::Prefs().GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
+    m_questStart =
+        UIHomeGoldenTileQuestModel::PeriodStart(stored, LocalNow(), QuestConfig().TargetQuestDurationAsDay);
+    const std::string text = TimeHelper::FormatDateTime(m_questStart);
+    if (text == record.GoldenQuestStart) return;
+    record.GoldenQuestStart = text;
+    ProfileManager::Instance().SaveLocalUserData(false);
 }
 
 void UIHomeGoldenTileQuest::SetGoldenGift(GiftTypeDataModel type, int value) {
@@ -211,23 +236,24 @@ std::string UIHomeGoldenTileQuest::TimeText() const {
 
 long long UIHomeGoldenTileQuest::SecondsLeft() const {
     using namespace std::chrono;
-    engine::Engine* e = GetEngine();
-    const auto now = e ? e->Wall().LocalNow() : system_clock::now();
     const auto end = m_questStart + days{QuestConfig().TargetQuestDurationAsDay};
-    return duration_cast<seconds>(end - now).count();
+    return duration_cast<seconds>(end - LocalNow()).count();
 }
 
 void UIHomeGoldenTileQuest::DisplayLeftTime() {
-    const long long left = SecondsLeft();
-    if (UIHomeGoldenTileQuestModel::DaysLeft(left) < 0) {
-        m_timerRunning = false;
-        GameManager::Instance().CheckIsOpenGoldenMap();
-        GetNode().SetActive(false);
-        if (m_txtTime) m_txtTime->SetActive(false);
-        return;
+    if (SecondsLeft() <= 0) {
+        // The period ran out: golden mode is decided by level again and the next period
+        // begins where this one ended.
+        const bool open = GameManager::Instance().CheckIsOpenGoldenMap();
+        if (!open) {
+            m_timerRunning = false;
+            ShowPanel(false);
+            return;
+        }
+        UpdateQuestPeriod();
     }
     if (m_txtTime)
-        if (auto* t = m_txtTime->GetText()) t->text = UIHomeGoldenTileQuestModel::TimeLeftText(left);
+        if (auto* t = m_txtTime->GetText()) t->text = UIHomeGoldenTileQuestModel::TimeLeftText(SecondsLeft());
 }
 
 void UIHomeGoldenTileQuest::Update(float dt) {

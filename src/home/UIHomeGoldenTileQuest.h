@@ -49,6 +49,12 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     std::string TimeText() const;
 
   private:
+    // The panel and the golden button of the bar show together, while golden mode is on.
+    void ShowPanel(bool shown);
+    // Reads the stored start of the quest period, moves it on when the period ran out,
+    // and stores it back.
+    void UpdateQuestPeriod();
+    std::chrono::local_seconds LocalNow() const;
     void SetBar(float value);
     void SetValueText(int shown);
     engine::Node* SpawnItem(const char* templateName, engine::Node& parent, engine::Vec2 at);
@@ -62,6 +68,7 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     engine::Node* m_imgReward = nullptr;
     engine::Node* m_txtTime = nullptr;
     engine::Node* m_fxFillGoldBar = nullptr;
+    engine::Node* m_btnGolden = nullptr;
     std::vector<engine::Node*> m_positionsReward;
     std::vector<engine::Node*> m_spawned;
     UIUserInformation* m_userInfo = nullptr;
@@ -79,7 +86,7 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     bool m_isAnimating = false;
     bool m_timerRunning = false;
     float m_timeCount = 0;
-    std::chrono::system_clock::time_point m_questStart{};
+    std::chrono::local_seconds m_questStart{};
 };
 
 }  // namespace Brivane::Tessly

@@ -48,4 +48,12 @@ std::string UIHomeGoldenTileQuestModel::TimeLeftText(long long secondsLeft) {
     return Common::Format("{0} d {1} h", d, h);
 }
 
+std::chrono::local_seconds UIHomeGoldenTileQuestModel::PeriodStart(
+    std::optional<std::chrono::local_seconds> stored, std::chrono::local_seconds now, int durationDays) {
+    if (!stored || durationDays <= 0) return now;
+    if (*stored > now) return *stored;
+    const std::chrono::seconds period{static_cast<long long>(durationDays) * SECONDS_PER_DAY};
+    return *stored + period * ((now - *stored) / period);
+}
+
 }  // namespace Brivane::Tessly

@@ -2,6 +2,8 @@
 // value reaches its target (the rest carries over), the count-up of the shown value with
 // its wrap past the target, where a gift's items fly, and the time-left text.
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "config/GiftConfigDataModel.h"
@@ -31,6 +33,11 @@ struct UIHomeGoldenTileQuestModel {
     // "{0} d {1} h" of the whole days and the hours part, both truncated towards zero.
     static std::string TimeLeftText(long long secondsLeft);
     static int DaysLeft(long long secondsLeft) { return int(secondsLeft / SECONDS_PER_DAY); }
+    // The start of the quest period that holds `now`: a quest never started begins now;
+    // a stored start is moved on by whole periods once they have run out, so a new period
+    // begins where the last one ended. With no duration every moment starts a new one.
+    static std::chrono::local_seconds PeriodStart(std::optional<std::chrono::local_seconds> stored,
+                                                  std::chrono::local_seconds now, int durationDays);
 };
 
 }  // namespace Brivane::Tessly

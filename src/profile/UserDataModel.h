@@ -55,6 +55,9 @@ class UserDataModel {
     std::vector<HighScoreData> ListHighScore;
     std::string AchievementUserValue;
     std::string AchievementPropertiesValue;
+    // Local time text of the start of the golden quest's current period; empty until
+    // the quest first runs (and in records written before it was kept).
+    std::string GoldenQuestStart;
 
     // New-player seeding (same as CreateDefaultNewData).
     void CreateNewData();
@@ -74,7 +77,7 @@ class UserDataModel {
                   CurrentThemeID, ListThemeID, ListTileID, IsTakeFirstChest, LuckyBoardData, DecorateData,
                   DailyData, FirstTimePlayGame, LTVCurrent, D0_AdsCount, D7_AdsCount, D7_LevelStartCount,
                   Level, ID, Name, Coin, ListSongOwned, ListSongFavorited, IsRated, CountShowRate,
-                  ListHighScore, AchievementUserValue, AchievementPropertiesValue)
+                  ListHighScore, AchievementUserValue, AchievementPropertiesValue, GoldenQuestStart)
 
   private:
     void ReseedThemesAndTiles();

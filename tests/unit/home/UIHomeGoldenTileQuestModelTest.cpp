@@ -64,5 +64,24 @@ TEST(GoldenQuest, TimeLeftTextTruncatesTowardsZero) {
     }
 }
 
+TEST(GoldenQuest, PeriodStartMovesOnByWholePeriodsOnceOneRunsOut) {
+    using std::chrono::hours;
+    const std::chrono::local_seconds start{std::chrono::seconds{1'800'000'000}};
+    const hours day{24};
+    struct Case {
+        std::optional<std::chrono::local_seconds> stored;
+        std::chrono::local_seconds now;
+        int days;
+        std::chrono::local_seconds expected;
+    };
+    for (Case c : {Case{std::nullopt, start + hours{5}, 3, start + hours{5}},  // never started: now
+                   Case{start, start + 3 * day - std::chrono::seconds{1}, 3, start},
+                   Case{start, start + 3 * day, 3, start + 3 * day},  // the end begins the next period
+                   Case{start, start + 7 * day + hours{2}, 3, start + 6 * day},
+                   Case{start, start + day, 0, start + day}})  // no duration: every moment anew
+        EXPECT_EQ(UIHomeGoldenTileQuestModel::PeriodStart(c.stored, c.now, c.days), c.expected)
+            << (c.now - start).count() << " s after the start, " << c.days << " days";
+}
+
 }  // namespace
 }  // namespace Brivane::Tessly

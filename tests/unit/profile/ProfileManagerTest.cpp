@@ -36,8 +36,8 @@ TEST_F(ProfileManagerTest, FirstStartSeedsANewPlayerAndWritesIt) {
     // Members are written by name, in the record's order.
     const auto json = engine::ToJson(r);
     EXPECT_EQ(json.begin().key(), "Point");
-    EXPECT_EQ((--json.end()).key(), "AchievementPropertiesValue");
-    EXPECT_EQ(json.size(), 41u);
+    EXPECT_EQ((--json.end()).key(), "GoldenQuestStart");
+    EXPECT_EQ(json.size(), 42u);
 
     Profile().SetLevel(9);
     m_engine->Advance(0.25);

@@ -1,0 +1,71 @@
+// The home screen's meta features through the driver, from the information bar to the
+// popups and collections they lead to, as a player meets them over several days.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "DriverRun.h"
+
+namespace {
+
+const std::string kStart = "wait 8\n";  // a first start goes straight into level 1
+
+scenario::RunResult RunIn(const std::string& script, const std::string& args, const scenario::TempDir& dir) {
+    return scenario::RunScript(script, args, dir.path);
+}
+
+std::vector<nlohmann::json> States(const scenario::RunResult& r) {
+    std::vector<nlohmann::json> out;
+    for (const auto& a : r.answers)
+        if (a.contains("scene")) out.push_back(a);
+    return out;
+}
+
+bool Shows(const nlohmann::json& state, const std::string& popup) {
+    for (const auto& p : state["popups"])
+        if (p == popup) return true;
+    return false;
+}
+
+std::string Now(const std::string& iso) {
+    return "--now " + iso;
+}
+
+}  // namespace
+
+class HomeMeta : public ::testing::Test {
+  protected:
+    // A player who has played once and lands on the home screen from now on.
+    void Install(const std::string& args, const std::string& firstRun = kStart + "quit\n") {
+        std::filesystem::remove_all(dir.path / "data");
+        auto r = RunIn(firstRun, args, dir);
+        ASSERT_EQ(r.exitCode, 0) << r.raw;
+    }
+    scenario::TempDir dir{"homemeta"};
+};
+
+TEST_F(HomeMeta, GoldenQuestButtonOpensItsPopupAndTheQuestTimeRunsAcrossDays) {
+    // Level 20 is past the quest's first level, so golden mode is on.
+    Install(Now("2027-01-10T09:00:00Z"), kStart + "start-level 20\nwait 2\nquit\n");
+    const std::string script = kStart + "state\nquit\n";
+    auto first = States(RunIn(kStart + "state\nbutton OnButtonGolden\nwait 1\nstate\nquit\n",
+                              Now("2027-01-10T09:00:00Z"), dir));
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(first[0]["scene"], "MenuHome");
+    ASSERT_TRUE(first[0]["golden_quest"].value("shown", false)) << first[0]["golden_quest"];
+    EXPECT_EQ(first[0]["golden_quest"]["time_left"], "2 d 23 h");
+    EXPECT_TRUE(Shows(first[1], "UI_PopUp_Golden")) << first[1]["popups"];
+
+    // The quest keeps its start across restarts: a day later a day is gone, and once the
+    // three days are over the next period begins where the last one ended.
+    const std::map<std::string, std::string> later = {{"2027-01-11T09:00:00Z", "1 d 23 h"},
+                                                      {"2027-01-12T21:00:00Z", "0 d 11 h"},
+                                                      {"2027-01-13T10:00:00Z", "2 d 22 h"},
+                                                      {"2027-01-14T09:00:00Z", "1 d 23 h"}};
+    for (const auto& [now, left] : later) {
+        auto states = States(RunIn(script, Now(now), dir));
+        ASSERT_EQ(states.size(), 1u) << now;
+        EXPECT_TRUE(states[0]["golden_quest"].value("shown", false)) << now;
+        EXPECT_EQ(states[0]["golden_quest"]["time_left"], left) << now;
+    }
+}
