@@ -66,6 +66,7 @@ void UIUserInformation::Awake() {
             for (const auto& child : c->Children()) stack.push_back(child.get());
         }
     };
+    bind("OnButtonCoin", [this] { OnButtonCoin(); });
     bind("OnButtonLife", [this] { OnButtonLife(); });
     bind("OnButtonPoint", [this] { OnButtonPoint(); });
     bind("OnButtonSetting", [this] { OnButtonSetting(); });
@@ -169,6 +170,12 @@ void UIUserInformation::Update(float dt) {
             SetTimerText(FormatTime(int(m_secondRemaining)));
         }
     }
+}
+
+// The "+" of the coin counter: coins for watching a rewarded advert.
+void UIUserInformation::OnButtonCoin() {
+    PlayButtonSound();
+    if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupCoin("home");
 }
 
 void UIUserInformation::OnButtonLife() {

@@ -38,6 +38,7 @@ class UIUserInformation : public engine::Behaviour {
     void OnDisable() override;
     void Update(float dt) override;
 
+    void OnButtonCoin();
     void OnButtonLife();
     void OnButtonPoint();
     void OnButtonSetting();

@@ -69,3 +69,13 @@ TEST_F(HomeMeta, GoldenQuestButtonOpensItsPopupAndTheQuestTimeRunsAcrossDays) {
         EXPECT_EQ(states[0]["golden_quest"]["time_left"], left) << now;
     }
 }
+
+TEST_F(HomeMeta, CoinCounterPlusOpensTheRewardedCoinDialog) {
+    Install("");
+    auto r = RunIn(kStart + "button OnButtonCoin\nwait 1\nstate\nquit\n", "", dir);
+    ASSERT_GE(r.answers.size(), 3u) << r.raw;
+    EXPECT_FALSE(r.answers[1].contains("error")) << r.answers[1];
+    auto states = States(r);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(Shows(states[0], "UI_PopUp_AdsCoin")) << states[0]["popups"];
+}
