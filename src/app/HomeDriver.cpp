@@ -61,6 +61,13 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
             d["items"] = items;
             h["decorate"] = d;
         }
+        if (engine::Node* lucky = root->FindDeep("BtnLuckyBoard")) {
+            nlohmann::json badges = nlohmann::json::array();
+            for (const auto& c : lucky->Children())
+                if (c->ActiveSelf() && c->Name().ends_with("Badge"))
+                    if (const auto* img = c->GetImage()) badges.push_back(img->texture);
+            h["lucky_board_badges"] = badges;
+        }
         if (auto* themes = root->GetBehaviourInChildren<UICollectionThemeController>()) {
             nlohmann::json cards = nlohmann::json::array();
             for (auto* c : themes->Cards()) cards.push_back({{"theme", c->ThemeID()}, {"selected", c->IsSelected()}});

@@ -56,10 +56,15 @@ void MenuHomeController::Awake() {
     m_txtLevel = m_btnPlay ? m_btnPlay->FindDeep("TxtLevel") : nullptr;
     m_btnLuckyBoard = root.FindDeep("BtnLuckyBoard");
     if (engine::Node* badge = m_btnLuckyBoard ? m_btnLuckyBoard->FindDeep("Badge") : nullptr) {
+        // The dot calls the player to today's free roll; once it is used a roll costs an
+        // advert, and only then does the button carry the advert mark.
+        engine::Node* adBadge = m_btnLuckyBoard->FindDeep("AdBadge");
         m_luckyBoardNotify = std::make_unique<HomeLuckyBoardNotify>();
         m_luckyBoardBadge = std::make_unique<Notify::NotifyListener>(
-            std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()},
-            [badge](bool shown) { badge->SetActive(shown); });
+            std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()}, [badge, adBadge](bool shown) {
+                badge->SetActive(shown);
+                if (adBadge) adBadge->SetActive(!shown);
+            });
     }
     if (engine::Node* daily = root.FindDeep("BtnDaily")) {
         daily->SetActive(true);

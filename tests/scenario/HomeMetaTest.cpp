@@ -79,3 +79,21 @@ TEST_F(HomeMeta, CoinCounterPlusOpensTheRewardedCoinDialog) {
     ASSERT_EQ(states.size(), 1u);
     EXPECT_TRUE(Shows(states[0], "UI_PopUp_AdsCoin")) << states[0]["popups"];
 }
+
+TEST_F(HomeMeta, LuckyBoardButtonCarriesTheAdvertMarkOnlyOnceTheFreeRollIsUsed) {
+    const std::string today = Now("2027-01-10T09:00:00Z");
+    Install(today);
+    auto states = States(
+        RunIn(kStart + "state\nbutton OnButtonLuckyBoard\nwait 1\nbutton OnClickRoll\nwait 1\nstate\nquit\n",
+              today, dir));
+    ASSERT_EQ(states.size(), 2u);
+    const nlohmann::json freeRoll = {"Textures/UI/stock_badge"};
+    const nlohmann::json advertRoll = {"Textures/UI/ad_badge"};
+    EXPECT_EQ(states[0]["home"]["lucky_board_badges"], freeRoll) << "today's roll is free";
+    ASSERT_TRUE(states[1]["lucky_board"].value("free_roll_used", false));
+    EXPECT_EQ(states[1]["home"]["lucky_board_badges"], advertRoll) << "the next roll costs an advert";
+
+    auto tomorrow = States(RunIn(kStart + "state\nquit\n", Now("2027-01-11T09:00:00Z"), dir));
+    ASSERT_EQ(tomorrow.size(), 1u);
+    EXPECT_EQ(tomorrow[0]["home"]["lucky_board_badges"], freeRoll) << "a new day brings a free roll";
+}
