@@ -3,6 +3,7 @@
 
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
+#include "engine/scene/Node.h"
 #include "framework/SceneID.h"
 #include "level/BoosterUse.h"
 #include "level/MainGameController.h"
@@ -78,6 +79,21 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
         s["booster_bar"] = std::move(bar);
         s["tutorial"] = TutorialStateName(level->GetTutorialState());
         if (TesslyTutorial* tutorial = level->GetTutorial()) s["tutorial_hand"] = tutorial->IsHandShowing();
+    });
+    // The level screen's look: the themed background, the holder's frame and the counter box.
+    driver.AddStatePart([e](nlohmann::json& s) {
+        if (!ActiveLevel(*e)) return;
+        engine::Node* root = e->Scenes().ActiveRoot();
+        auto texture = [](const engine::Node* n) -> std::string {
+            const auto* img = n ? n->GetImage() : nullptr;
+            return img ? img->texture : std::string();
+        };
+        const engine::Node* background = root->FindDeep("Background");
+        if (engine::Node* canvas = root->FindDeep("ThemeCanvas"); canvas && canvas->ChildCount() > 0)
+            background = &canvas->Child(canvas->ChildCount() - 1);
+        s["theme"] = {{"background", texture(background)},
+                      {"holder", texture(root->FindDeep("HolderBoard"))},
+                      {"coin_box", texture(root->FindDeep("CoinBox"))}};
     });
 }
 

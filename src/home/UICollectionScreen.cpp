@@ -135,6 +135,7 @@ void UICollectionThemeItem::OnButtonTheme() {
     if (m_themeID <= 0 || !profile.IsThemeUnlocked(m_themeID)) return;
     PlayButtonSound();
     profile.SetCurrentThemeID(m_themeID);
+    profile.SaveLocalUserData(false);  // the choice outlives the session
     UpdateSelected();
 }
 

@@ -97,3 +97,47 @@ TEST_F(HomeMeta, LuckyBoardButtonCarriesTheAdvertMarkOnlyOnceTheFreeRollIsUsed) 
     ASSERT_EQ(tomorrow.size(), 1u);
     EXPECT_EQ(tomorrow[0]["home"]["lucky_board_badges"], freeRoll) << "a new day brings a free roll";
 }
+
+TEST_F(HomeMeta, ChosenAndWonThemesShowOnTheLevelScreen) {
+    // Tiny boards, and a collection chest after one win that holds theme 3.
+    const std::string args = std::string("--seed 11 --now 2027-01-10T09:00:00Z --assets '") +
+                             TESSLY_TEST_DATA + "/boardscreen' --assets '" + TESSLY_TEST_DATA + "/themes'";
+    std::filesystem::remove_all(dir.path / "data");
+    auto deal = States(RunIn(kStart + "state\nquit\n", args, dir));
+    ASSERT_EQ(deal.size(), 1u);
+    ASSERT_EQ(deal[0]["scene"], "MainGame");
+    EXPECT_EQ(deal[0]["theme"]["background"], "Textures/Backgrounds/bg_theme_1") << "the starter theme";
+    EXPECT_EQ(deal[0]["theme"]["holder"], "Textures/UI/holder_board");
+
+    // Win level 1 (the same deal again), claim both chests and go on to level 2.
+    std::map<int, std::vector<int>> byPicture;
+    for (const auto& t : deal[0]["board"]) byPicture[t["tile"].get<int>()].push_back(t["cell"].get<int>());
+    std::string win = kStart;
+    for (const auto& [picture, cells] : byPicture)
+        for (int cell : cells) win += "tap " + std::to_string(cell) + "\nwait 0.2\n";
+    win +=
+        "wait 8\nbutton OnButtonClaim\nwait 5\nbutton OnButtonClaim\nwait 3\nbutton OnButtonNext\nwait "
+        "4\nstate\nquit\n";
+    std::filesystem::remove_all(dir.path / "data");
+    auto won = States(RunIn(win, args, dir));
+    ASSERT_FALSE(won.empty());
+    ASSERT_EQ(won.back()["level"], 2) << won.back();
+    EXPECT_EQ(won.back()["theme"]["background"], "Textures/Backgrounds/bg_theme_3")
+        << "the won theme at once";
+
+    // At home the collections list both owned themes; choosing the starter one again
+    // shows it in the next level, also after a restart.
+    auto home = States(
+        RunIn(kStart + "button OnButtonChangeTab 2\nwait 1\nstate\nbutton OnButtonTheme 0\nstate\nquit\n",
+              args, dir));
+    ASSERT_EQ(home.size(), 2u);
+    const nlohmann::json before = {{{"selected", false}, {"theme", 1}},
+                                   {{"selected", true}, {"theme", 3}},
+                                   {{"selected", false}, {"theme", 5}}};
+    EXPECT_EQ(home[0]["home"]["collection_themes"], before);
+    EXPECT_EQ(home[1]["home"]["collection_themes"][0]["selected"], true);
+    auto next = States(RunIn(kStart + "button OnButtonPlay\nwait 4\nstate\nquit\n", args, dir));
+    ASSERT_EQ(next.size(), 1u);
+    ASSERT_EQ(next[0]["scene"], "MainGame");
+    EXPECT_EQ(next[0]["theme"]["background"], "Textures/Backgrounds/bg_theme_1");
+}
