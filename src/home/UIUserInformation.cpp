@@ -6,6 +6,7 @@
 #include <memory>
 #include <algorithm>
 
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
@@ -82,7 +83,13 @@ void UIUserInformation::Start() {
     ShowCoin(ProfileManager::Instance().Coin());
     ShowPoint(ProfileManager::Instance().Point());
     SetupLife();
+    // The "+" offers coins for an advert only while the studio offers them.
+    if (engine::Node* plus = GetNode().FindDeep("Plus")) plus->SetActive(CoinAdsOffered());
     StartCoroutine(AnimTakeReward());
+}
+
+bool UIUserInformation::CoinAdsOffered() {
+    return GameManager::Instance().RemoteConfigData().ShowCoinAds;
 }
 
 void UIUserInformation::OnDisable() {
@@ -174,6 +181,7 @@ void UIUserInformation::Update(float dt) {
 
 // The "+" of the coin counter: coins for watching a rewarded advert.
 void UIUserInformation::OnButtonCoin() {
+    if (!CoinAdsOffered()) return;
     PlayButtonSound();
     if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupCoin("home");
 }

@@ -71,6 +71,7 @@ class UIUserInformation : public engine::Behaviour {
     engine::Node* SpawnFlying(const std::string& name);
     void ReturnFlying();
     static std::string FormatTime(int seconds);
+    static bool CoinAdsOffered();
 
     engine::Node* m_txtCoin = nullptr;
     engine::Node* m_txtPoint = nullptr;

@@ -70,14 +70,17 @@ TEST_F(HomeMeta, GoldenQuestButtonOpensItsPopupAndTheQuestTimeRunsAcrossDays) {
     }
 }
 
-TEST_F(HomeMeta, CoinCounterPlusOpensTheRewardedCoinDialog) {
-    Install("");
-    auto r = RunIn(kStart + "button OnButtonCoin\nwait 1\nstate\nquit\n", "", dir);
-    ASSERT_GE(r.answers.size(), 3u) << r.raw;
-    EXPECT_FALSE(r.answers[1].contains("error")) << r.answers[1];
-    auto states = States(r);
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_TRUE(Shows(states[0], "UI_PopUp_AdsCoin")) << states[0]["popups"];
+TEST_F(HomeMeta, CoinCounterPlusOpensTheRewardedCoinDialogWhileCoinAdvertsAreOffered) {
+    const std::string noCoinAds = std::string("--assets '") + TESSLY_TEST_DATA + "/nocoinads'";
+    for (const auto& [args, offered] : {std::pair{std::string(), true}, std::pair{noCoinAds, false}}) {
+        Install(args);
+        auto r = RunIn(kStart + "button OnButtonCoin\nwait 1\nstate\nquit\n", args, dir);
+        ASSERT_GE(r.answers.size(), 3u) << r.raw;
+        EXPECT_FALSE(r.answers[1].contains("error")) << r.answers[1];
+        auto states = States(r);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_EQ(Shows(states[0], "UI_PopUp_AdsCoin"), offered) << args << " " << states[0]["popups"];
+    }
 }
 
 TEST_F(HomeMeta, LuckyBoardButtonCarriesTheAdvertMarkOnlyOnceTheFreeRollIsUsed) {
