@@ -1,14 +1,13 @@
 // The main-thread cost of logging an event: the tracker's shared parameters and
-// stamping, and the hand-over to a transport thread (the JSON-lines one writing to a
-// temporary folder, and the collector outbox against an address nobody answers).
+// stamping, and the hand-over to the outbox's writer thread (delivering JSON lines to
+// a temporary folder, or to a collector address nobody answers).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "analytics/AnalyticsService.h"
-#include "analytics/FileTransport.h"
-#include "analytics/HttpOutboxTransport.h"
+#include "analytics/OutboxTransport.h"
 #include "analytics/TrackingManager.h"
 #include "framework/EventDispatcher.h"
 
@@ -29,7 +28,10 @@ void Ready() {
 }
 
 void BM_LogEvent_File(benchmark::State& state) {
-    AnalyticsService::Install(std::make_unique<FileTransport>(Folder(), EventIdentity{"s", "d"}), {"s", "d"});
+    auto file = Folder() / "lines.sqlite";
+    std::filesystem::remove(file);
+    AnalyticsService::Install(
+        std::make_unique<OutboxTransport>(AnalyticsSettings{}, file, EventIdentity{"s", "d"}), {"s", "d"});
     Ready();
     auto& t = TrackingManager::Instance();
     for (auto _ : state) t.LogEvent(TrackingEventName::LEVEL_START, TrackingEventParameterName::LEVEL, "12");
@@ -43,7 +45,7 @@ void BM_LogEventLevel_Outbox(benchmark::State& state) {
     settings.RetryInitialSeconds = 60;
     auto file = Folder() / "outbox.sqlite";
     std::filesystem::remove(file);
-    AnalyticsService::Install(std::make_unique<HttpOutboxTransport>(settings, file, EventIdentity{"s", "d"}),
+    AnalyticsService::Install(std::make_unique<OutboxTransport>(settings, file, EventIdentity{"s", "d"}),
                               {"s", "d"});
     Ready();
     auto& t = TrackingManager::Instance();

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsSettings.h"
-#include "analytics/FileTransport.h"
-#include "analytics/HttpOutboxTransport.h"
+#include "analytics/OutboxTransport.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
@@ -61,15 +60,11 @@ void AnalyticsService::Start(const AnalyticsSettings& settings, const std::files
         prefs.SetString(DEVICE_ID_KEY, device);
     }
     EventIdentity identity{RandomId(), device};
-    std::unique_ptr<IEventTransport> transport;
-    if (settings.CollectorUrl.empty()) {
-        transport = std::make_unique<FileTransport>(dataDir, identity);
-    } else {
-        transport = std::make_unique<HttpOutboxTransport>(settings, dataDir / HttpOutboxTransport::kFileName,
-                                                          identity);
+    auto transport =
+        std::make_unique<OutboxTransport>(settings, dataDir / OutboxTransport::kFileName, identity);
+    if (!settings.CollectorUrl.empty())
         engine::Log::Info("[Analytics] events go to the collector " +
-                          HttpOutboxTransport::Redacted(settings.CollectorUrl));
-    }
+                          OutboxTransport::Redacted(settings.CollectorUrl));
     Install(std::move(transport), std::move(identity));
 }
 
@@ -98,10 +93,10 @@ const EventIdentity& AnalyticsService::Identity() {
 }
 
 void AnalyticsService::Submit(std::string_view stream, std::string_view eventName,
-                              TrackingParameters parameters) {
+                              TrackingParameters parameters, bool held) {
     State& s = Current();
-    EventRecord record{std::string(stream), std::string(eventName), std::move(parameters), NowMs(),
-                       ++s.sequence};
+    EventRecord record{
+        std::string(stream), std::string(eventName), std::move(parameters), NowMs(), ++s.sequence, held, {}};
     if (s.transport) {
         s.transport->Submit(std::move(record));
         return;
@@ -128,6 +123,19 @@ void AnalyticsService::LogEvent(std::string_view eventName, TrackingParameters p
     Submit(STREAM_ANALYTICS, eventName, std::move(parameters));
 }
 
+void AnalyticsService::LogEventWhenReady(std::string_view eventName, TrackingParameters parameters) {
+    Submit(STREAM_ANALYTICS, eventName, std::move(parameters), true);
+}
+
+void AnalyticsService::ReleaseHeld() {
+    State& s = Current();
+    if (s.transport) {
+        s.transport->Release();
+        return;
+    }
+    for (EventRecord& record : s.backlog) record.Held = false;
+}
+
 void AnalyticsService::LogAttribution(std::string_view eventName, TrackingParameters parameters) {
     Submit(STREAM_ATTRIBUTION, eventName, std::move(parameters));
 }
@@ -137,9 +145,32 @@ std::size_t AnalyticsService::Pending() {
     return s.transport ? s.transport->Pending() : s.backlog.size();
 }
 
+std::size_t AnalyticsService::Held() {
+    const State& s = Current();
+    if (s.transport) return s.transport->Held();
+    std::size_t held = 0;
+    for (const EventRecord& record : s.backlog) held += record.Held ? 1 : 0;
+    return held;
+}
+
+std::uint64_t AnalyticsService::Logged() {
+    return Current().sequence;
+}
+
 bool AnalyticsService::WaitIdle(std::chrono::milliseconds timeout) {
     State& s = Current();
     return s.transport ? s.transport->WaitIdle(timeout) : s.backlog.empty();
+}
+
+bool AnalyticsService::WaitStored(std::chrono::milliseconds timeout) {
+    State& s = Current();
+    return s.transport ? s.transport->WaitStored(timeout) : s.backlog.empty();
+}
+
+std::string AnalyticsService::Problem() {
+    const State& s = Current();
+    if (s.transport) return s.transport->Problem();
+    return s.backlog.empty() ? std::string() : "no analytics transport: events are kept in memory";
 }
 
 }  // namespace Brivane

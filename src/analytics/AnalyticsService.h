@@ -23,8 +23,8 @@ class AnalyticsService {
     // The preference key of the per-device id.
     static constexpr std::string_view DEVICE_ID_KEY = "analytics_device_id";
 
-    // Starts the transport the settings choose: the HTTP outbox when a collector
-    // address is set, otherwise JSON lines in `dataDir`. The device id comes from the
+    // Starts the outbox in `dataDir`, delivering to the collector when the settings
+    // name one, otherwise to JSON lines in `dataDir`. The device id comes from the
     // preference store (made on first use). Replaces any transport in use.
     static void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir);
     // Uses the given transport (tests, benchmarks).
@@ -40,15 +40,30 @@ class AnalyticsService {
                          std::string_view parameterValue);
     static void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
     static void LogEvent(std::string_view eventName, TrackingParameters parameters);
+    // An analytics event logged before the service is ready: stored at once, delivered
+    // after ReleaseHeld (in this run or a later one).
+    static void LogEventWhenReady(std::string_view eventName, TrackingParameters parameters);
+    // The service is ready: every held event may go, in the order it was logged.
+    static void ReleaseHeld();
     // An attribution event (a token with partner parameters, or an ad revenue record).
     static void LogAttribution(std::string_view eventName, TrackingParameters parameters);
 
-    // Events not yet delivered; 0 without a transport.
+    // Events not yet delivered (held ones included); 0 without a transport.
     static std::size_t Pending();
+    // Events waiting for the service.
+    static std::size_t Held();
+    // Events logged in this run.
+    static std::uint64_t Logged();
+    // Waits until everything stored is delivered (held events aside).
     static bool WaitIdle(std::chrono::milliseconds timeout);
+    // Waits until every logged event is stored (on going to the background).
+    static bool WaitStored(std::chrono::milliseconds timeout);
+    // Why events cannot be kept safely; empty when they can.
+    static std::string Problem();
 
   private:
-    static void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters);
+    static void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters,
+                       bool held = false);
 };
 
 }  // namespace Brivane

@@ -39,6 +39,7 @@ std::string EventToJsonLine(const EventRecord& record, const EventIdentity& iden
         params.push_back(std::move(one));
     }
     nlohmann::ordered_json line;
+    line["id"] = record.Id.empty() ? identity.Session + "-" + std::to_string(record.Sequence) : record.Id;
     line["time"] = IsoTime(record.TimeMs);
     line["ms"] = record.TimeMs;
     line["stream"] = record.Stream;

@@ -81,6 +81,8 @@ void TrackingManager::OnDisable() {
 
 void TrackingManager::OnRemoteServiceInitSuccess() {
     Wires().seenReady = true;
+    m_heldEvents = 0;
+    AnalyticsService::ReleaseHeld();
     OnLogRemoteServiceQueueEvent();
 }
 
@@ -99,13 +101,15 @@ void TrackingManager::OnLogRemoteServiceQueueEvent() {
 }
 
 void TrackingManager::Send(std::string eventName, TrackingParameters parameters) {
+    // Either way the event is stamped and stored now, so a run that ends (or is killed)
+    // before the service is ready loses nothing; held events go out first once it is.
     if (IsServiceReady()) {
+        m_heldEvents = 0;
         AnalyticsService::LogEvent(eventName, std::move(parameters));
         return;
     }
-    WaitLogEventRemoteService([name = std::move(eventName), params = std::move(parameters)]() mutable {
-        AnalyticsService::LogEvent(name, std::move(params));
-    });
+    ++m_heldEvents;
+    AnalyticsService::LogEventWhenReady(eventName, std::move(parameters));
 }
 
 TrackingParameters TrackingManager::Pairs(const std::vector<std::string>& values) {

@@ -1,7 +1,8 @@
 // The one object every screen and manager reports gameplay, economy and advertising
 // events through. It adds the shared parameters (the player's level, the connection,
 // a per-device running count), holds events back until the analytics service is
-// ready, and forwards level, currency and impression events to attribution.
+// ready (stored at once in the durable outbox, delivered once the service is), and
+// forwards level, currency and impression events to attribution.
 // Logging never fails the caller and costs the main thread only a queue push: disk
 // and network work happen on the transport's own thread.
 #pragma once
@@ -85,7 +86,8 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     void WaitLogEventRemoteService(LogAction action);
     // Runs the held actions from the front until none is left.
     void OnLogRemoteServiceQueueEvent();
-    std::size_t QueuedCount() const { return m_queueActionRemoteService.size(); }
+    // Events and actions of this run waiting for the service.
+    std::size_t QueuedCount() const { return m_queueActionRemoteService.size() + m_heldEvents; }
 
     // Wiring done by the app (the layers above own these facts).
     // The shared parameters: the player's level.
@@ -113,6 +115,7 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     int PlayerLevel() const;
 
     std::deque<LogAction> m_queueActionRemoteService;
+    std::size_t m_heldEvents = 0;  // logged before the service was ready (they wait in the outbox)
     bool m_listening = false;
 };
 

@@ -9,6 +9,7 @@
 #include "analytics/TrackingManager.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 
 namespace Brivane::Tessly {
 
@@ -26,8 +27,10 @@ void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::funct
 }
 
 void RegisterAnalyticsDriver(ScriptDriver& driver) {
-    driver.AddStatePart(
-        [](nlohmann::json& state) { state["analytics_pending"] = AnalyticsService::Pending(); });
+    driver.AddStatePart([](nlohmann::json& state) {
+        state["analytics_pending"] = AnalyticsService::Pending();
+        state["analytics_logged"] = AnalyticsService::Logged();
+    });
     driver.AddCommand("analytics_flush", [](const ScriptDriver::Args& args) -> nlohmann::json {
         double seconds = 5.0;
         if (!args.empty()) {
@@ -39,12 +42,27 @@ void RegisterAnalyticsDriver(ScriptDriver& driver) {
         }
         const bool idle =
             AnalyticsService::WaitIdle(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
-        return {{"ok", idle}, {"pending", AnalyticsService::Pending()}};
+        // Events that could not be stored make the flush fail, however the wait went.
+        const std::string problem = AnalyticsService::Problem();
+        nlohmann::json answer = {{"ok", idle && problem.empty()},
+                                 {"pending", AnalyticsService::Pending()},
+                                 {"held", AnalyticsService::Held()}};
+        if (!problem.empty())
+            answer["error"] = problem;
+        else if (!idle)
+            answer["error"] = "analytics events are still waiting to be delivered";
+        return answer;
     });
 }
 
 void StopAnalytics() {
     AnalyticsService::Shutdown();
+}
+
+void PersistAnalytics() {
+    if (!AnalyticsService::WaitStored(std::chrono::milliseconds(250)))
+        engine::Log::Warning(
+            "[Analytics] events logged before going to the background are not all stored yet");
 }
 
 }  // namespace Brivane::Tessly

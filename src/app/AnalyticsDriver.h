@@ -23,10 +23,15 @@ void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir
 // The shared parameters (the player's level) and the analytics service's readiness,
 // from the layers that own them; either may be empty.
 void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::function<bool()> serviceReady);
-// `state` gains "analytics_pending"; "analytics_flush [SECONDS]" waits (real time, 5 s
-// by default) until every event is delivered and answers {"ok", "pending"}.
+// `state` gains "analytics_pending" and "analytics_logged" (events logged in this run);
+// "analytics_flush [SECONDS]" waits (real time, 5 s by default) until every event is
+// stored and every deliverable one delivered, and answers {"ok", "pending", "held"},
+// with "error" when it is not so (ok is false whenever events cannot be stored).
 void RegisterAnalyticsDriver(ScriptDriver& driver);
-// At exit: makes every event durable and stops the transport thread.
+// At exit: makes every event durable and stops the transport threads.
 void StopAnalytics();
+// Going to the background: waits a moment for the events logged so far to be stored,
+// since a backgrounded game may be killed without another word.
+void PersistAnalytics();
 
 }  // namespace Brivane::Tessly

@@ -77,6 +77,7 @@ bool Game::Init(std::string* error) {
                   [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });
     TrackingManager::Instance();  // hears the services' readiness from the start
     m_engine->AddPauseListener([](bool paused) {
+        if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
     });

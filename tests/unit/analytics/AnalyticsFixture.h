@@ -22,12 +22,14 @@ namespace AnalyticsTest {
 
 struct Recorded {
     std::vector<Brivane::EventRecord> records;
+    int releases = 0;
 };
 
 class RecordingTransport : public Brivane::IEventTransport {
   public:
     explicit RecordingTransport(std::shared_ptr<Recorded> out) : m_out(std::move(out)) {}
     void Submit(Brivane::EventRecord record) override { m_out->records.push_back(std::move(record)); }
+    void Release() override { ++m_out->releases; }
     std::size_t Pending() const override { return 0; }
     bool WaitIdle(std::chrono::milliseconds) override { return true; }
     void Stop() override {}

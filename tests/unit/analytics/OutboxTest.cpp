@@ -1,8 +1,6 @@
 // The collector transport against a real HTTP server on 127.0.0.1: a collector that
 // is down for a while, a process killed with events in its outbox, the cap.
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,12 +8,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "analytics/FileTransport.h"
-#include "analytics/HttpOutboxTransport.h"
+#include "analytics/OutboxTransport.h"
 
 using namespace Brivane;
 using namespace std::chrono_literals;
@@ -80,7 +78,7 @@ AnalyticsSettings Fast(const std::string& url) {
 }
 
 EventRecord Event(int i) {
-    return {"analytics", "e" + std::to_string(i), {{"i", std::int64_t{i}}}, 0, std::uint64_t(i)};
+    return {"analytics", "e" + std::to_string(i), {{"i", std::int64_t{i}}}, 0, std::uint64_t(i), false, {}};
 }
 
 std::vector<std::string> Expected(int from, int to) {
@@ -98,8 +96,8 @@ TEST(OutboxTest, CollectorDownThenBackReceivesEveryEventOnceInOrder) {
         Collector probe;  // find a free port, then leave it closed
         port = probe.Port();
     }
-    HttpOutboxTransport transport(Fast("http://127.0.0.1:" + std::to_string(port) + "/events"),
-                                  dir / "o.sqlite", {"s", "d"});
+    OutboxTransport transport(Fast("http://127.0.0.1:" + std::to_string(port) + "/events"), dir / "o.sqlite",
+                              {"s", "d"});
     // Polls instead of sleeping a fixed time, so a loaded machine cannot race the sender.
     auto eventually = [](const std::function<bool()>& done) {
         for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
@@ -116,7 +114,8 @@ TEST(OutboxTest, CollectorDownThenBackReceivesEveryEventOnceInOrder) {
     collector.m_failing = true;  // up, but refusing
     const auto failuresBefore = transport.Failures();
     for (int i = 20; i < 30; ++i) transport.Submit(Event(i));
-    ASSERT_TRUE(eventually([&] { return transport.Failures() > failuresBefore && transport.Pending() == 30u; }));
+    ASSERT_TRUE(
+        eventually([&] { return transport.Failures() > failuresBefore && transport.Pending() == 30u; }));
     collector.m_failing = false;
     ASSERT_TRUE(transport.WaitIdle(5s));
     EXPECT_EQ(collector.Names(), Expected(0, 30));
@@ -131,7 +130,7 @@ TEST(OutboxTest, EventsOfAKilledProcessAreSentAtTheNextStart) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // No collector anywhere: everything stays in the outbox until the kill.
-        HttpOutboxTransport transport(Fast("http://127.0.0.1:9/events"), dir / "o.sqlite", {"s", "d"});
+        OutboxTransport transport(Fast("http://127.0.0.1:9/events"), dir / "o.sqlite", {"s", "d"});
         for (int i = 0; i < 25; ++i) transport.Submit(Event(i));
         while (transport.Stored() < 25) std::this_thread::sleep_for(1ms);
         char ok = 1;
@@ -146,7 +145,7 @@ TEST(OutboxTest, EventsOfAKilledProcessAreSentAtTheNextStart) {
     ::close(fds[1]);
 
     Collector collector;
-    HttpOutboxTransport transport(Fast(collector.Url()), dir / "o.sqlite", {"s2", "d"});
+    OutboxTransport transport(Fast(collector.Url()), dir / "o.sqlite", {"s2", "d"});
     transport.Submit(Event(25));
     ASSERT_TRUE(transport.WaitIdle(5s));
     EXPECT_EQ(collector.Names(), Expected(0, 26));
@@ -158,46 +157,52 @@ TEST(OutboxTest, PastTheCapTheOldestGoAndACounterSaysHowMany) {
     settings.OutboxCap = 10;
     settings.RetryInitialSeconds = 30;  // no second attempt during the test
     {
-        HttpOutboxTransport transport(settings, dir / "o.sqlite", {"s", "d"});
+        OutboxTransport transport(settings, dir / "o.sqlite", {"s", "d"});
         for (int i = 0; i < 15; ++i) transport.Submit(Event(i));
         transport.Stop();
         EXPECT_EQ(transport.Stored(), 10u);
     }
     Collector collector;
     settings.CollectorUrl = collector.Url();
-    HttpOutboxTransport transport(settings, dir / "o.sqlite", {"s", "d"});
+    OutboxTransport transport(settings, dir / "o.sqlite", {"s", "d"});
     ASSERT_TRUE(transport.WaitIdle(5s));
     auto names = collector.Names();
     ASSERT_EQ(names.size(), 10u);
-    EXPECT_EQ(names.back(), HttpOutboxTransport::kDroppedEvent);
+    EXPECT_EQ(names.back(), OutboxTransport::kDroppedEvent);
     EXPECT_EQ(names.front(), "e6");  // 15 taken, 6 oldest dropped to keep room for the counter
 }
 
-TEST(OutboxTest, FileTransportWritesOneJsonLineAnEvent) {
+TEST(OutboxTest, WithoutACollectorEachEventBecomesOneJsonLine) {
     auto dir = Dir("file");
     {
-        FileTransport transport(dir, {"sess", "dev"});
-        transport.Submit(
-            {"analytics", "level_start", {{"level", std::string("5")}, {"v", 0.5}}, 1700000000123, 1});
-        transport.Submit({"attribution", "tok", {}, 0, 2});
+        OutboxTransport transport(AnalyticsSettings{}, dir / "o.sqlite", {"sess", "dev"});
+        transport.Submit({"analytics",
+                          "level_start",
+                          {{"level", std::string("5")}, {"v", 0.5}},
+                          1700000000123,
+                          1,
+                          false,
+                          {}});
+        transport.Submit({"attribution", "tok", {}, 0, 2, false, {}});
         transport.Stop();
     }
-    std::ifstream in(FileTransport::FileFor(dir, "analytics"));
+    std::ifstream in(OutboxTransport::LinesFileFor(dir, "analytics"));
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     auto j = nlohmann::json::parse(line);
     EXPECT_EQ(j["name"], "level_start");
+    EXPECT_EQ(j["id"], "sess-1");
     EXPECT_EQ(j["time"], "2023-11-14T22:13:20.123Z");
     EXPECT_EQ(j["session"], "sess");
     EXPECT_EQ(j["device"], "dev");
     EXPECT_EQ(j["seq"], 1);
     EXPECT_EQ(j["params"][0]["type"], "string");
     EXPECT_EQ(j["params"][1]["type"], "double");
-    EXPECT_TRUE(std::filesystem::exists(FileTransport::FileFor(dir, "attribution")));
+    EXPECT_TRUE(std::filesystem::exists(OutboxTransport::LinesFileFor(dir, "attribution")));
 }
 
 TEST(OutboxTest, RedactedAddressHidesCredentialsAndQuery) {
-    EXPECT_EQ(HttpOutboxTransport::Redacted("https://user:pw@host:8080/path?key=secret"),
+    EXPECT_EQ(OutboxTransport::Redacted("https://user:pw@host:8080/path?key=secret"),
               "https://host:8080/path");
-    EXPECT_EQ(HttpOutboxTransport::Redacted("http://127.0.0.1:5/e"), "http://127.0.0.1:5/e");
+    EXPECT_EQ(OutboxTransport::Redacted("http://127.0.0.1:5/e"), "http://127.0.0.1:5/e");
 }

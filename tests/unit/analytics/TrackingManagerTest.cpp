@@ -30,17 +30,22 @@ std::string Params(const EventRecord* r) {
 
 class TrackingManagerTest : public AnalyticsFixture {};
 
-TEST_F(TrackingManagerTest, EventsBeforeReadinessArriveAfterItInOrderThenAtOnce) {
+// Events logged before the service is ready are handed over at once, marked held (the
+// outbox keeps them durable until it is told the service is ready); the ready event
+// releases them, and later events are not held.
+TEST_F(TrackingManagerTest, EventsBeforeReadinessAreHeldThenReleasedThenSentAtOnce) {
     auto& t = TrackingManager::Instance();
     t.LogEvent("first");
     t.LogEvent("second", "p", "v");
     t.LogEvent("third", "p", 2.5);
-    EXPECT_TRUE(Names().empty());
+    ASSERT_EQ(Names(), (std::vector<std::string>{"first", "second", "third"}));
+    for (const auto& r : m_sink->records) EXPECT_TRUE(r.Held) << r.Name;
     EXPECT_EQ(t.QueuedCount(), 3u);
+    EXPECT_EQ(m_sink->releases, 0);
     Ready();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(m_sink->releases, 1);
     t.LogEvent("fourth");
-    EXPECT_EQ(Names().back(), "fourth");
+    EXPECT_FALSE(m_sink->records.back().Held);
     EXPECT_EQ(t.QueuedCount(), 0u);
     // Sequence numbers follow the order of logging.
     for (std::size_t i = 1; i < m_sink->records.size(); ++i)
@@ -54,9 +59,9 @@ TEST_F(TrackingManagerTest, ReadinessProviderDecidesWithoutTheEvent) {
     t.LogEvent("held");
     ready = true;
     t.LogEvent("direct");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"direct"}));
-    Ready();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"direct", "held"}));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"held", "direct"}));
+    EXPECT_TRUE(m_sink->records[0].Held);
+    EXPECT_FALSE(m_sink->records[1].Held);
 }
 
 TEST_F(TrackingManagerTest, AccumulatedCountIsZeroThenOneAcrossLaunches) {
