@@ -151,6 +151,51 @@ TEST(OutboxTest, EventsOfAKilledProcessAreSentAtTheNextStart) {
     EXPECT_EQ(collector.Names(), Expected(0, 26));
 }
 
+// Held events stay in the file (across a restart too) while attribution goes on; they
+// go in the order they were logged once released, by the ready signal or by the first
+// analytics event logged when the service is ready.
+TEST(OutboxTest, HeldEventsWaitInTheFileAndGoInOrderOnceReleased) {
+    auto dir = Dir("held");
+    Collector collector;
+    auto held = [](int i) {
+        EventRecord r = Event(i);
+        r.Held = true;
+        return r;
+    };
+    {
+        OutboxTransport transport(Fast(collector.Url()), dir / "o.sqlite", {"s", "d"});
+        transport.Submit(held(0));
+        transport.Submit({"attribution", "tok", {}, 0, 2, false, {}});
+        transport.Submit(held(1));
+        ASSERT_TRUE(transport.WaitIdle(5s));
+        EXPECT_EQ(transport.Held(), 2u);
+        EXPECT_EQ(collector.Names(), std::vector<std::string>{"tok"});
+    }
+    struct Case {
+        const char* how;
+        bool byReadySignal;
+    };
+    for (const Case& c : {Case{"ready signal", true}, Case{"an event logged when ready", false}}) {
+        SCOPED_TRACE(c.how);
+        auto file = dir / (std::string(c.how) + ".sqlite");
+        std::filesystem::copy_file(dir / "o.sqlite", file);
+        Collector fresh;
+        OutboxTransport transport(Fast(fresh.Url()), file, {"s2", "d"});
+        transport.Submit(held(2));
+        ASSERT_TRUE(transport.WaitIdle(5s));
+        EXPECT_TRUE(fresh.Names().empty());
+        if (c.byReadySignal) {
+            transport.Release();
+            ASSERT_TRUE(transport.WaitIdle(5s));
+            EXPECT_EQ(fresh.Names(), Expected(0, 3));
+        }
+        transport.Submit(Event(3));
+        ASSERT_TRUE(transport.WaitIdle(5s));
+        EXPECT_EQ(fresh.Names(), Expected(0, 4));
+        EXPECT_EQ(transport.Held(), 0u);
+    }
+}
+
 TEST(OutboxTest, PastTheCapTheOldestGoAndACounterSaysHowMany) {
     auto dir = Dir("cap");
     auto settings = Fast("http://127.0.0.1:9/events");
