@@ -106,10 +106,8 @@ OutboxTransport::OutboxTransport(AnalyticsSettings settings, std::filesystem::pa
         static std::once_flag curlOnce;
         std::call_once(curlOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     }
-    {
-        std::lock_guard db(m_dbMutex);
-        Open(true);
-    }
+    // The file is opened (and checked) on the writer's thread; until then nothing is idle.
+    m_writing = true;
     m_writer = std::thread([this] { WriterLoop(); });
     m_sender = std::thread([this] { SenderLoop(); });
 }
@@ -403,10 +401,17 @@ void OutboxTransport::Stop() {
 }
 
 void OutboxTransport::WriterLoop() {
+    {
+        std::lock_guard db(m_dbMutex);
+        Open(true);
+    }
     std::deque<EventRecord> waiting;  // taken, not yet stored
     bool releaseDue = false;          // a release that could not be stored yet
     Clock::time_point retryAt = Clock::now();
     std::unique_lock lock(m_mutex);
+    m_writing = false;
+    m_idle.notify_all();
+    m_sendWake.notify_one();
     for (;;) {
         auto due = [&] {
             return m_stop || !m_incoming.empty() || m_releaseAsked ||
@@ -486,6 +491,7 @@ bool OutboxTransport::SendBatch() {
     std::uint64_t generation = 0;
     {
         std::lock_guard db(m_dbMutex);
+        if (!m_db) return false;
         generation = m_generation;
         Statement s;
         int rc = s.Prepare(m_db, "SELECT id, stream, body FROM outbox WHERE held=0 ORDER BY id LIMIT ?");
