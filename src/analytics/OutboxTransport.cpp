@@ -307,10 +307,13 @@ bool OutboxTransport::Store(std::deque<EventRecord>& batch, bool release) {
 
 void OutboxTransport::Trim() {
     if (m_rows <= m_settings.OutboxCap) return;
+    // The batch being delivered is left alone: it is not lost, and counting it as
+    // dropped would report it twice.
+    auto inFlight = [this](std::int64_t id) { return id >= m_sendingFirst && id <= m_sendingLast; };
     // One counter row says how many were dropped: while it waits for delivery it is
     // replaced by a newer one with the running total, so it is never dropped itself.
     std::size_t total = 0;
-    if (m_dropRowId != 0) {
+    if (m_dropRowId != 0 && !inFlight(m_dropRowId)) {
         Statement old;
         if (old.Prepare(m_db, "DELETE FROM outbox WHERE id = ?") == SQLITE_OK) {
             sqlite3_bind_int64(old.st, 1, m_dropRowId);
@@ -319,25 +322,30 @@ void OutboxTransport::Trim() {
                 total = m_dropped;
             }
         }
-        m_dropRowId = 0;
     }
+    m_dropRowId = 0;
     // Keep room for the counter.
     const std::size_t drop = m_rows + 1 - std::min<std::size_t>(m_settings.OutboxCap, m_rows + 1);
+    std::size_t dropped = 0;
     if (drop > 0) {
         Statement s;
-        if (s.Prepare(m_db, "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox ORDER BY id LIMIT ?)") !=
-            SQLITE_OK)
+        if (s.Prepare(m_db,
+                      "DELETE FROM outbox WHERE id IN (SELECT id FROM outbox WHERE id NOT BETWEEN ? AND ? "
+                      "ORDER BY id LIMIT ?)") != SQLITE_OK)
             return;
-        sqlite3_bind_int64(s.st, 1, static_cast<sqlite3_int64>(drop));
+        sqlite3_bind_int64(s.st, 1, m_sendingFirst);
+        sqlite3_bind_int64(s.st, 2, m_sendingLast);
+        sqlite3_bind_int64(s.st, 3, static_cast<sqlite3_int64>(drop));
         if (sqlite3_step(s.st) != SQLITE_DONE) return;
-        m_rows -= static_cast<std::size_t>(sqlite3_changes(m_db));
+        dropped = static_cast<std::size_t>(sqlite3_changes(m_db));
+        m_rows -= dropped;
     }
     int rc = SQLITE_OK;
     const std::int64_t held = QueryInt(m_db, "SELECT COUNT(*) FROM outbox WHERE held<>0", &rc);
     if (rc == SQLITE_OK) m_held = static_cast<std::size_t>(held);
-    engine::Log::Warning(std::string(kTag) + "outbox full: dropped the " + std::to_string(drop) +
+    engine::Log::Warning(std::string(kTag) + "outbox full: dropped the " + std::to_string(dropped) +
                          " oldest events");
-    m_dropped = total + drop;
+    m_dropped = total + dropped;
     m_dropRowId = InsertOwnEvent(kDroppedEvent, {{"count", static_cast<std::int64_t>(m_dropped)}});
 }
 
@@ -522,9 +530,14 @@ bool OutboxTransport::SendBatch() {
             m_held = static_cast<std::size_t>(held);
             return true;
         }
+        m_sendingFirst = rows.front().Id;
+        m_sendingLast = rows.back().Id;
     }
-    if (!Deliver(rows)) return false;
+    const bool delivered = Deliver(rows);
     std::lock_guard db(m_dbMutex);
+    m_sendingFirst = 0;
+    m_sendingLast = -1;
+    if (!delivered) return false;
     if (generation != m_generation) return true;  // the file was replaced meanwhile
     int rc = Exec(m_db, "BEGIN IMMEDIATE");
     std::size_t removed = 0;
@@ -547,7 +560,7 @@ bool OutboxTransport::SendBatch() {
         engine::Log::Warning(std::string(kTag) + "delivered events could not be taken out of the outbox (" +
                              error + "); they will be delivered again");
         if (IsDamage(rc)) SetAside(error);
-        return true;
+        return false;  // backs off before trying again
     }
     m_rows -= std::min<std::size_t>(removed, m_rows);
     ++m_delivered;

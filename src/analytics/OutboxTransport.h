@@ -93,8 +93,9 @@ class OutboxTransport : public IEventTransport {
     bool m_durable = false;          // false: the file could not be used, events are in memory
     std::uint64_t m_generation = 0;  // a new file after a damaged one
     std::uint64_t m_ownEvents = 0;
-    std::int64_t m_dropRowId = 0;  // the undelivered counter of dropped events
-    std::size_t m_dropped = 0;     // the count it carries
+    std::int64_t m_dropRowId = 0;                         // the undelivered counter of dropped events
+    std::int64_t m_sendingFirst = 0, m_sendingLast = -1;  // the rows of the batch being delivered
+    std::size_t m_dropped = 0;                            // the count it carries
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;      // the writer
