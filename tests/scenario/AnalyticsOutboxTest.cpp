@@ -252,6 +252,23 @@ TEST(AnalyticsOutbox, KilledWhileTheCollectorIsSlowEveryLoggedEventArrivesAfterT
     }
 }
 
+TEST(AnalyticsOutbox, QuittingDuringASlowDeliveryWaitsForItsAnswerSoNothingGoesTwice) {
+    scenario::TempDir dir("analytics-quit");
+    Collector collector;
+    collector.DelayMs = 500;  // slower than the run, quicker than the game's patience at quit
+    auto r1 = scenario::RunScript("wait 8\nquit\n", "--analytics " + collector.Url(), dir.path);
+    ASSERT_EQ(r1.exitCode, 0) << r1.raw;
+    collector.DelayMs = 0;
+    auto r2 =
+        scenario::RunScript("wait 2\nanalytics_flush\nquit\n", "--analytics " + collector.Url(), dir.path);
+    ASSERT_EQ(r2.exitCode, 0) << r2.raw;
+    EXPECT_TRUE(FlushAnswer(r2).value("ok", false)) << r2.raw;
+    std::map<std::string, int> perId;
+    for (const Received& e : collector.Events()) ++perId[e.Id];
+    ASSERT_GT(perId.size(), 5u);
+    for (const auto& [id, n] : perId) EXPECT_EQ(n, 1) << id;
+}
+
 TEST(AnalyticsOutbox, ADamagedOutboxIsKeptAsideAndTheLossReportedAndLaterEventsArrive) {
     scenario::TempDir dir("analytics-damaged");
     // No collector: the first run's events stay in the outbox.
