@@ -66,6 +66,25 @@ MainGameController* ActiveLevel(engine::Engine& engine) {
     return root ? root->GetBehaviourInChildren<MainGameController>() : nullptr;
 }
 
+// Virtual seconds a level command waits for start-up to bring up its first screen: past
+// every start-up wait (ad SDK, remote settings, app-open advertisement) with room to spare.
+constexpr double STARTUP_WAIT = 30.0;
+
+// Runs frames until start-up has left the splash screen. False when it has not within
+// STARTUP_WAIT (or the run is quitting): the game cannot take a level yet.
+bool WaitForStartup(engine::Engine& e) {
+    const double end = e.Clock().UnscaledTime() + STARTUP_WAIT;
+    auto starting = [&e] {
+        const int active = e.Scenes().ActiveIndex();
+        return active < 0 || active == SceneID::SplashScreen;
+    };
+    while (starting()) {
+        if (e.Clock().UnscaledTime() >= end || e.QuitRequested()) return false;
+        e.Advance(e.Options().fixedFrame);
+    }
+    return true;
+}
+
 // A point of the tile that the hit test gives to the tile itself: its centre, or else the
 // first of a grid of points over its face (a tile partly under another can be reached at the
 // part that shows).
@@ -199,6 +218,7 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         int level = 0;
         if (a.size() != 1 || !ToInt(a[0], &level) || level < 1)
             return Error("start-level needs a level number (1 or more)");
+        if (!WaitForStartup(*e)) return Error("the game is still starting; try start-level again later");
         LevelSession::SetLevel(level);
         LevelSession::SetLastError({});
         e->Scenes().LoadScene(SceneID::MainGame);
@@ -208,6 +228,9 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
             if (!LevelSession::LastError().empty()) return Error(LevelSession::LastError());
             MainGameController* c = ActiveLevel(*e);
             if (c && c->GetMapController() && c->GetMapController()->IsReady()) {
+                if (LevelSession::Level() != level)
+                    return Error("level " + std::to_string(LevelSession::Level()) +
+                                 " was loaded, not level " + std::to_string(level));
                 return nlohmann::json{{"ok", true},
                                       {"level", level},
                                       {"tiles", c->GetMapController()->Model().TilesCount()},
