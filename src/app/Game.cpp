@@ -138,7 +138,11 @@ void Game::WireStartup() {
     h.InitializeTessly = [] { GameManager::Instance().InitializeTessly(); };
     h.IsWaitRemoteConfigLoaded = [] { return BVGameConfig::Instance().IsWaitRemoteConfigLoaded; };
     h.TimeWaitLoadRemoteConfig = [] { return BVGameConfig::Instance().TimeWaitLoadRemoteConfig; };
-    h.IsLoadRemoteCompleted = [] { return RemoteServiceManager::Instance().IsLoadRemoteCompleted; };
+    // A fetch that has failed ends the wait as surely as one that has succeeded.
+    h.IsLoadRemoteCompleted = [] {
+        const RemoteServiceManager& remote = RemoteServiceManager::Instance();
+        return remote.IsLoadRemoteCompleted || remote.IsLoadRemoteFailed;
+    };
     h.AppOpenEnableGameOpen = [] { return GameManager::Instance().RemoteConfigData().AppOpenEnableGameOpen; };
     h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
     h.CheckLives = [] { LifeManager::Instance().Initialize(); };

@@ -165,6 +165,7 @@ void RemoteServiceManager::Initialize() {
 void RemoteServiceManager::OnDependencies(const Tessly::RemoteFetchResult& check) {
     if (!check.Ok) {
         m_lastError = check.Error;
+        IsLoadRemoteFailed = true;
         engine::Log::Warning(std::string(kTag) + "the remote settings service is not usable: " + check.Error);
         EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
         return;
@@ -176,6 +177,7 @@ void RemoteServiceManager::OnDependencies(const Tessly::RemoteFetchResult& check
 void RemoteServiceManager::OnFetched(const Tessly::RemoteFetchResult& fetch) {
     if (!fetch.Ok) {
         m_lastError = fetch.Error;
+        IsLoadRemoteFailed = true;
         engine::Log::Warning(std::string(kTag) + "the remote settings fetch failed: " + fetch.Error);
         return;
     }

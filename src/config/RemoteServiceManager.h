@@ -53,6 +53,8 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
     static inline std::atomic<bool> IsInitSuccess{false};
     // Remote values have been applied, or there was no network (or no address) at start.
     bool IsLoadRemoteCompleted = false;
+    // The check or the fetch failed: no remote values will come in this run.
+    bool IsLoadRemoteFailed = false;
 
     // Runs when the object starts; later calls do nothing.
     void Initialize();

@@ -15,6 +15,49 @@
 
 #include "DriverRun.h"
 
+namespace {
+
+// A remote settings service on 127.0.0.1 that answers every request with `status`, or
+// never answers while `hang` is set (until the server stops).
+class SettingsServer {
+  public:
+    explicit SettingsServer(int status, bool hang = false) {
+        m_server.Get("/settings", [this, status, hang](const httplib::Request&, httplib::Response& res) {
+            ++m_requests;
+            while (hang && !m_stopping) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res.status = status;
+            res.set_content(R"({"CoinRefill": 7})", "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SettingsServer() {
+        m_stopping = true;
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Arg() const {
+        return "--remote-config http://127.0.0.1:" + std::to_string(m_port) + "/settings";
+    }
+    int Requests() const { return m_requests; }
+
+  private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::atomic<int> m_requests{0};
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+std::vector<nlohmann::json> States(const scenario::RunResult& r) {
+    std::vector<nlohmann::json> out;
+    for (const auto& a : r.answers)
+        if (a.contains("scene")) out.push_back(a);
+    return out;
+}
+
+}  // namespace
 
 TEST(Startup, StartLevelSentWhileStartingPlaysTheLevelItReports) {
     scenario::TempDir dir("startup-level");
@@ -29,4 +72,17 @@ TEST(Startup, StartLevelSentWhileStartingPlaysTheLevelItReports) {
     EXPECT_EQ(state["scene"], "MainGame");
     EXPECT_EQ(state["level"], 3);
     EXPECT_EQ(state["game_state"], "Playing");
+}
+
+TEST(Startup, RemoteSettingsThatFailAtOnceEndTheWaitAtOnce) {
+    scenario::TempDir dir("startup-500");
+    SettingsServer server(500);
+    // The shipped build waits up to 5 s for remote settings; a failed fetch must not.
+    auto r = scenario::RunScript("wait 3\nstate\nremote\nquit\n", server.Arg(), dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    const auto states = States(r);
+    ASSERT_EQ(states.size(), 1u) << r.raw;
+    EXPECT_EQ(states[0]["scene"], "MainGame") << "still on the splash screen 3 s in: " << states[0].dump();
+    EXPECT_GE(server.Requests(), 1);
+    EXPECT_EQ(r.answers[2]["remote"]["CoinRefill"], 400) << "a failed fetch changes nothing";
 }

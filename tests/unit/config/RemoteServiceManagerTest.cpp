@@ -159,7 +159,7 @@ TEST_F(RemoteServiceTest, FetchAppliesValuesOnTheMainThreadAndTheNextOfflineStar
     EXPECT_EQ(server.Requests(), 2);
 }
 
-TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndStartUpWaitsForItsTimeOut) {
+TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndIsReportedAsFailed) {
     struct Case {
         const char* name;
         std::string body;
@@ -188,6 +188,7 @@ TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndStartUpWaitsForItsT
         m_engine->Advance(0.05);
 
         EXPECT_FALSE(service.IsLoadRemoteCompleted);
+        EXPECT_TRUE(service.IsLoadRemoteFailed);
         EXPECT_FALSE(RemoteServiceManager::IsInitSuccess);
         EXPECT_EQ(m_events, (std::vector<std::string>{"completed"}));
         EXPECT_FALSE(service.LastError().empty());
