@@ -45,6 +45,8 @@ namespace Brivane::Tessly {
 Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
 Game::~Game() {
+    // Quitting never waits on the network.
+    if (auto* remote = RemoteServiceManager::InstanceIfExists()) remote->CancelTransfers();
     if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationQuit();
     if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationQuit();
     StopAnalytics();

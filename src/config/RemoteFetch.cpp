@@ -39,6 +39,12 @@ std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// Non-zero aborts the transfer: the caller has stopped waiting for it.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* keepGoing = static_cast<const std::atomic<bool>*>(user);
+    return keepGoing->load() ? 0 : 1;
+}
+
 RemoteFetchResult Failure(RemoteFetchResult result, std::string error) {
     result.Ok = false;
     result.Values = nullptr;
@@ -74,7 +80,8 @@ bool RemoteFetch::Start(Callback onDone) {
     return true;
 }
 
-RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings) {
+RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings,
+                                        const std::atomic<bool>* keepGoing) {
     RemoteFetchResult result;
     if (settings.Url.empty()) return Failure(std::move(result), "no settings address configured");
     GlobalInit();
@@ -102,11 +109,18 @@ RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (keepGoing) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, keepGoing);
+    }
 
     const CURLcode code = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.HttpStatus);
     const std::string where = Where(settings.Url);
 
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        return Failure(std::move(result), "the request to " + where + " was cancelled");
     if (body.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         return Failure(std::move(result), "the answer from " + where + " is larger than " +
                                               std::to_string(settings.MaxBytes) + " bytes");

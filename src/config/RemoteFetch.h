@@ -2,6 +2,7 @@
 // run on a worker thread, with TLS verified, a time limit and a size limit. The result
 // is handed to a callback on the worker thread; the caller posts it to the main thread.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -45,8 +46,10 @@ class RemoteFetch {
     // Returns false (and calls nothing) when the service is unusable.
     bool Start(Callback onDone);
 
-    // The same request, on the calling thread.
-    static RemoteFetchResult FetchNow(const RemoteFetchSettings& settings);
+    // The same request, on the calling thread. With `keepGoing`, a transfer in flight is
+    // abandoned (within about a second) once it turns false.
+    static RemoteFetchResult FetchNow(const RemoteFetchSettings& settings,
+                                      const std::atomic<bool>* keepGoing = nullptr);
 
     // Reads the body of a successful answer: Ok with its JSON object, or an error naming
     // `where` when the body is not a JSON object. Never throws.

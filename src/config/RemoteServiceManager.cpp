@@ -145,14 +145,14 @@ void RemoteServiceManager::Initialize() {
     mainThread.BeginJob();
     m_worker = std::thread([&mainThread, alive = m_alive, fetch = m_settings.ToFetchSettings()] {
         // The check: the address must answer with a JSON object.
-        Tessly::RemoteFetchResult check = Tessly::RemoteFetch::FetchNow(fetch);
+        Tessly::RemoteFetchResult check = Tessly::RemoteFetch::FetchNow(fetch, &alive->Value);
         const bool usable = check.Ok;
         mainThread.Post([alive, check = std::move(check)] {
             if (!alive->Value) return;
             if (RemoteServiceManager* self = InstanceIfExists()) self->OnDependencies(check);
         });
         if (usable && alive->Value) {
-            Tessly::RemoteFetchResult values = Tessly::RemoteFetch::FetchNow(fetch);
+            Tessly::RemoteFetchResult values = Tessly::RemoteFetch::FetchNow(fetch, &alive->Value);
             mainThread.Post([alive, values = std::move(values)] {
                 if (!alive->Value) return;
                 if (RemoteServiceManager* self = InstanceIfExists()) self->OnFetched(values);

@@ -74,6 +74,9 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
         std::function<void(std::string_view name, std::string_view value)> handler);
     // Why the last check or fetch failed; empty when none did.
     const std::string& LastError() const { return m_lastError; }
+    // Abandons a check or fetch in flight (quitting never waits on the network); nothing
+    // it finds is applied.
+    void CancelTransfers() { m_alive->Value = false; }
 
     ~RemoteServiceManager() override;
 

@@ -86,3 +86,25 @@ TEST(Startup, RemoteSettingsThatFailAtOnceEndTheWaitAtOnce) {
     EXPECT_GE(server.Requests(), 1);
     EXPECT_EQ(r.answers[2]["remote"]["CoinRefill"], 400) << "a failed fetch changes nothing";
 }
+
+TEST(Startup, QuittingDuringAHungRemoteFetchDoesNotWaitForIt) {
+    scenario::TempDir dir("startup-hang");
+    SettingsServer server(200, /*hang=*/true);
+    // Commands come on standard input, so "quit" is sent once the fetch is in flight.
+    const std::string cmd = std::string(TESSLY_BIN) + " --headless --script - --data-dir '" +
+                            (dir.path / "data").string() + "' " + server.Arg() + " >/dev/null 2>'" +
+                            (dir.path / "stderr.txt").string() + "'";
+    FILE* game = popen(cmd.c_str(), "w");
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 500 && server.Requests() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(server.Requests(), 1) << "the fetch had started";
+    const auto begin = std::chrono::steady_clock::now();
+    std::fputs("quit\n", game);
+    std::fflush(game);
+    const int status = pclose(game);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
+    // The service's own time limit is 10 s; quitting abandons the transfer instead.
+    EXPECT_LT(seconds, 4.0) << "the game took " << seconds << " s to quit";
+}
