@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/GameServices.h"
@@ -88,7 +89,17 @@ engine::Task GameInitializer::Run() {
 }
 
 engine::Task GameInitializer::WaitForSdk() {
-    while (!Hooks().IsInitSDKSuccess()) co_await engine::Wait(TIME_STEP_WAITING);
+    float waited = 0;
+    while (!Hooks().IsInitSDKSuccess()) {
+        if (waited >= TIME_WAITING_ADS_SDK) {
+            engine::Log::Warning("[GameInitializer] the ad SDK is not ready after " +
+                                 std::to_string(static_cast<int>(TIME_WAITING_ADS_SDK)) +
+                                 " s; starting without advertisements for now");
+            co_return;
+        }
+        co_await engine::Wait(TIME_STEP_WAITING);
+        waited += TIME_STEP_WAITING;
+    }
 }
 
 engine::Task GameInitializer::WaitForRemote() {

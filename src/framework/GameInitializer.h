@@ -39,6 +39,9 @@ class GameInitializer : public engine::Behaviour {
 public:
     static constexpr float TIME_WAITING = 6.8f;
     static constexpr float TIME_STEP_WAITING = 0.2f;
+    // How long start-up waits for the ad SDK before it goes on without advertisements
+    // (they come once the SDK reports ready).
+    static constexpr float TIME_WAITING_ADS_SDK = 5.0f;
 
     static StartupHooks& Hooks();
     // Builds the first scene: the background, the logo and the progress bar.

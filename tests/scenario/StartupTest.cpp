@@ -50,6 +50,14 @@ class SettingsServer {
     std::thread m_thread;
 };
 
+// An extra asset folder holding one settings file.
+std::string AssetsWith(const std::filesystem::path& dir, const std::string& file, const std::string& json) {
+    const std::filesystem::path assets = dir / "assets";
+    std::filesystem::create_directories((assets / file).parent_path());
+    std::ofstream(assets / file) << json;
+    return "--assets '" + assets.string() + "'";
+}
+
 std::vector<nlohmann::json> States(const scenario::RunResult& r) {
     std::vector<nlohmann::json> out;
     for (const auto& a : r.answers)
@@ -107,4 +115,25 @@ TEST(Startup, QuittingDuringAHungRemoteFetchDoesNotWaitForIt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
     // The service's own time limit is 10 s; quitting abandons the transfer instead.
     EXPECT_LT(seconds, 4.0) << "the game took " << seconds << " s to quit";
+}
+
+TEST(Startup, AnAdSdkThatIsNotReadyHoldsStartUpOnlyForABoundThenAdsArriveLater) {
+    scenario::TempDir dir("startup-sdk");
+    // The ad SDK reports ready 9.5 s after launch (0.5 s consent, then 9 s).
+    const std::string slowSdk = AssetsWith(dir.path, "Settings/AdNetwork.json", R"({"InitLatency": 9})");
+    struct Launch {
+        const char* name;
+        const char* screen;
+    };
+    for (const Launch& launch : {Launch{"first start", "MainGame"}, Launch{"later start", "MenuHome"}}) {
+        SCOPED_TRACE(launch.name);
+        auto r = scenario::RunScript("wait 8\nstate\nwait 5\nstate\nquit\n", slowSdk, dir.path);
+        ASSERT_EQ(r.exitCode, 0) << r.raw;
+        const auto states = States(r);
+        ASSERT_EQ(states.size(), 2u) << r.raw;
+        EXPECT_EQ(states[0]["scene"], launch.screen) << states[0].dump();
+        EXPECT_FALSE(states[0]["ads"]["sdk_ready"].get<bool>());
+        EXPECT_TRUE(states[1]["ads"]["sdk_ready"].get<bool>()) << states[1]["ads"].dump();
+        EXPECT_TRUE(states[1]["ads"]["loaded"]["interstitial"].get<bool>()) << states[1]["ads"].dump();
+    }
 }
