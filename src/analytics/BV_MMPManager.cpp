@@ -18,6 +18,7 @@ namespace {
 struct MMPWiring {
     std::optional<MMPSettings> settings;
     std::function<std::unique_ptr<IMMPBridge>()> factory;
+    std::function<bool()> isAdsReady;
 };
 
 MMPWiring& Wires() {
@@ -88,9 +89,14 @@ void BV_MMPManager::UseBridgeFactory(std::function<std::unique_ptr<IMMPBridge>()
     Wires().factory = std::move(factory);
 }
 
+void BV_MMPManager::UseAdsReadyProvider(std::function<bool()> isAdsReady) {
+    Wires().isAdsReady = std::move(isAdsReady);
+}
+
 void BV_MMPManager::ResetWiring() {
     Wires().settings.reset();
     Wires().factory = nullptr;
+    Wires().isAdsReady = nullptr;
 }
 
 void BV_MMPManager::InitSingleton() {
@@ -111,7 +117,8 @@ void BV_MMPManager::OnDestroy() {
 }
 
 void BV_MMPManager::SetupAttribution() {
-    if (m_settings.IsWaitCallbackSetup) {
+    const bool adsAlreadyReady = Wires().isAdsReady && Wires().isAdsReady();
+    if (m_settings.IsWaitCallbackSetup && !adsAlreadyReady) {
         m_waitingForAds = true;
         EventDispatcher::Instance().RegisterListener(
             BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));

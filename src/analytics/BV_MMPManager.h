@@ -61,6 +61,9 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     static void UseSettings(MMPSettings settings);
     // The bridge the next manager creates (tests); MMPAttribution by default.
     static void UseBridgeFactory(std::function<std::unique_ptr<IMMPBridge>()> factory);
+    // Whether the ad SDK has already reported ready: a manager created after that moment
+    // starts at once instead of waiting for a report that has passed. None: not yet.
+    static void UseAdsReadyProvider(std::function<bool()> isAdsReady);
     static void ResetWiring();
 
     void LogEvent(std::string_view eventName);

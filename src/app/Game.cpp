@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ads/AdsManager.h"
+#include "analytics/BV_MMPManager.h"
 #include "analytics/TrackingManager.h"
 #include "app/AdsDriver.h"
 #include "app/Autoplay.h"
@@ -78,6 +79,10 @@ bool Game::Init(std::string* error) {
     WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },
                   [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });
     TrackingManager::Instance();  // hears the services' readiness from the start
+    BV_MMPManager::UseAdsReadyProvider([] {
+        const AdsManager* ads = AdsManager::InstanceIfExists();
+        return ads && ads->IsInitSDKSuccess;
+    });
     m_engine->AddPauseListener([](bool paused) {
         if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);

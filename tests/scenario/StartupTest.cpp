@@ -65,6 +65,28 @@ std::vector<nlohmann::json> States(const scenario::RunResult& r) {
     return out;
 }
 
+std::vector<nlohmann::json> Records(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line, nullptr, false));
+    return out;
+}
+
+std::vector<nlohmann::json> Named(const std::vector<nlohmann::json>& records, const std::string& name) {
+    std::vector<nlohmann::json> out;
+    for (const auto& r : records)
+        if (r.value("name", "") == name) out.push_back(r);
+    return out;
+}
+
+std::string Param(const nlohmann::json& record, const std::string& name) {
+    for (const auto& p : record["params"])
+        if (p["name"] == name)
+            return p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump();
+    return "<none>";
+}
+
 }  // namespace
 
 TEST(Startup, StartLevelSentWhileStartingPlaysTheLevelItReports) {
@@ -136,4 +158,13 @@ TEST(Startup, AnAdSdkThatIsNotReadyHoldsStartUpOnlyForABoundThenAdsArriveLater) 
         EXPECT_TRUE(states[1]["ads"]["sdk_ready"].get<bool>()) << states[1]["ads"].dump();
         EXPECT_TRUE(states[1]["ads"]["loaded"]["interstitial"].get<bool>()) << states[1]["ads"].dump();
     }
+}
+
+TEST(Startup, AttributionSendsTheFirstLevelStartInTheShippedSettings) {
+    scenario::TempDir dir("startup-mmp");
+    auto r = scenario::RunScript("wait 8\nanalytics_flush\nquit\n", "", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    const auto starts = Named(Records(dir.path / "data" / "attribution_events.jsonl"), "level_start");
+    ASSERT_EQ(starts.size(), 1u) << "no attribution event reached the log";
+    EXPECT_EQ(Param(starts[0], "level_name"), "1");
 }
