@@ -121,6 +121,7 @@ void Game::WireManagers() {
     GameManagerHooks& g = GameManager::Hooks();
     g.GetLife = [] { return ProfileManager::Instance().Life(); };
     g.DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
+    g.IsUnlimitedLife = [] { return LifeManager::Instance().IsUnlimitedLife(); };
     g.CurrentLevel = [] { return ProfileManager::Instance().Level(); };
     g.CurrentChestContentIndex = [] { return ProfileManager::Instance().CurrentChestContentIndex(); };
     g.SetIsEnableGoldenMode = [](bool on) { ProfileManager::Instance().SetIsEnableGoldenMode(on); };

@@ -88,7 +88,8 @@ std::optional<int> GameManager::DebugVersionData() const {
 void GameManager::PlayGame(std::string_view /*location*/) {
     const GameManagerHooks& hooks = Hooks();
     const int life = hooks.GetLife ? hooks.GetLife() : 0;
-    if (life <= 0) {
+    const bool unlimited = hooks.IsUnlimitedLife && hooks.IsUnlimitedLife();
+    if (life <= 0 && !unlimited) {
         if (hooks.OpenLifeRefill) {
             hooks.OpenLifeRefill(LIFE_EMPTY);
         } else {

@@ -30,6 +30,8 @@ struct GameManagerHooks {
     // The player's lives and their level as stored (the profile and the lives).
     std::function<int()> GetLife;
     std::function<void()> DecreaseLife;
+    // A timed unlimited-lives window is running: levels are free, whatever the count.
+    std::function<bool()> IsUnlimitedLife;
     std::function<int()> CurrentLevel;
     // The player's collection chest counter (1 for a new player).
     std::function<int()> CurrentChestContentIndex;

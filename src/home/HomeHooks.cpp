@@ -4,13 +4,10 @@
 #include <memory>
 
 #include "config/GameDatabase.h"
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "framework/GameServices.h"
-#include "framework/SceneID.h"
-#include "framework/UILoadingSceneController.h"
-#include "framework/UIPopUpManager.h"
-#include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -63,15 +60,9 @@ HomeHooks& HomeHooks::Get() {
 void HomeHooks::Reset() { Install(Get()); }
 
 void PlayLevelFromHome(const std::string& location) {
-    LifeManager& lives = LifeManager::Instance();
-    if (!lives.IsUnlimitedLife() && ProfileManager::Instance().Life() <= 0) {
-        if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill(location);
-        return;
-    }
-    lives.DecreaseLife();
     engine::Log::Info("[Home] play level " + std::to_string(ProfileManager::Instance().Level()) + " from " +
                       location);
-    UILoadingSceneController::Instance().LoadScene(SceneID::MainGame);
+    GameManager::Instance().PlayGame(location);
 }
 
 }  // namespace Brivane::Tessly

@@ -24,9 +24,8 @@ struct HomeHooks {
     static void Reset();
 };
 
-// The stand-in level start: with no life left (and no unlimited window) the life
-// refill dialog opens; otherwise one life is taken and the level scene loads behind
-// the curtain.
+// Every level start of the home screens goes through the game manager's one path: the
+// life check and debit, the level scene behind the curtain and the level-start events.
 void PlayLevelFromHome(const std::string& location);
 
 }  // namespace Brivane::Tessly

@@ -168,3 +168,19 @@ TEST(Startup, AttributionSendsTheFirstLevelStartInTheShippedSettings) {
     ASSERT_EQ(starts.size(), 1u) << "no attribution event reached the log";
     EXPECT_EQ(Param(starts[0], "level_name"), "1");
 }
+
+TEST(Startup, PlayOnTheHomeScreenTakesALifeAndLogsTheLevelStart) {
+    scenario::TempDir dir("startup-home-play");
+    ASSERT_EQ(scenario::RunScript("wait 8\nquit\n", "", dir.path).exitCode, 0);  // the first level
+    auto r = scenario::RunScript(
+        "wait 10\nbutton OnButtonPlay\nwait 4\nstate\nprofile\nanalytics_flush\nquit\n", "", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_TRUE(r.answers[1].contains("clicked")) << r.answers[1].dump();
+    EXPECT_EQ(r.answers[3]["scene"], "MainGame");
+    EXPECT_EQ(r.answers[4]["Life"], 4) << "the home screen's start costs one life";
+    const auto analytics = Named(Records(dir.path / "data" / "analytics_events.jsonl"), "level_start");
+    const auto attribution = Named(Records(dir.path / "data" / "attribution_events.jsonl"), "level_start");
+    ASSERT_EQ(analytics.size(), 2u) << "the first start's and the home screen's";
+    EXPECT_EQ(Param(analytics[1], "level"), "1");
+    EXPECT_EQ(attribution.size(), 2u);
+}

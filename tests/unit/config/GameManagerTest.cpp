@@ -116,6 +116,16 @@ TEST_F(GameManagerTest, PlayGameWithNoLivesOpensTheRefillDialogOnly) {
     EXPECT_TRUE(LevelStarts().empty());
 }
 
+TEST_F(GameManagerTest, PlayGameWithNoLivesDuringAnUnlimitedWindowStartsTheLevel) {
+    m_life = 0;
+    GameManager::Hooks().IsUnlimitedLife = [] { return true; };
+    GameManager::Instance().PlayGame("home");
+    EXPECT_TRUE(m_refills.empty());
+    EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"7"}));
+    m_engine->Advance(5.0);
+    EXPECT_EQ(m_engine->Scenes().ActiveIndex(), SceneID::MainGame);
+}
+
 TEST_F(GameManagerTest, PlayGameTakesALifeLoadsTheLevelAndLogsItsStart) {
     m_life = 1;
     m_level = -1;  // a damaged stored level counts as level 1
