@@ -24,6 +24,10 @@ void WireAdsLayout() {
     h.BannerDisableDisplay = [] { return AdsManager::Instance().RemoteData().BannerDisableDisplay; };
 }
 
+void NotifyAdsForeground() {
+    if (Ads::SimulatedAdNetwork* net = Simulated()) net->SimulateForeground();
+}
+
 void RegisterAdsDriver(ScriptDriver& driver) {
     driver.AddStatePart([](nlohmann::json& s) {
         AdsManager* ads = AdsManager::InstanceIfExists();

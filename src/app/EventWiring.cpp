@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analytics/TrackingManager.h"
+#include "framework/BVSceneManager.h"
 #include "framework/UIPopUpHooks.h"
 
 namespace Brivane::Tessly {
@@ -15,6 +16,10 @@ void WireEventHooks() {
     hooks.LogEventValue = [](const std::string& eventName, const std::string& value) {
         TrackingManager::Instance().LogEvent(eventName, std::string_view(value));
     };
+    // Every change of screen is reported to the tracker as the current screen.
+    BVSceneManager::SetScreenReporter([](const std::string& sceneName) {
+        TrackingManager::Instance().LogEvent("screen_view", "screen_name", std::string_view(sceneName));
+    });
 }
 
 }  // namespace Brivane::Tessly

@@ -87,6 +87,7 @@ bool Game::Init(std::string* error) {
         if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
+        if (!paused) NotifyAdsForeground();
     });
     BVGameConfig::Instance();
     InstallDebugTools();

@@ -57,16 +57,15 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
         const auto whole = std::chrono::floor<std::chrono::seconds>(moved);
         return nlohmann::json{{"ok", true}, {"utc", TimeHelper::FormatDateTime(whole)}};
     });
-    driver.AddCommand("background", [](const ScriptDriver::Args&) {
+    // Through the engine's pause notice, so everything that listens for it hears it.
+    driver.AddCommand("background", [&engine](const ScriptDriver::Args&) {
         EnsureStarted();
-        ProfileManager::Instance().OnApplicationPause(true);
-        LifeManager::Instance().OnApplicationPause(true);
+        engine.NotifyPause(true);
         return nlohmann::json{{"ok", true}};
     });
-    driver.AddCommand("foreground", [](const ScriptDriver::Args&) {
+    driver.AddCommand("foreground", [&engine](const ScriptDriver::Args&) {
         EnsureStarted();
-        ProfileManager::Instance().OnApplicationPause(false);
-        LifeManager::Instance().OnApplicationPause(false);
+        engine.NotifyPause(false);
         return nlohmann::json{{"ok", true}};
     });
 }

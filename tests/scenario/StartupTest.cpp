@@ -184,3 +184,21 @@ TEST(Startup, PlayOnTheHomeScreenTakesALifeAndLogsTheLevelStart) {
     EXPECT_EQ(Param(analytics[1], "level"), "1");
     EXPECT_EQ(attribution.size(), 2u);
 }
+
+TEST(Startup, ReturningFromTheBackgroundShowsTheAppOpenAdAndScreensAreReported) {
+    scenario::TempDir dir("startup-foreground");
+    const std::string appOpen = AssetsWith(dir.path, "RemoteConfigData.json", R"({"AppOpenEnable": true})");
+    auto r = scenario::RunScript(
+        "wait 6\nbackground\nwait 1\nforeground\nwait 0.5\nstate\nanalytics_flush\nquit\n", appOpen,
+        dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    const auto states = States(r);
+    ASSERT_EQ(states.size(), 1u) << r.raw;
+    EXPECT_EQ(states[0]["ads"]["showing"], "app_open") << states[0]["ads"].dump();
+
+    const auto records = Records(dir.path / "data" / "analytics_events.jsonl");
+    EXPECT_EQ(Named(records, "ads_appopen_show").size(), 1u);
+    std::vector<std::string> screens;
+    for (const auto& s : Named(records, "screen_view")) screens.push_back(Param(s, "screen_name"));
+    EXPECT_EQ(screens, (std::vector<std::string>{"SplashScreen", "MainGame"}));
+}
