@@ -30,6 +30,7 @@ bool Audio::PlayOneShot(std::string_view eventPath, float volume) {
         return false;
     }
     Remember(eventPath);
+    ++m_effectsStarted;
     m_backend->PlayEffect(*file, volume);
     return true;
 }
@@ -42,6 +43,7 @@ bool Audio::PlayMusic(std::string_view eventPath, bool loop, float volume) {
         return false;
     }
     m_music = std::string(eventPath);
+    m_musicVolume = volume;
     Remember(eventPath);
     m_backend->PlayMusic(*file, loop, volume);
     return true;
@@ -52,7 +54,14 @@ void Audio::StopMusic() {
     m_backend->StopMusic();
 }
 
-void Audio::SetMusicVolume(float volume) { m_backend->SetMusicVolume(volume); }
-void Audio::PauseAll(bool paused) { m_backend->PauseAll(paused); }
+void Audio::SetMusicVolume(float volume) {
+    m_musicVolume = volume;
+    m_backend->SetMusicVolume(volume);
+}
+
+void Audio::PauseAll(bool paused) {
+    m_paused = paused;
+    m_backend->PauseAll(paused);
+}
 
 }  // namespace engine

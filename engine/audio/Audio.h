@@ -27,6 +27,10 @@ public:
     void SetMusicVolume(float volume);
     void PauseAll(bool paused);
     const std::string& CurrentMusic() const { return m_music; }
+    // Effects handed to the backend since start, and whether music is audible now
+    // (started, not paused, volume above 0): what a player would hear.
+    int EffectsStarted() const { return m_effectsStarted; }
+    bool IsMusicAudible() const { return !m_music.empty() && !m_paused && m_musicVolume > 0.0f; }
     AudioBackend& Backend() { return *m_backend; }
 
     // The last event paths played, newest last (kept short), for tests and the driver.
@@ -38,6 +42,9 @@ private:
     const Resources& m_resources;
     std::unique_ptr<AudioBackend> m_backend;
     std::string m_music;
+    float m_musicVolume = 0.0f;
+    bool m_paused = false;
+    int m_effectsStarted = 0;
     std::vector<std::string> m_recent;
     std::set<std::string, std::less<>> m_reportedMissing;
 };

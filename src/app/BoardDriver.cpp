@@ -199,7 +199,6 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
     s["slots"] = model.HolderSlotCount();
     s["completed"] = model.TileCompletedCount();
     s["tiles"] = model.TilesCount();
-    s["vibrations"] = map->Vibrations();
     AddBoosterState(*map, s);
 }
 }  // namespace

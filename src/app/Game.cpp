@@ -10,6 +10,7 @@
 #include "app/AdsDriver.h"
 #include "app/Autoplay.h"
 #include "app/AnalyticsDriver.h"
+#include "app/AudioDriver.h"
 #include "app/BoardDriver.h"
 #include "app/ConfigDriver.h"
 #include "app/DebugDriver.h"
@@ -31,6 +32,7 @@
 #include "config/RemoteServiceManager.h"
 #include "engine/platform/Reachability.h"
 #include "framework/BVSceneManager.h"
+#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/ProfileConfig.h"
 #include "framework/GameInitializer.h"
@@ -135,6 +137,10 @@ void Game::WireManagers() {
     };
     g.InitConsent = [](bool skip) { AdsManager::Instance().InitConsent(skip); };
     g.SetupConfig = [](const RemoteConfigDataModel& record) { AdsManager::Instance().SetupConfig(&record); };
+    // The settings popup's vibration switch is the game manager's.
+    UIPopUpHooks& popups = UIPopUpHooks::Get();
+    popups.IsVibrationOn = [] { return GameManager::Instance().IsVibration(); };
+    popups.ChangeVibrationSetting = [] { return GameManager::Instance().ChangeViabrtionSetting(); };
     ProfileConfig::SetRemoteConfigSource(
         []() -> const RemoteConfigDataModel& { return GameManager::Instance().RemoteConfigData(); });
     ProfileConfig::SetChestContentSource(
@@ -177,6 +183,7 @@ void Game::RegisterDriver() {
     RegisterConfigDriver(*m_driver);
     RegisterDebugDriver(*m_driver);
     RegisterResultDriver(*m_driver);
+    RegisterAudioDriver(*m_driver, *m_engine);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();

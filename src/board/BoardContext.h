@@ -29,6 +29,8 @@ struct BoardContext {
     std::function<bool()> IsEnableGoldenMode;
     // The golden tile quest record (first golden level and how often one comes).
     GoldenTileQuestConfigDataModel GoldenTilesData;
+    // The tap's light vibration, which follows the player's vibration switch; may be empty.
+    std::function<void()> TriggerVibration;
 
     // Remote settings.
     int VersionLevelData = 1;

@@ -10,10 +10,10 @@
 #include "board/TileController.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Haptics.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
+#include "framework/SoundManager.h"
 
 namespace Brivane::Tessly {
 
@@ -71,7 +71,6 @@ void MapController::FindParts() {
             m_boardAutoSelectedTiles = &display.AddBehaviour<BoardAutoSelectedTiles>();
         }
     }
-    if (!m_haptics) m_haptics = engine::CreateDesktopHaptics();
 }
 
 bool MapController::InitMap(std::string* error) {
@@ -253,8 +252,8 @@ TileController* MapController::Tile(int cellID) const {
 
 void MapController::OnTileClicked(TileController& tile) {
     MoveTile(tile, false);
-    if (m_haptics) m_haptics->LightImpact();
-    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/item_click");
+    if (m_context.TriggerVibration) m_context.TriggerVibration();
+    SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK);
 }
 
 void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
@@ -299,7 +298,7 @@ void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
 
 engine::Task MapController::CheckCompletedTile(bool /*win*/) {
     co_await engine::WaitRealtime(TIME_MATCH_SOUND);
-    if (engine::Engine* e = GetEngine()) e->GetAudio().PlayOneShot("event:/SFX/item_take");
+    SoundManager::Instance().PlaySound(SoundManager::ITEM_TAKE);
     // The holder closes up behind the removed triple.
     const std::vector<int> holder = m_model.ListItemOnHolder();
     for (int i = 0; i < static_cast<int>(holder.size()); ++i) SlideHolderTile(holder[i], i);
@@ -337,10 +336,6 @@ void MapController::ReturnTile(TileController& tile) {
 
 engine::Vec2 MapController::BoardScale() const {
     return m_transBoardGame ? m_transBoardGame->scale : engine::Vec2{1, 1};
-}
-
-int MapController::Vibrations() const {
-    return m_haptics ? m_haptics->Pulses() : 0;
 }
 
 }  // namespace Brivane::Tessly

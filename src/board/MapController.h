@@ -21,7 +21,6 @@
 
 namespace engine {
 class Node;
-class Haptics;
 }  // namespace engine
 
 namespace Brivane::Tessly {
@@ -151,7 +150,6 @@ class MapController : public engine::Behaviour {
     const std::vector<engine::Vec3>& ListItemHolderPos() const { return m_listItemHolderPos; }
     const std::vector<engine::Vec3>& ListItemPopPos() const { return m_listItemPopPos; }
     engine::Vec2 BoardScale() const;
-    int Vibrations() const;
     bool IsReady() const { return m_ready; }
 
   private:
@@ -175,7 +173,6 @@ class MapController : public engine::Behaviour {
     engine::Node* m_posGoldValue = nullptr;
     TextLoader m_loader;
     std::function<BoardContext()> m_contextProvider;
-    std::unique_ptr<engine::Haptics> m_haptics;
 
     engine::Node* m_transBoardGame = nullptr;
     engine::Node* m_transBoardItem = nullptr;

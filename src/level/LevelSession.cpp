@@ -57,6 +57,7 @@ BoardContext LevelSession::MakeBoardContext() {
     if (auto* game = GameManager::InstanceIfExists()) {
         context.IsPlayingDailyMode = game->IsPlayingDailyMode;
         context.CheckIsOpenGoldenMap = [] { GameManager::Instance().CheckIsOpenGoldenMap(); };
+        context.TriggerVibration = [] { GameManager::Instance().OnTriggerVibration(); };
         context.GoldenTilesData = game->GoldenTilesData();
         context.VersionLevelData = game->RemoteConfigData().VersionLevelData;
     }

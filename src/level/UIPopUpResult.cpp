@@ -136,7 +136,7 @@ engine::Task UIPopUpResult::ResultAnimation() {
     if (!e) co_return;
     m_isAnimating = true;
     m_content->opacity = 1;
-    e->GetAudio().PlayOneShot("event:/SFX/game_win");
+    SoundManager::Instance().PlaySound(SoundManager::GAME_WIN);
     if (m_rewardPanel) {
         m_rewardPanel->SetActive(false);
         m_rewardPanel->opacity = 0;

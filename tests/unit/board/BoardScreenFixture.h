@@ -11,6 +11,7 @@
 #include "board/TextureStoreController.h"
 #include "board/TileController.h"
 #include "engine/Engine.h"
+#include "framework/SoundManager.h"
 
 namespace Brivane::Tessly::Testing {
 
@@ -49,6 +50,8 @@ class BoardScreen : public ::testing::Test {
         e = std::make_unique<engine::Engine>(o);
         std::string err;
         ASSERT_TRUE(e->Init(&err)) << err;
+        // The board's sounds go through the sound manager to this engine's audio.
+        SoundManager::Instance().SetAudio(&e->GetAudio());
         e->Scenes().Register(3, "MainGame", [this](engine::Node& root) {
             engine::Node& screen = root.AddChild(e->Res().Instantiate("Prefabs/MainGame"));
             engine::Node* board = screen.FindDeep("Board");
@@ -61,14 +64,16 @@ class BoardScreen : public ::testing::Test {
         ASSERT_NE(map, nullptr);
         map->SetGameController(&level);
         map->SetTextLoader(Testing::MemoryLoader({{"Config/Level", kList}, {"LevelDataDefault/1", kLevel}}));
-        map->SetContextProvider([] {
+        map->SetContextProvider([this] {
             BoardContext c;
             c.ListTileID = {0, 1, 2, 3, 4, 5, 6, 7};
+            c.TriggerVibration = [this] { ++vibrations; };
             return c;
         });
         std::string error;
         ASSERT_TRUE(map->InitMap(&error)) << error;
     }
+    void TearDown() override { SoundManager::Instance().SetAudio(nullptr); }
     // Pictures by cell, so a test knows which taps make triples.
     void Deal(const std::vector<int>& pictures) {
         for (int id = 0; id < static_cast<int>(pictures.size()); ++id)
@@ -88,6 +93,7 @@ class BoardScreen : public ::testing::Test {
     std::unique_ptr<engine::Engine> e;
     MapController* map = nullptr;
     FakeLevel level;
+    int vibrations = 0;  // taps' vibration requests
 };
 
 }  // namespace Brivane::Tessly::Testing

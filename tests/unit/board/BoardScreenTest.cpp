@@ -54,7 +54,7 @@ TEST_F(BoardScreen, TapGrowsSoundsFreesTheTileBelowAndFliesToTheHolder) {
     e->GetInput().PointerUp(Centre(9));
     EXPECT_EQ(map->Tile(9)->CurrentState(), TileState::MOVING);
     EXPECT_EQ(Sounds("event:/SFX/item_click"), 1);
-    EXPECT_EQ(map->Vibrations(), 1);
+    EXPECT_EQ(vibrations, 1);
     // The tile below is free from the tap on; its shadow fades over 0.3 s.
     EXPECT_EQ(map->Tile(0)->CurrentState(), TileState::NORMAL);
     e->Advance(0.15);

@@ -1,0 +1,17 @@
+// The driver's view of what the player hears and feels: `state.audio` with the sound
+// and music switches, the effects actually started since launch and whether music is
+// audible, and `state.vibration` / `state.vibrations` (the switch and the pulses
+// actually started since launch).
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane::Tessly {
+
+class ScriptDriver;
+
+void RegisterAudioDriver(ScriptDriver& driver, engine::Engine& engine);
+
+}  // namespace Brivane::Tessly
