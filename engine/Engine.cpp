@@ -165,6 +165,15 @@ bool Engine::Screenshot(const std::filesystem::path& file, std::string* error) {
     return true;
 }
 
+std::optional<Rect> Engine::TextBox(const Node& node) {
+    if (!node.GetText()) return std::nullopt;
+    std::string note;
+    auto backend = CreateSoftwareBackend(1, 1, &note);
+    if (!backend) return std::nullopt;
+    CanvasRenderer canvas(*backend, m_resources, m_localization);
+    return canvas.TextBox(*node.GetText(), node.LocalRect());
+}
+
 void Engine::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -94,6 +94,9 @@ public:
 
     // Draws the current frame offscreen and writes it as PNG.
     bool Screenshot(const std::filesystem::path& file, std::string* error);
+    // Where a node's text lands in the node's own space, as drawn (see CanvasRenderer::TextBox);
+    // nothing when the node has no text or no offscreen surface can be made.
+    std::optional<Rect> TextBox(const Node& node);
     // Output pixel → canvas world (for window and touch input).
     Vec2 OutputToCanvas(Vec2 px) const;
 

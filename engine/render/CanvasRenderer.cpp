@@ -312,6 +312,31 @@ void DrawText(const Text& text, Rect r, float opacity, const FrameData& f, NodeP
 
 }  // namespace
 
+Rect CanvasRenderer::TextBox(const Text& text, Rect r) {
+    std::string str = text.text;
+    if (!text.term.empty())
+        if (auto t = m_localization.Get(text.term)) str = std::move(*t);
+    const int pixelSize = int(std::lround(text.size));
+    if (str.empty() || pixelSize < 1) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
+    const int outline = text.outline ? std::max(1, int(std::lround(pixelSize * 0.07f))) : 0;
+    TextRequest req;
+    req.font = text.font;
+    req.text = str;
+    req.pixelSize = pixelSize;
+    req.align = text.align == Text::Align::Left ? 0 : text.align == Text::Align::Right ? 2 : 1;
+    req.wrapWidth = text.wrap ? std::max(1, std::max(1, int(r.w)) - 2 * outline) : 0;
+    TextureInfo fill = m_fonts->Get(req);
+    float w = float(fill.width + 2 * outline), h = float(fill.height + 2 * outline);
+    if (!text.wrap && r.w > 0 && w > r.w) {
+        h *= r.w / w;
+        w = r.w;
+    }
+    const float x = text.align == Text::Align::Left    ? r.x
+                    : text.align == Text::Align::Right ? r.x + r.w - w
+                                                       : r.x + (r.w - w) / 2;
+    return {x, r.y + (r.h - h) / 2, w, h};
+}
+
 void CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear) {
     Frame& f = *m_frame;
     m_quads = 0;

@@ -16,6 +16,7 @@ class Node;
 class Resources;
 class Localization;
 class FontCache;
+struct Text;
 
 class CanvasRenderer {
 public:
@@ -28,6 +29,9 @@ public:
     // The texture of a resource path (cached); id 0 when missing.
     TextureInfo Texture(const std::string& path);
     int QuadsLastFrame() const { return m_quads; }
+    // The box a text takes in its node's rect, in the node's own units, laid out as the
+    // renderer draws it at scale 1 (wrapped to the rect, or one line shrunk to its width).
+    Rect TextBox(const Text& text, Rect rect);
     RenderBackend& Backend() { return m_backend; }
 
 private:

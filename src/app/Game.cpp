@@ -18,6 +18,7 @@
 #include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
 #include "app/HomeFeaturesDriver.h"
+#include "app/LayoutDriver.h"
 #include "app/LevelDriver.h"
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
@@ -184,6 +185,7 @@ void Game::RegisterDriver() {
     RegisterDebugDriver(*m_driver);
     RegisterResultDriver(*m_driver);
     RegisterAudioDriver(*m_driver, *m_engine);
+    RegisterLayoutDriver(*m_driver, *m_engine);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();

@@ -16,10 +16,10 @@ void UIPopUpDecorateCompleted::BindButtons() { BindButton("OnButtonClaim", [this
 engine::Node* UIPopUpDecorateCompleted::Board() {
     engine::Node& n = GetNode();
     if (engine::Node* board = n.Find("ImgMap")) return board;
-    // The finished map's picture sits over the panel, under the title.
+    // The finished map's picture sits over the panel, between the stars and the text.
     engine::Node& board = n.CreateChild("ImgMap");
-    board.size = {560, 360};
-    board.position = {0, 60};
+    board.size = {560, 260};
+    board.position = {0, 80};
     board.AddImage().preserveAspect = true;
     board.GetImage()->raycastTarget = false;
     if (engine::Node* header = n.Find("Header")) header->SetAsLastSibling();
@@ -28,10 +28,14 @@ engine::Node* UIPopUpDecorateCompleted::Board() {
 
 void UIPopUpDecorateCompleted::Setup(const std::string& iconMapActive) {
     SoundManager::Instance().PlaySound(SoundManager::DH_FIREWORK);
-    // The stars and the text make room for the picture.
+    // The stars and the text make room for the picture: stars under the title, the text
+    // (two lines) between the picture and the Claim button.
     for (const char* star : {"Star1", "Star2", "Star3"})
         if (engine::Node* s = GetNode().Find(star)) s->position.y = 290;
-    if (engine::Node* text = GetNode().Find("TxtDescription")) text->position.y = -150;
+    if (engine::Node* text = GetNode().Find("TxtDescription")) {
+        text->position.y = -125;
+        text->size.y = 130;
+    }
     engine::Node* board = Board();
     board->GetImage()->texture = iconMapActive;
     board->SetActive(false);

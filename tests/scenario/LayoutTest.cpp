@@ -1,0 +1,95 @@
+// Screens laid out as the player sees them, checked through node bounds on the canvas: the
+// decorate completion dialog keeps its text clear of its picture and its Claim button, and a
+// tall level sits between the top bar and the holder on phone and tablet screens.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "DriverRun.h"
+
+namespace {
+
+using Box = std::array<float, 4>;  // left, bottom, right, top
+
+scenario::RunResult RunFresh(const std::string& script, const std::string& args,
+                             const scenario::TempDir& dir) {
+    std::filesystem::remove_all(dir.path / "data");
+    return scenario::RunScript(script, args, dir.path);
+}
+
+// The answers of the `bounds` commands, in order.
+std::vector<nlohmann::json> Bounds(const scenario::RunResult& r) {
+    std::vector<nlohmann::json> out;
+    for (const auto& a : r.answers) {
+        if (a.contains("error")) ADD_FAILURE() << a << "\n" << r.raw;
+        if (a.contains("rect")) out.push_back(a);
+    }
+    return out;
+}
+
+Box Read(const nlohmann::json& v) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
+}
+
+bool Overlap(const Box& a, const Box& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+bool Inside(const Box& in, const Box& out) {
+    return in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
+}
+
+std::string Show(const Box& b) {
+    return "[" + std::to_string(b[0]) + ", " + std::to_string(b[1]) + ", " + std::to_string(b[2]) + ", " +
+           std::to_string(b[3]) + "]";
+}
+
+}  // namespace
+
+class Layout : public ::testing::Test {
+  protected:
+    scenario::TempDir dir{"layout"};
+};
+
+TEST_F(Layout, DecorateCompletionTextClearsItsPictureAndClaimButton) {
+    // A first map of one item any balance pays for (an upgrade always costs one point, so
+    // the balance may run below zero): three upgrades finish it.
+    const std::string args = std::string("--assets '") + TESSLY_TEST_DATA + "/decorate_one_item'";
+    RunFresh("wait 8\nquit\n", args, dir);  // the first start plays level 1; the next opens home
+    const std::string popup = "UI_PopUpCanvas/Parent/UI_PopUp_Decorate_Completed/";
+    std::string script = "wait 8\nbutton OnButtonDecorateSmall\nwait 1\n";
+    for (int i = 0; i < 3; ++i) script += "button OnButtonBuy 0\nwait 3\n";
+    script += "state\n";
+    for (const char* part : {"Panel", "TxtDescription", "ImgMap", "BtnClaim"})
+        script += "bounds " + popup + part + "\n";
+    script += "quit\n";
+    auto r = scenario::RunScript(script, args, dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_GE(r.answers.size(), 1u);
+    auto b = Bounds(r);
+    ASSERT_EQ(b.size(), 4u) << r.raw;
+    const Box panel = Read(b[0]["rect"]), text = Read(b[1]["content"]), picture = Read(b[2]["rect"]),
+              claim = Read(b[3]["rect"]);
+    EXPECT_TRUE(b[2]["active"]) << "the finished map's picture is shown";
+    EXPECT_TRUE(Inside(text, Read(b[1]["rect"]))) << "the text fits its box: " << Show(text);
+    EXPECT_FALSE(Overlap(text, picture)) << "text " << Show(text) << " under picture " << Show(picture);
+    EXPECT_FALSE(Overlap(text, claim)) << "text " << Show(text) << " under Claim " << Show(claim);
+    EXPECT_TRUE(Inside(text, panel) && Inside(claim, panel)) << "panel " << Show(panel);
+}
+
+TEST_F(Layout, TallLevelSitsBetweenTheTopBarAndTheHolder) {
+    for (const char* screen : {"1080x1920", "1536x2048", "1668x2388"}) {
+        SCOPED_TRACE(screen);
+        auto r = RunFresh(
+            "wait 8\nstart-level 30\nwait 3\nbounds MainGame/Board/BoardGame/BoardItem\n"
+            "bounds MainGame/Overlay/TopBar\nbounds MainGame/Board/Bottom/HolderBoard\nquit\n",
+            std::string("--screen ") + screen, dir);
+        auto b = Bounds(r);
+        ASSERT_EQ(b.size(), 3u) << r.raw;
+        ASSERT_TRUE(b[0]["extent"].is_array()) << "the level has tiles: " << r.raw;
+        const Box tiles = Read(b[0]["extent"]), bar = Read(b[1]["rect"]), holder = Read(b[2]["rect"]);
+        EXPECT_LT(tiles[3], bar[1]) << "tiles " << Show(tiles) << " reach under the top bar " << Show(bar);
+        EXPECT_GT(tiles[1], holder[3])
+            << "tiles " << Show(tiles) << " reach into the holder " << Show(holder);
+    }
+}
