@@ -12,6 +12,7 @@
 #include "app/AnalyticsDriver.h"
 #include "app/AudioDriver.h"
 #include "app/BoardDriver.h"
+#include "app/BrowserDriver.h"
 #include "app/ConfigDriver.h"
 #include "app/DebugDriver.h"
 #include "app/EventWiring.h"
@@ -142,6 +143,8 @@ void Game::WireManagers() {
     UIPopUpHooks& popups = UIPopUpHooks::Get();
     popups.IsVibrationOn = [] { return GameManager::Instance().IsVibration(); };
     popups.ChangeVibrationSetting = [] { return GameManager::Instance().ChangeViabrtionSetting(); };
+    popups.PolicyUrl = [] { return GameManager::Instance().RemoteConfigData().URLPolicy; };
+    popups.NewGameUrl = [] { return GameManager::Instance().RemoteConfigData().URLNewGame; };
     ProfileConfig::SetRemoteConfigSource(
         []() -> const RemoteConfigDataModel& { return GameManager::Instance().RemoteConfigData(); });
     ProfileConfig::SetChestContentSource(
@@ -186,6 +189,7 @@ void Game::RegisterDriver() {
     RegisterResultDriver(*m_driver);
     RegisterAudioDriver(*m_driver, *m_engine);
     RegisterLayoutDriver(*m_driver, *m_engine);
+    RegisterBrowserDriver(*m_driver);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();

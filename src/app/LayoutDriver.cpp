@@ -61,8 +61,10 @@ void RegisterLayoutDriver(ScriptDriver& driver, engine::Engine& engine) {
                          {"path", node->Path()},
                          {"active", node->ActiveInHierarchy()},
                          {"rect", Json(ToWorld(*node, node->LocalRect()))}};
-        if (node->GetText())
+        if (const engine::Text* text = node->GetText()) {
+            r["text"] = text->term.empty() ? text->text : engine.Loc().Text(text->term, text->text);
             if (auto box = engine.TextBox(*node)) r["content"] = Json(ToWorld(*node, *box));
+        }
         std::optional<Box> extent;
         Extent(engine, *node, extent);
         r["extent"] = extent ? Json(*extent) : nlohmann::json(nullptr);

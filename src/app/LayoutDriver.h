@@ -1,6 +1,6 @@
 // `bounds NODE-PATH`: where a node sits on the design canvas, so scripts can check that
 // parts of a screen do not overlap without looking at pixels. Answers "rect" (the node's
-// own rectangle), "content" (the drawn box of its text, when it has one) and "extent" (the
+// own rectangle), "text" and "content" (a text node's words as shown and their drawn box) and "extent" (the
 // union of the drawn boxes of the node and its shown descendants), each as
 // [left, bottom, right, top] in canvas units (origin at the centre, y up).
 #pragma once

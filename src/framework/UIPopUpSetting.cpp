@@ -89,7 +89,9 @@ void UIPopUpSetting::OnButtonHome() {
 void UIPopUpSetting::OnButtonPolicy() {
     SoundManager::Instance().PlayButtonSound();
     std::string url = UIPopUpHooks::Get().PolicyUrl ? UIPopUpHooks::Get().PolicyUrl() : std::string();
-    OpenWebAddress(url, "the privacy policy address");
+    if (!url.empty() && OpenWebAddress(url, "the privacy policy address")) return;
+    if (UIPopUpManager* manager = Manager())
+        manager->CreatePopUp(kPrivacyNotice, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
 }
 
 void UIPopUpSetting::OnButtonGMTool() {

@@ -11,6 +11,8 @@ namespace Brivane {
 class UIPopUpSetting : public UIPopUp {
   public:
     static constexpr std::string_view kQuitQuestion = "Prefabs/UI_PopUp_QuitQuestion";
+    // What the game keeps and sends, shipped with it: shown when no policy address is set.
+    static constexpr std::string_view kPrivacyNotice = "Prefabs/UI_PopUp_Privacy";
 
     void Awake() override;
     void Setup(bool isMainGame);

@@ -157,6 +157,10 @@ TEST_F(PopupTest, SettingsTogglesPersistAcrossARestartAndPolicyOpensOnlyWebAddre
     UIPopUpHooks::Get().OpenUrl = [&](const std::string& url) { opened.push_back(url); };
     UIPopUpHooks::Get().PolicyUrl = [] { return std::string("file:///etc/passwd"); };
     Click(root.FindDeep("BtnPolicy"));
+    // Not a web address: the notice shipped with the game stands in for it.
+    EXPECT_EQ(manager->ShownPopupNames().front(), "UI_PopUp_Privacy");
+    manager->CloseNewestPopUp();
+    engine.Advance(0.5);
     UIPopUpHooks::Get().PolicyUrl = [] { return std::string("https://example.com/policy"); };
     Click(root.FindDeep("BtnPolicy"));
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/policy"}));
