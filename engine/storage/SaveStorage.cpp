@@ -5,6 +5,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/storage/FileIo.h"
@@ -39,6 +40,7 @@ SaveStorage::SaveStorage(std::filesystem::path folder, SaveSettings settings) : 
         Log::Error(kTag + "the save settings are not usable (empty password or iterations out of range); " +
                    "saved files in '" + m_folder.string() + "' cannot be read or written");
     }
+    m_usable = settings.Valid();
     m_cipher = std::make_unique<SaveCipher>(std::move(settings));
 }
 
@@ -67,15 +69,20 @@ int SaveStorage::DerivationCount() const {
     return m_cipher->DerivationCount();
 }
 
-SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
+SaveStorage::Read SaveStorage::ReadFileOnce(std::string_view file) const {
     Read read;
     std::string error;
     auto bytes = fileio::ReadAll(m_folder / std::string(file), error);
     if (!bytes) {
         if (!error.empty()) {
-            read.status = LoadResult::Status::Unreadable;
-            read.message = "save file " + Quote(file) + ": " + error;
+            read.status = LoadResult::Status::NotRead;
+            read.message = "save file " + Quote(file) + " could not be read: " + error;
         }
+        return read;
+    }
+    if (!m_usable) {
+        read.status = LoadResult::Status::NotRead;
+        read.message = "save file " + Quote(file) + " could not be read: the save settings are not usable";
         return read;
     }
     read.status = LoadResult::Status::Unreadable;
@@ -97,7 +104,40 @@ SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
         read.entries.emplace(key, value.get<std::string>());
     }
     read.status = LoadResult::Status::Ok;
+    read.bytes = std::move(*bytes);
     return read;
+}
+
+SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
+    // A read that fails (file handles used up, an I/O error) may well work a moment later;
+    // damage never goes away, so it is not retried.
+    Read read = ReadFileOnce(file);
+    for (int wait : {10, 40, 150}) {
+        if (read.status != LoadResult::Status::NotRead || !m_usable) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        read = ReadFileOnce(file);
+    }
+    return read;
+}
+
+bool SaveStorage::KeepAsPrevious(std::string_view file, const std::string& bytes) {
+    const std::string name(file);
+    const auto path = m_folder / name;
+    const auto previous = m_folder / (name + std::string(kPreviousSuffix));
+    const auto temp = m_folder / ("." + name + std::string(kPreviousSuffix) + ".tmp");
+    // A second name for the good file costs nothing; where links are not possible, a copy.
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    std::filesystem::create_hard_link(path, temp, ec);
+    if (!ec) {
+        std::filesystem::rename(temp, previous, ec);
+        if (!ec) return true;
+        std::filesystem::remove(temp, ec);
+    }
+    std::string error;
+    if (fileio::ReplaceAtomically(previous, temp, bytes, error)) return true;
+    Log::Error(kTag + "cannot save " + Quote(file) + ": cannot keep its previous generation: " + error);
+    return false;
 }
 
 bool SaveStorage::WriteFile(std::string_view file, const Entries& entries) {
@@ -130,11 +170,13 @@ bool SaveStorage::WriteFile(std::string_view file, const Entries& entries) {
     return true;
 }
 
-std::optional<std::filesystem::path> SaveStorage::MoveAsideUnlocked(std::string_view file, std::string_view suffix) {
+std::optional<std::filesystem::path> SaveStorage::MoveAsideUnlocked(std::string_view file,
+                                                                    std::string_view suffix) {
     auto path = m_folder / std::string(file);
     const std::string base = std::string(file).append(1, '.').append(suffix);
     auto aside = m_folder / base;
-    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n) aside = m_folder / (base + "-" + std::to_string(n));
+    for (int n = 1; std::filesystem::exists(aside) && n < 100; ++n)
+        aside = m_folder / (base + "-" + std::to_string(n));
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) {
@@ -158,7 +200,9 @@ std::optional<std::filesystem::path> SaveStorage::MoveAside(std::string_view fil
 bool SaveStorage::Exists(std::string_view file) const {
     if (!CheckName(file, "exists")) return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(m_folder / std::string(file), ec);
+    const std::string name(file);
+    return std::filesystem::is_regular_file(m_folder / name, ec) ||
+           std::filesystem::is_regular_file(m_folder / (name + std::string(kPreviousSuffix)), ec);
 }
 
 bool SaveStorage::KeyExists(std::string_view file, std::string_view key) const {
@@ -171,17 +215,63 @@ bool SaveStorage::KeyExists(std::string_view file, std::string_view key) const {
 bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_view value) {
     if (!CheckName(file, "save")) return false;
     std::lock_guard lock(m_mutex);
-    Read read = ReadFile(file);
-    if (read.status == LoadResult::Status::Unreadable) {
-        Log::Warning(kTag + read.message);
-        if (!MoveAsideLocked(file, "damaged-" + UtcStamp())) return false;
-        read.entries.clear();
+    Read newest = ReadFile(file);
+    if (newest.status == LoadResult::Status::NotRead) {
+        Log::Error(kTag + "cannot save: " + newest.message + "; it is left as it is");
+        return false;
     }
-    read.entries.insert_or_assign(std::string(key), std::string(value));
-    return WriteFile(file, read.entries);
+    Entries entries;
+    if (newest.status == LoadResult::Status::Ok) {
+        entries = std::move(newest.entries);
+    } else {
+        // No usable newest copy: the other entries come from the previous generation.
+        Read previous = ReadFile(std::string(file).append(kPreviousSuffix));
+        if (previous.status == LoadResult::Status::NotRead) {
+            Log::Error(kTag + "cannot save: " + previous.message + "; it is left as it is");
+            return false;
+        }
+        if (previous.status == LoadResult::Status::Ok) entries = std::move(previous.entries);
+        if (newest.status == LoadResult::Status::Unreadable) {
+            Log::Warning(kTag + newest.message);
+            if (!MoveAsideLocked(file, "damaged-" + UtcStamp())) return false;
+        }
+    }
+    entries.insert_or_assign(std::string(key), std::string(value));
+    if (newest.status == LoadResult::Status::Ok && !KeepAsPrevious(file, newest.bytes)) return false;
+    return WriteFile(file, entries);
 }
 
-LoadResult SaveStorage::Load(std::string_view file, std::string_view key) const {
+namespace {
+
+// The entry of one generation as a load result.
+LoadResult EntryOf(LoadResult::Status status, std::string message,
+                   const std::map<std::string, std::string, std::less<>>& entries, std::string_view file,
+                   std::string_view key, const SaveStorage::EntryCheck& check) {
+    LoadResult result;
+    result.status = status;
+    result.message = std::move(message);
+    if (status != LoadResult::Status::Ok) return result;
+    auto found = entries.find(key);
+    if (found == entries.end()) {
+        result.status = check ? LoadResult::Status::Unreadable : LoadResult::Status::Missing;
+        if (check) result.message = "save file " + Quote(file) + " holds no entry '" + std::string(key) + "'";
+        return result;
+    }
+    if (check) {
+        std::string why = check(found->second);
+        if (!why.empty()) {
+            result.status = LoadResult::Status::Unreadable;
+            result.message = "save file " + Quote(file) + ", entry '" + std::string(key) + "': " + why;
+            return result;
+        }
+    }
+    result.value = found->second;
+    return result;
+}
+
+}  // namespace
+
+LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const EntryCheck& check) const {
     LoadResult result;
     if (!CheckName(file, "load")) {
         result.status = LoadResult::Status::Unreadable;
@@ -189,30 +279,47 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key) const 
         return result;
     }
     std::lock_guard lock(m_mutex);
-    Read read = ReadFile(file);
-    result.status = read.status;
-    result.message = std::move(read.message);
-    if (read.status == LoadResult::Status::Unreadable) {
+    Read newest = ReadFile(file);
+    const bool noNewest = newest.status == LoadResult::Status::Missing;
+    result = EntryOf(newest.status, std::move(newest.message), newest.entries, file, key, check);
+    if (result.Ok()) return result;
+    if (result.NotRead()) {
         Log::Warning(kTag + result.message);
-    } else if (read.status == LoadResult::Status::Ok) {
-        auto found = read.entries.find(key);
-        if (found == read.entries.end()) {
-            result.status = LoadResult::Status::Missing;
-        } else {
-            result.value = std::move(found->second);
-        }
+        return result;
     }
-    return result;
+    // A readable file without the entry is simply missing it; otherwise the previous
+    // generation may still hold what the newest lost.
+    if (result.Missing() && !noNewest) return result;
+    const std::string previousName = std::string(file).append(kPreviousSuffix);
+    Read previous = ReadFile(previousName);
+    if (previous.status == LoadResult::Status::Missing) {
+        if (result.Unreadable()) Log::Warning(kTag + result.message);
+        return result;
+    }
+    LoadResult older =
+        EntryOf(previous.status, std::move(previous.message), previous.entries, previousName, key, check);
+    if (older.Ok()) {
+        older.recovered = true;
+        older.message = noNewest ? "save file " + Quote(file) + " is missing" : result.message;
+        Log::Warning(kTag + older.message + "; its previous generation was loaded");
+        return older;
+    }
+    Log::Warning(kTag + (result.Unreadable() ? result.message + "; " : std::string()) + older.message);
+    // Nothing is known of a previous generation that could not be read: say so, so that
+    // nobody starts afresh over it.
+    return older.NotRead() || noNewest ? older : result;
 }
 
 bool SaveStorage::DeleteFile(std::string_view file) {
     if (!CheckName(file, "delete")) return false;
     std::lock_guard lock(m_mutex);
-    std::error_code ec;
-    std::filesystem::remove(m_folder / std::string(file), ec);
-    if (ec) {
-        Log::Error(kTag + "cannot delete " + Quote(file) + ": " + ec.message());
-        return false;
+    for (const std::string& name : {std::string(file), std::string(file).append(kPreviousSuffix)}) {
+        std::error_code ec;
+        std::filesystem::remove(m_folder / name, ec);
+        if (ec) {
+            Log::Error(kTag + "cannot delete " + Quote(name) + ": " + ec.message());
+            return false;
+        }
     }
     return true;
 }
@@ -222,13 +329,14 @@ bool SaveStorage::DeleteKey(std::string_view file, std::string_view key) {
     std::lock_guard lock(m_mutex);
     Read read = ReadFile(file);
     if (read.status == LoadResult::Status::Missing) return true;
-    if (read.status == LoadResult::Status::Unreadable) {
+    if (read.status != LoadResult::Status::Ok) {
         Log::Error(kTag + "cannot delete an entry: " + read.message);
         return false;
     }
     auto found = read.entries.find(key);
     if (found == read.entries.end()) return true;
     read.entries.erase(found);
+    if (!KeepAsPrevious(file, read.bytes)) return false;
     return WriteFile(file, read.entries);
 }
 

@@ -3,8 +3,15 @@
 // AES-256-GCM (see SaveCipher) and replaced atomically on each save, so a file always reads
 // as one complete earlier state, or as unreadable when it was damaged, tampered with or
 // sealed with another password; it is never half-read.
+//
+// Two generations of every file are kept: before a save replaces a file that reads well,
+// that file becomes "<file>.previous". A load whose newest copy is damaged falls back to the
+// previous one, so one flipped bit costs at most the last save's change. A file that cannot
+// be read at all (no file handle, an I/O error) is not damaged: it is retried, reported as
+// not read, and never set aside or written over.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,23 +25,32 @@
 namespace engine {
 
 struct LoadResult {
-    enum class Status { Ok, Missing, Unreadable };
+    // Unreadable: the file is damaged (it does not open with the password, is not an entry
+    // table, or its entry was refused by the caller's check). NotRead: the file could not be
+    // read at all, so nothing is known about its content.
+    enum class Status { Ok, Missing, Unreadable, NotRead };
     Status status = Status::Missing;
     std::string value;    // the entry, when Ok
-    std::string message;  // why, when Unreadable
+    std::string message;  // why, when Unreadable or NotRead; when recovered, what was wrong with the newest
+    bool recovered = false;  // Ok, from the previous generation: the newest copy was damaged
 
     bool Ok() const { return status == Status::Ok; }
     bool Missing() const { return status == Status::Missing; }
     bool Unreadable() const { return status == Status::Unreadable; }
+    bool NotRead() const { return status == Status::NotRead; }
 };
 
 class SaveStorage {
   public:
     // Entry key of files that hold a single string.
     static constexpr std::string_view kDefaultKey = "value";
+    // Appended to a file's name for its previous generation.
+    static constexpr std::string_view kPreviousSuffix = ".previous";
+    // Gives why an entry's text is no use (it then counts as damage), or "" to accept it.
+    using EntryCheck = std::function<std::string(std::string_view value)>;
 
     // The folder is created on the first save. Settings that are not Valid() are logged and
-    // every save then fails and every existing file reads as unreadable.
+    // every save then fails and every existing file reads as not read (never as damaged).
     SaveStorage(std::filesystem::path folder, SaveSettings settings);
     ~SaveStorage();
     SaveStorage(const SaveStorage&) = delete;
@@ -47,12 +63,17 @@ class SaveStorage {
     bool Exists(std::string_view file) const;
     // False when the file is missing or unreadable.
     bool KeyExists(std::string_view file, std::string_view key) const;
-    // Sets one entry and keeps the file's other entries. On failure: false, a logged error,
-    // and the old file as it was. A file that exists but is unreadable is moved aside
-    // ("<file>.damaged-<UTC time>", with a warning) and replaced by a file holding this entry.
+    // Sets one entry and keeps the file's other entries; the file as it was becomes the
+    // previous generation. On failure: false, a logged error, and the old files as they were.
+    // A damaged newest copy is moved aside ("<file>.damaged-<UTC time>", with a warning) and
+    // replaced by the previous generation's entries with this entry set. A file that cannot
+    // be read is left alone and the save fails.
     bool Save(std::string_view file, std::string_view key, std::string_view value);
-    LoadResult Load(std::string_view file, std::string_view key) const;
-    // True when the file is gone afterwards (also when there was none).
+    // The entry of the newest generation, or of the previous one when the newest is damaged
+    // or missing (or its entry is refused by `check`; with a check, a missing entry is
+    // refused too). A read that fails is tried again a few times before it gives NotRead.
+    LoadResult Load(std::string_view file, std::string_view key, const EntryCheck& check = {}) const;
+    // True when the file (both generations) is gone afterwards (also when there was none).
     bool DeleteFile(std::string_view file);
     // Renames the file to "<file>.<suffix>" (with "-1", "-2", ... added when that name is
     // taken) and logs where it went. Returns the new path, or nothing (logged) when there
@@ -72,9 +93,12 @@ class SaveStorage {
         LoadResult::Status status = LoadResult::Status::Missing;
         Entries entries;
         std::string message;
+        std::string bytes;  // the sealed file as read, when Ok
     };
 
     Read ReadFile(std::string_view file) const;
+    Read ReadFileOnce(std::string_view file) const;
+    bool KeepAsPrevious(std::string_view file, const std::string& bytes);
     bool WriteFile(std::string_view file, const Entries& entries);
     bool MoveAsideLocked(std::string_view file, std::string_view suffix);
     std::optional<std::filesystem::path> MoveAsideUnlocked(std::string_view file, std::string_view suffix);
@@ -83,6 +107,7 @@ class SaveStorage {
     std::filesystem::path m_folder;
     mutable std::mutex m_mutex;
     std::unique_ptr<SaveCipher> m_cipher;  // mutable state (key cache) behind const loads
+    bool m_usable = false;                 // without settings no file can be judged damaged
 };
 
 }  // namespace engine

@@ -2,12 +2,14 @@
 // that could leave the folder are refused, and a write killed at any moment loses nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -149,6 +151,100 @@ TEST_F(SaveStorageTest, WrongPasswordIsUnreadableAndLoadNeverOverwrites) {
     }
     EXPECT_EQ(aside, 1);
     EXPECT_NE(m_log.find("moved aside"), std::string::npos) << m_log;
+}
+
+// The newest copy damaged, gone, or holding an entry its reader refuses: the copy saved
+// before it loads, and the next save starts from that copy, keeping the other entries.
+TEST_F(SaveStorageTest, ADamagedNewestCopyFallsBackToThePreviousGeneration) {
+    const auto refuseBad = [](std::string_view v) {
+        return v == "bad" ? std::string("not a record") : std::string();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        SaveStorage::EntryCheck check;
+    };
+    const Case cases[] = {
+        {"flipped byte",
+         [&] {
+             std::string b = ReadRaw("user_data");
+             b[b.size() / 2] ^= 0x01;
+             WriteRaw("user_data", b);
+         },
+         {}},
+        {"truncated", [&] { WriteRaw("user_data", ReadRaw("user_data").substr(0, 30)); }, {}},
+        {"gone", [&] { fs::remove(m_dir / "user_data"); }, {}},
+        {"entry refused", [&] { SaveStorage(m_dir, TestSettings()).Save("user_data", "MyData", "bad"); },
+         refuseBad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_dir);
+        SaveStorage storage(m_dir, TestSettings());
+        ASSERT_TRUE(storage.Save("user_data", "Keep", "kept"));
+        ASSERT_TRUE(storage.Save("user_data", "MyData", "one"));
+        ASSERT_TRUE(storage.Save("user_data", "MyData", "two"));
+        c.damage();
+        const std::string before = c.check ? "two" : "one";
+
+        auto r = storage.Load("user_data", "MyData", c.check);
+        ASSERT_TRUE(r.Ok()) << r.message;
+        EXPECT_TRUE(r.recovered);
+        EXPECT_EQ(r.value, before);
+        EXPECT_NE(r.message.find("'user_data'"), std::string::npos) << r.message;
+        if (c.check) fs::remove(m_dir / "user_data");  // its reader keeps the refused copy aside
+
+        ASSERT_TRUE(storage.Save("user_data", "MyData", "three"));
+        auto again = storage.Load("user_data", "MyData", c.check);
+        EXPECT_EQ(again.value, "three");
+        EXPECT_FALSE(again.recovered);
+        EXPECT_EQ(storage.Load("user_data", "Keep").value, "kept");
+        // The good copy it came from is still there behind the new one.
+        EXPECT_EQ(storage.Load("user_data.previous", "MyData").value, before);
+    }
+    // Both copies damaged: unreadable, and nothing else is made up.
+    for (const char* name : {"user_data", "user_data.previous"}) {
+        std::string b = ReadRaw(name);
+        b[b.size() / 2] ^= 0x01;
+        WriteRaw(name, b);
+    }
+    EXPECT_TRUE(SaveStorage(m_dir, TestSettings()).Load("user_data", "MyData").Unreadable());
+}
+
+// A file that cannot be read (here no file handle is left) is no damage: the read is tried
+// again, reported as not read, and the file is neither set aside nor written over.
+TEST_F(SaveStorageTest, AFileThatCannotBeReadIsNeitherSetAsideNorWrittenOver) {
+    {
+        SaveStorage storage(m_dir, TestSettings());
+        ASSERT_TRUE(storage.Save("user_data", "MyData", "one"));
+        ASSERT_TRUE(storage.Save("user_data", "MyData", "two"));
+    }
+    const std::string newest = ReadRaw("user_data"), previous = ReadRaw("user_data.previous");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SaveStorage storage(m_dir, TestSettings());
+        rlimit limit{};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        while (::dup(0) >= 0) {
+        }
+        auto r = storage.Load("user_data", "MyData");
+        bool ok = r.NotRead() && r.message.find("Too many open files") != std::string::npos;
+        ok = ok && !storage.Save("user_data", "MyData", "three") && !storage.DeleteKey("user_data", "MyData");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadRaw("user_data") == newest);
+    EXPECT_TRUE(ReadRaw("user_data.previous") == previous);
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(SaveStorage(m_dir, TestSettings()).Load("user_data", "MyData").value, "two");
 }
 
 TEST_F(SaveStorageTest, NamesThatCouldLeaveTheFolderAreRefused) {
