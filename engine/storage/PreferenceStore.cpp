@@ -7,8 +7,12 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <variant>
 
 #include "engine/core/Log.h"
 
@@ -47,9 +51,16 @@ struct ResetOnExit {
 }  // namespace
 
 struct PreferenceStore::Impl {
+    // One change that the file does not have yet: a value to set, or none for a deletion.
+    using Value = std::variant<sqlite3_int64, std::string>;
+
     std::filesystem::path path;
     sqlite3* db = nullptr;
+    bool writable = false;  // false: the file is open for reading only, changes wait
     Stmt get, set, remove, removeAll;
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    bool pendingDeleteAll = false;
+    bool failing = false;  // the last try to write failed (logged once until it works again)
     mutable std::mutex mutex;
 
     ~Impl() { Close(); }
@@ -61,10 +72,21 @@ struct PreferenceStore::Impl {
         removeAll.reset();
         if (db) sqlite3_close(db);
         db = nullptr;
+        writable = false;
     }
 
-    bool Fail(std::string& error) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
+    // Why an open failed, and whether the file itself is at fault.
+    struct Failure {
+        std::string text;
+        bool corrupt = false;
+        bool busy = false;  // locked by someone else (the busy timeout has waited already)
+    };
+
+    bool Fail(Failure& failure) {
+        const int code = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
+        failure.text = db ? sqlite3_errmsg(db) : "out of memory";
+        failure.corrupt = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+        failure.busy = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
         Close();
         return false;
     }
@@ -76,42 +98,77 @@ struct PreferenceStore::Impl {
         return rc == SQLITE_OK;
     }
 
-    // Opens `where` (a file, or ":memory:"), checks it and prepares the statements.
-    bool Open(const std::string& where, std::string& error) {
+    // Opens `where` (a file, or ":memory:") for reading and writing, checks it and prepares
+    // the statements.
+    bool Open(const std::string& where, Failure& failure) {
         if (sqlite3_open_v2(where.c_str(), &db,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
-            return Fail(error);
+            return Fail(failure);
         }
         sqlite3_busy_timeout(db, 2000);
         if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr,
                          nullptr) != SQLITE_OK) {
-            return Fail(error);
+            return Fail(failure);
         }
+        if (!Check(failure)) return false;
+        if (sqlite3_exec(
+                db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                nullptr, nullptr, nullptr) != SQLITE_OK ||
+            !PrepareAll(true)) {
+            return Fail(failure);
+        }
+        writable = true;
+        return true;
+    }
+
+    // Opens the file for reading only: what a full disk, a read-only folder or a lock still
+    // allows. Without its write-ahead index files SQLite can still read the main file as it is.
+    bool OpenForReading(Failure& failure) {
+        const std::string uri = "file:" + path.string();
+        for (const char* options : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            if (sqlite3_open_v2((uri + options).c_str(), &db,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                nullptr) == SQLITE_OK &&
+                Check(failure) && PrepareAll(false)) {
+                return true;
+            }
+            if (db) Fail(failure);
+            if (failure.corrupt) return false;
+        }
+        return false;
+    }
+
+    bool Check(Failure& failure) {
         Stmt check;
-        if (!Prepare("PRAGMA quick_check", check)) return Fail(error);
-        if (sqlite3_step(check.get()) != SQLITE_ROW) return Fail(error);
+        if (!Prepare("PRAGMA quick_check", check)) return Fail(failure);
+        if (sqlite3_step(check.get()) != SQLITE_ROW) {
+            check.reset();
+            return Fail(failure);
+        }
         auto verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (!verdict || std::string_view(verdict) != "ok") {
             std::string detail = verdict ? verdict : "no verdict";
             check.reset();
             Close();
-            error = "integrity check failed: " + detail;
+            failure.text = "integrity check failed: " + detail;
+            failure.corrupt = true;
             return false;
         }
-        check.reset();
-        if (sqlite3_exec(
-                db, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                nullptr, nullptr, nullptr) != SQLITE_OK ||
-            !Prepare("SELECT value FROM prefs WHERE key = ?1", get) ||
-            !Prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                     set) ||
-            !Prepare("DELETE FROM prefs WHERE key = ?1", remove) ||
-            !Prepare("DELETE FROM prefs", removeAll)) {
-            return Fail(error);
-        }
         return true;
+    }
+
+    // Reading needs one statement (a read-only file may not have the table yet; reads then
+    // find nothing); writing needs them all.
+    bool PrepareAll(bool forWriting) {
+        const bool canRead = Prepare("SELECT value FROM prefs WHERE key = ?1", get);
+        if (!forWriting) return true;
+        return canRead &&
+               Prepare(
+                   "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                   set) &&
+               Prepare("DELETE FROM prefs WHERE key = ?1", remove) && Prepare("DELETE FROM prefs", removeAll);
     }
 
     // Moves a damaged database (and its write-ahead log) out of the way.
@@ -140,19 +197,81 @@ struct PreferenceStore::Impl {
         return true;
     }
 
-    void Report(const char* operation, std::string_view key) const {
-        Log::Error(kTag + operation + " '" + std::string(key) + "' failed in '" + path.string() +
-                   "': " + sqlite3_errmsg(db));
+    // The value a read sees: a change still waiting wins over the file.
+    enum class Seen { Value, Deleted, File };
+    Seen Pending(std::string_view key, const Value** value) const {
+        auto found = pending.find(key);
+        if (found != pending.end()) {
+            if (!found->second) return Seen::Deleted;
+            *value = &*found->second;
+            return Seen::Value;
+        }
+        return pendingDeleteAll ? Seen::Deleted : Seen::File;
     }
 
-    bool Write(sqlite3_stmt* s, const char* operation, std::string_view key) {
+    bool Step(sqlite3_stmt* s) {
         if (!s) return false;
         ResetOnExit reset{s};
-        if (sqlite3_step(s) != SQLITE_DONE) {
-            Report(operation, key);
-            return false;
+        return sqlite3_step(s) == SQLITE_DONE;
+    }
+
+    // Writes every waiting change in one transaction. On failure the changes keep waiting
+    // (and reads keep seeing them) until a later write or Flush() succeeds.
+    bool Flush() {
+        if (pending.empty() && !pendingDeleteAll) return true;
+        if (!writable && !path.empty()) {
+            Close();
+            Failure failure;
+            if (!Open(path.string(), failure)) {
+                Failure readFailure;
+                OpenForReading(readFailure);
+                return Failed(failure.text);
+            }
         }
+        if (!db || !writable) return Failed("the store is not open");
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return Failed(sqlite3_errmsg(db));
+        bool ok = !pendingDeleteAll || Step(removeAll.get());
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+            sqlite3_stmt* s = it->second ? set.get() : remove.get();
+            if (!s) {
+                ok = false;
+                break;
+            }
+            BindText(s, 1, it->first);
+            if (it->second) {
+                if (auto* number = std::get_if<sqlite3_int64>(&*it->second)) {
+                    sqlite3_bind_int64(s, 2, *number);
+                } else {
+                    BindText(s, 2, std::get<std::string>(*it->second));
+                }
+            }
+            ok = Step(s);
+        }
+        if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string why = sqlite3_errmsg(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Failed(why);
+        }
+        pending.clear();
+        pendingDeleteAll = false;
+        if (failing) Log::Warning(kTag + "the waiting preferences were written to '" + path.string() + "'");
+        failing = false;
         return true;
+    }
+
+    bool Failed(const std::string& why) {
+        if (!failing) {
+            Log::Error(kTag + "cannot write to '" + path.string() + "': " + why +
+                       "; the changes are kept in memory and written later");
+        }
+        failing = true;
+        return false;
+    }
+
+    void Change(std::string_view key, std::optional<Value> value) {
+        pending.insert_or_assign(std::string(key), std::move(value));
+        Flush();
     }
 };
 
@@ -163,29 +282,48 @@ PreferenceStore::PreferenceStore(std::filesystem::path file) : PreferenceStore()
     std::error_code ec;
     if (m_impl->path.has_parent_path()) std::filesystem::create_directories(m_impl->path.parent_path(), ec);
 
-    std::string error;
-    if (m_impl->Open(m_impl->path.string(), error)) return;
-    Log::Error(kTag + "cannot use the preferences file '" + m_impl->path.string() + "': " + error);
-    if (m_impl->MoveAside()) {
-        if (m_impl->Open(m_impl->path.string(), error)) return;
-        Log::Error(kTag + "cannot start a fresh '" + m_impl->path.string() + "': " + error);
+    // Only a damaged file is set aside. A file that cannot be opened for writing (a full
+    // disk, a read-only folder, a lock, no file handle) is read as it is and written later;
+    // one that cannot be read at all is left alone and this run keeps its preferences in
+    // memory.
+    Impl::Failure failure;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (m_impl->Open(m_impl->path.string(), failure)) return;
+        if (failure.corrupt || failure.busy) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
+    }
+    Log::Error(kTag + "cannot use the preferences file '" + m_impl->path.string() + "': " + failure.text);
+    if (failure.corrupt) {
+        if (m_impl->MoveAside()) {
+            if (m_impl->Open(m_impl->path.string(), failure)) return;
+            Log::Error(kTag + "cannot start a fresh '" + m_impl->path.string() + "': " + failure.text);
+        }
+    } else if (std::filesystem::exists(m_impl->path, ec)) {
+        Impl::Failure readFailure;
+        if (m_impl->OpenForReading(readFailure)) {
+            Log::Error(kTag + "'" + m_impl->path.string() +
+                       "' is read as it is; changes are kept in memory until it can be written");
+            return;
+        }
+        Log::Error(kTag + "cannot read '" + m_impl->path.string() + "' either: " + readFailure.text +
+                   "; it is left as it is");
     }
     m_impl->path.clear();
-    if (!m_impl->Open(":memory:", error)) {
-        Log::Error(kTag + "cannot open an in-memory store either: " + error);
+    if (!m_impl->Open(":memory:", failure)) {
+        Log::Error(kTag + "cannot open an in-memory store either: " + failure.text);
         return;
     }
     Log::Error(kTag + "preferences are kept in memory only for this run");
 }
-
 PreferenceStore PreferenceStore::InFolder(const std::filesystem::path& dataFolder) {
     return PreferenceStore(dataFolder / kDefaultFileName);
 }
 
 PreferenceStore PreferenceStore::InMemory() {
     PreferenceStore store;
-    std::string error;
-    if (!store.m_impl->Open(":memory:", error)) Log::Error(kTag + "cannot open an in-memory store: " + error);
+    Impl::Failure failure;
+    if (!store.m_impl->Open(":memory:", failure))
+        Log::Error(kTag + "cannot open an in-memory store: " + failure.text);
     return store;
 }
 
@@ -195,6 +333,18 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = defaul
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(m_impl->mutex);
+    const Impl::Value* waiting = nullptr;
+    switch (m_impl->Pending(key, &waiting)) {
+        case Impl::Seen::Deleted:
+            return defaultValue;
+        case Impl::Seen::Value: {
+            auto* number = std::get_if<sqlite3_int64>(waiting);
+            return number && *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number)
+                                                                      : defaultValue;
+        }
+        case Impl::Seen::File:
+            break;
+    }
     sqlite3_stmt* s = m_impl->get.get();
     if (!s) return defaultValue;
     ResetOnExit reset{s};
@@ -207,15 +357,22 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(m_impl->mutex);
-    sqlite3_stmt* s = m_impl->set.get();
-    if (!s) return;
-    BindText(s, 1, key);
-    sqlite3_bind_int64(s, 2, value);
-    m_impl->Write(s, "setting", key);
+    m_impl->Change(key, Impl::Value(sqlite3_int64{value}));
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(m_impl->mutex);
+    const Impl::Value* waiting = nullptr;
+    switch (m_impl->Pending(key, &waiting)) {
+        case Impl::Seen::Deleted:
+            return std::string(defaultValue);
+        case Impl::Seen::Value: {
+            auto* text = std::get_if<std::string>(waiting);
+            return text ? *text : std::string(defaultValue);
+        }
+        case Impl::Seen::File:
+            break;
+    }
     sqlite3_stmt* s = m_impl->get.get();
     if (!s) return std::string(defaultValue);
     ResetOnExit reset{s};
@@ -228,15 +385,20 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     std::lock_guard lock(m_impl->mutex);
-    sqlite3_stmt* s = m_impl->set.get();
-    if (!s) return;
-    BindText(s, 1, key);
-    BindText(s, 2, value);
-    m_impl->Write(s, "setting", key);
+    m_impl->Change(key, Impl::Value(std::string(value)));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(m_impl->mutex);
+    const Impl::Value* waiting = nullptr;
+    switch (m_impl->Pending(key, &waiting)) {
+        case Impl::Seen::Deleted:
+            return false;
+        case Impl::Seen::Value:
+            return true;
+        case Impl::Seen::File:
+            break;
+    }
     sqlite3_stmt* s = m_impl->get.get();
     if (!s) return false;
     ResetOnExit reset{s};
@@ -246,15 +408,24 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(m_impl->mutex);
-    sqlite3_stmt* s = m_impl->remove.get();
-    if (!s) return;
-    BindText(s, 1, key);
-    m_impl->Write(s, "deleting", key);
+    m_impl->Change(key, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->Write(m_impl->removeAll.get(), "deleting all keys", "*");
+    m_impl->pending.clear();
+    m_impl->pendingDeleteAll = true;
+    m_impl->Flush();
+}
+
+bool PreferenceStore::Flush() {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->Flush();
+}
+
+bool PreferenceStore::HasUnwrittenChanges() const {
+    std::lock_guard lock(m_impl->mutex);
+    return !m_impl->pending.empty() || m_impl->pendingDeleteAll;
 }
 
 const std::filesystem::path& PreferenceStore::Path() const {

@@ -1,7 +1,9 @@
 // The preference store: small integers and strings under string keys, kept in one SQLite
-// file in the player's data folder. Every set is on the disk when it returns. A file that
-// cannot be opened or is damaged is moved aside and a fresh one started; if even that
-// fails the store keeps working in memory for the rest of the run.
+// file in the player's data folder. Every set is on the disk when it returns, as long as
+// the disk takes it. Only a damaged file is moved aside (and a fresh one started). When a
+// write fails (a full disk, a read-only folder, a locked file) the change is kept in
+// memory, read back from there, and written with the next set or Flush(). A file that
+// cannot even be read is left alone and the run keeps its preferences in memory.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,9 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Writes the changes that are still waiting for the disk. True when none are left.
+    bool Flush();
+    bool HasUnwrittenChanges() const;
 
     // The file in use; empty for a store in memory.
     const std::filesystem::path& Path() const;

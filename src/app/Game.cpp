@@ -29,6 +29,7 @@
 #include "profile/ProfileManager.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
@@ -54,6 +55,7 @@ Game::~Game() {
     if (auto* remote = RemoteServiceManager::InstanceIfExists()) remote->CancelTransfers();
     if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationQuit();
     if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationQuit();
+    GameServices::Prefs().Flush();
     StopAnalytics();
     m_driver.reset();
     SingletonRegistry::ResetAll();
@@ -91,6 +93,7 @@ bool Game::Init(std::string* error) {
         if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
+        if (paused) GameServices::Prefs().Flush();  // preferences a full disk refused earlier
         if (!paused) NotifyAdsForeground();
     });
     BVGameConfig::Instance();

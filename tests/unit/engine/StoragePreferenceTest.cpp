@@ -1,6 +1,9 @@
 // The preference store: values survive a reopen, ints and strings share one key space,
 // and a damaged database is moved aside with a message instead of losing the game.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -124,6 +127,48 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarted) {
         }
         EXPECT_EQ(PreferenceStore::InFolder(m_dir).GetInt("sound_status", 1), 0);
     }
+}
+
+// A disk that takes no more bytes (here no file may grow) is no damage: the file is kept as
+// it was, changes are read back from memory, and they are written once the disk takes them.
+TEST_F(PreferenceStoreTest, WritesTheDiskRefusesWaitAndNothingIsSetAside) {
+    {
+        auto prefs = PreferenceStore::InFolder(m_dir);
+        prefs.SetString("analytics_device_id", "d1");
+        prefs.SetInt("free_booster_undo", 1);
+        prefs.SetInt("free_booster_pop", 1);
+    }
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{0, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        auto prefs = PreferenceStore::InFolder(m_dir);
+        bool ok = !prefs.IsInMemory() && prefs.GetString("analytics_device_id") == "d1" &&
+                  prefs.GetInt("free_booster_undo") == 1;
+        prefs.SetInt("sound_status", 0);
+        prefs.DeleteKey("free_booster_pop");
+        ok = ok && prefs.HasUnwrittenChanges() && prefs.GetInt("sound_status", 1) == 0 &&
+             !prefs.HasKey("free_booster_pop") && !prefs.Flush();
+        // Room again: the next flush writes what waited.
+        const rlimit room{limit.rlim_max, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        ok = ok && prefs.Flush() && !prefs.HasUnwrittenChanges();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(CountDamaged(), 0);
+    auto prefs = PreferenceStore::InFolder(m_dir);
+    EXPECT_EQ(prefs.GetString("analytics_device_id"), "d1");
+    EXPECT_EQ(prefs.GetInt("free_booster_undo"), 1);
+    EXPECT_EQ(prefs.GetInt("sound_status", 1), 0);
+    EXPECT_FALSE(prefs.HasKey("free_booster_pop"));
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {
