@@ -51,7 +51,7 @@ void BM_ProfileSave(benchmark::State& state) {
     // The shipped work factor, so the one-off derivation is the real one.
     if (!GameServices::Init(engine, dir)) GameServices::InitForTests(&engine, dir);
     ProfileManager& profile = ProfileManager::Instance();
-    profile.UserData() = LongPlayedRecord();
+    profile.Change(false, [](UserDataModel& r) { r = LongPlayedRecord(); });
     profile.WriteUserData();  // derives the key
     for (auto _ : state) benchmark::DoNotOptimize(profile.WriteUserData());
     state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "user_data"));

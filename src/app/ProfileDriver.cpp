@@ -26,9 +26,34 @@ void EnsureStarted() {
     LifeManager::Instance().Initialize();
 }
 
+const char* NoticeName(ProfileManager::RecordNotice notice) {
+    switch (notice) {
+        case ProfileManager::RecordNotice::None:
+            return "none";
+        case ProfileManager::RecordNotice::Recovered:
+            return "recovered";
+        case ProfileManager::RecordNotice::StartedAfresh:
+            return "started_afresh";
+        case ProfileManager::RecordNotice::NotRead:
+            return "not_read";
+    }
+    return "none";
+}
+
 }  // namespace
 
 void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
+    // What loading the saved record had to tell the player, and whether it was shown.
+    driver.AddStatePart([](nlohmann::json& s) {
+        const ProfileManager* profile = ProfileManager::InstanceIfExists();
+        if (!profile || profile->Notice() == ProfileManager::RecordNotice::None) {
+            s["save_notice"] = nullptr;
+            return;
+        }
+        s["save_notice"] = {{"kind", NoticeName(profile->Notice())},
+                            {"term", ProfileManager::NoticeTerm(profile->Notice())},
+                            {"shown", profile->NoticeShown()}};
+    });
     driver.AddCommand("profile", [](const ScriptDriver::Args&) {
         EnsureStarted();
         LifeManager& lives = LifeManager::Instance();

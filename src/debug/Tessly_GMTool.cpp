@@ -43,8 +43,7 @@ class GameClosingSteps : public GMToolClosingSteps {
         GameManager& gm = GameManager::Instance();
         gm.ChestContentConfig = LoadChestContentConfig(gm.AssetLoader(), tileSet).Record;
         ProfileManager& p = ProfileManager::Instance();
-        p.UserData().ForceDefaultDataFromGMTool();
-        p.SaveLocalUserData(true);
+        p.Change(true, [](UserDataModel& r) { r.ForceDefaultDataFromGMTool(); });
     }
     void PostDisplayBooster() override {
         EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER);

@@ -76,8 +76,8 @@ void DailyLevelController::UpdateView() {
     if (CurrentDaySelecting == 0) CurrentDaySelecting = int(unsigned(today.day()));
     m_currentTimeDisplay = today;
     CurrentMonthSelecting = unsigned(today.month());
-    DailyLevelCalendar::CheckCreateMonthData(ProfileManager::Instance().DailyDataModel(), today);
-    ProfileManager::Instance().SaveLocalUserData(false);
+    ProfileManager::Instance().Change(
+        false, [&](UserDataModel& r) { DailyLevelCalendar::CheckCreateMonthData(r.DailyData, today); });
     RefreshView();
 }
 
@@ -112,12 +112,12 @@ void DailyLevelController::RefreshView() {
 }
 
 void DailyLevelController::ChooseDay(DailyLevelItem& item, bool isInitialize) {
-    DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
     const year_month_day date = item.Date();
-    model.CurrentYear = int(date.year());
-    model.CurrentMonth = int(unsigned(date.month()));
-    model.CurrentDay = item.Day();
-    ProfileManager::Instance().SaveLocalUserData(false);
+    ProfileManager::Instance().Change(false, [&](UserDataModel& r) {
+        r.DailyData.CurrentYear = int(date.year());
+        r.DailyData.CurrentMonth = int(unsigned(date.month()));
+        r.DailyData.CurrentDay = item.Day();
+    });
     if (!isInitialize) {
         CurrentDaySelecting = item.Day();
         CurrentMonthSelecting = unsigned(m_currentTimeDisplay.month());

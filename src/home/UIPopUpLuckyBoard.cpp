@@ -129,15 +129,15 @@ void UIPopUpLuckyBoard::UpdateBoardView(MenuHomeController* menuHome) {
 }
 
 void UIPopUpLuckyBoard::BuildCells(bool rebuild) {
-    ProfileManager& profile = ProfileManager::Instance();
-    UserLuckyBoardData& board = profile.LuckyBoardData();
-    if (rebuild) {
-        std::vector<LuckyBoardItemConfigDataModel> items = m_luckyBoardConfig->ListItemConfigs;
-        UIPopUpLuckyBoardModel::Shuffle(items, std::random_device{}());
-        UIPopUpLuckyBoardModel::Rebuild(board, items, m_listPoints, TodayDay());
-    }
-    engine::Engine* e = GetEngine();
-    if (e && m_cellParent) {
+    ProfileManager::Instance().Change(true, [&](UserDataModel& r) {
+        UserLuckyBoardData& board = r.LuckyBoardData;
+        if (rebuild) {
+            std::vector<LuckyBoardItemConfigDataModel> items = m_luckyBoardConfig->ListItemConfigs;
+            UIPopUpLuckyBoardModel::Shuffle(items, std::random_device{}());
+            UIPopUpLuckyBoardModel::Rebuild(board, items, m_listPoints, TodayDay());
+        }
+        engine::Engine* e = GetEngine();
+        if (!e || !m_cellParent) return;
         for (std::size_t i = 0; i < board.ListItemLuckyBoard.size(); ++i) {
             ItemLuckyboardData& data = board.ListItemLuckyBoard[i];
             engine::Node* n = e->Pool().Spawn(UILuckyBoardItem::TEMPLATE, *m_cellParent);
@@ -153,8 +153,7 @@ void UIPopUpLuckyBoard::BuildCells(bool rebuild) {
             m_listItems.push_back(item);
         }
         if (m_highlight) m_highlight->SetAsLastSibling();
-    }
-    profile.SaveLocalUserData(true);
+    });
 }
 
 void UIPopUpLuckyBoard::ChooseRollButtons() {
@@ -318,8 +317,10 @@ void UIPopUpLuckyBoard::OnClickClaimX2() {
 void UIPopUpLuckyBoard::Claim(int quantity) {
     m_isClaiming = true;
     ProfileManager& profile = ProfileManager::Instance();
-    for (auto& cell : profile.LuckyBoardData().ListItemLuckyBoard)
-        if (cell.Id == m_reward->ID) cell.Claimed = true;
+    profile.Change(true, [&](UserDataModel& r) {
+        for (auto& cell : r.LuckyBoardData.ListItemLuckyBoard)
+            if (cell.Id == m_reward->ID) cell.Claimed = true;
+    });
     for (UILuckyBoardItem* cell : m_listItems)
         if (cell->Data.Id == m_reward->ID) cell->SetClaimed(true);
     switch (m_reward->GiftType) {

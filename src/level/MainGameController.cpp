@@ -172,6 +172,9 @@ bool MainGameController::IsClaimedFreeBooster(BoosterType type) const {
 
 void MainGameController::GetFreeBoosterFromTut(BoosterType type, int boosterRewardQuantity) {
     SetBoosterStock(type, BoosterStock(type) + boosterRewardQuantity);
+    // The claim lives in the preferences, apart from the record: mark it only once the
+    // boosters it gave are on the disk, so a crash cannot leave the claim without them.
+    ProfileManager::Instance().WriteNow();
     MarkFreeBoosterClaimed(type);
     EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, type);
 }

@@ -184,7 +184,7 @@ void UIChestClaimScreen::CreateChestContentRewards() {
                                      ? GameDataFilePath::MAINGMAE_THEME_ICON + std::to_string(content.ThemeId)
                                      : std::string(TextureStoreController::DEFAULT_PICTURE);
         if (UICollectibleItem* item = AddItem(kItemTheme)) item->SetupPicture(icon);
-        profile.ListThemeID().push_back(content.ThemeId);
+        profile.Change(false, [&](UserDataModel& r) { r.ListThemeID.push_back(content.ThemeId); });
         m_themeWin = content.ThemeId;
     }
     const TextureStoreController* store = GetNode().GetBehaviour<TextureStoreController>();
@@ -192,7 +192,7 @@ void UIChestClaimScreen::CreateChestContentRewards() {
         const std::string pic =
             store ? store->LoadSprite(id) : TextureStoreController::PICTURE_PREFIX + std::to_string(id);
         if (UICollectibleItem* item = AddItem(kItemTile)) item->SetupPicture(pic);
-        profile.ListTileID().push_back(id);
+        profile.Change(false, [&](UserDataModel& r) { r.ListTileID.push_back(id); });
     }
     profile.SetCurrentChestContentIndex(profile.CurrentChestContentIndex() + 1);
 }

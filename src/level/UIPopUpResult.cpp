@@ -117,8 +117,9 @@ void UIPopUpResult::Setup() {
     BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinReward);
     m_isDailyLevel = game.IsPlayingDailyMode;
     if (m_isDailyLevel) {
-        Tessly::DailyDataModel& daily = profile.DailyDataModel();
-        DailyLevelData::AddDailyUnlocked(daily, DailyLevelData::CurrentDate(daily));
+        profile.Change(false, [](UserDataModel& r) {
+            DailyLevelData::AddDailyUnlocked(r.DailyData, DailyLevelData::CurrentDate(r.DailyData));
+        });
     }
 
     if (m_btnClaimX3) m_btnClaimX3->SetActive(false);

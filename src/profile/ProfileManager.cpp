@@ -11,6 +11,8 @@
 #include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/TimeHelper.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
 #include "profile/GameDataFilePath.h"
 #include "profile/ProfileConfig.h"
 #include "profile/ProfileTracking.h"
@@ -63,32 +65,101 @@ void ProfileManager::Initialize() {
     m_isInit = true;
     LoadUserData();
     EventDispatcher::Instance().PostEvent(BVEventID::AdsStatusChange);
+    if (m_notice != RecordNotice::None) StartCoroutine(ShowNotice());
 }
+
+engine::Task ProfileManager::ShowNotice() {
+    co_await engine::WaitUntil([] {
+        engine::Engine* engine = BoundEngine();
+        if (!engine || !UIPopUpManager::Instance()) return false;
+        const int scene = engine->Scenes().ActiveIndex();
+        auto* curtain = UILoadingSceneController::InstanceIfExists();
+        return (scene == SceneID::MenuHome || scene == SceneID::MainGame) &&
+               !(curtain && curtain->IsLoading());
+    });
+    engine::Engine* engine = BoundEngine();
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    if (!engine || !popups) co_return;
+    const char* term = NoticeTerm(m_notice);
+    popups->CreateNotificationPopUp(engine->Loc().Text("NOTICE", "Notice"), engine->Loc().Text(term, term));
+    m_noticeShown = true;
+}
+
+namespace {
+
+// Why a stored text is not a record, or "" when it is one.
+std::string RecordProblem(std::string_view text) {
+    if (text.empty()) return "it holds no record";
+    auto parsed = engine::ReadRecord<UserDataModel>(text, GameDataFilePath::USER_DATA);
+    return parsed ? std::string() : parsed.Error();
+}
+
+}  // namespace
 
 void ProfileManager::LoadUserData() {
     std::lock_guard lock(m_lockSaveData);
-    auto& saves = GameServices::Saves();
-    if (!saves.Exists(GameDataFilePath::USER_DATA)) {
+    engine::LoadResult read = GameServices::Saves().Load(GameDataFilePath::USER_DATA,
+                                                         GameDataFilePath::USER_DATA_KEY, RecordProblem);
+    if (read.Missing()) {
         CreateNewUserData();
         return;
     }
-    engine::LoadResult read = saves.Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
-    if (!read.Ok() || read.value.empty()) {
-        KeepUnreadableAside(read.Unreadable() ? read.message : "it holds no record");
+    if (read.NotRead()) {
+        // Nothing is known of the record: play on a new one in memory, leave the file as it
+        // is, and read it again while the game runs.
+        m_recordNotRead = true;
         CreateNewUserData();
+        SetNotice(RecordNotice::NotRead, "the saved record could not be read (" + read.message +
+                                             "); it is left untouched and tried again, and the game goes on "
+                                             "with a new record that is not saved");
         return;
     }
-    auto parsed = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA);
-    if (!parsed) {
-        KeepUnreadableAside(parsed.Error());
+    if (read.Unreadable()) {
+        KeepUnreadableAside(read.message);
         CreateNewUserData();
+        SetNotice(RecordNotice::StartedAfresh, "the saved record is damaged and no earlier copy is good (" +
+                                                   read.message + "); a new record is started");
         return;
     }
-    m_userData = std::move(parsed).Value();
+    m_userData = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA).Value();
+    m_savedText = engine::WriteRecord(m_userData);
+    if (read.recovered) {
+        // The damaged newest copy goes aside, so the next save starts from the good one.
+        std::error_code ec;
+        if (std::filesystem::exists(GameServices::Saves().Folder() / GameDataFilePath::USER_DATA, ec))
+            KeepUnreadableAside(read.message);
+        m_savedText.clear();
+        SetNotice(RecordNotice::Recovered, "the newest saved record was damaged (" + read.message +
+                                               "); the one saved before it was loaded");
+        SaveLocalUserData(true);
+    }
+}
+
+void ProfileManager::SetNotice(RecordNotice notice, const std::string& logText) {
+    m_notice = notice;
+    if (notice == RecordNotice::Recovered) {
+        engine::Log::Warning(kTag + logText);
+    } else {
+        engine::Log::Error(kTag + logText);
+    }
+}
+
+const char* ProfileManager::NoticeTerm(RecordNotice notice) {
+    switch (notice) {
+        case RecordNotice::None:
+            return "";
+        case RecordNotice::Recovered:
+            return "PROGRESS_RECOVERED";
+        case RecordNotice::StartedAfresh:
+            return "PROGRESS_STARTED_AFRESH";
+        case RecordNotice::NotRead:
+            return "PROGRESS_NOT_READ";
+    }
+    return "";
 }
 
 void ProfileManager::KeepUnreadableAside(const std::string& why) {
-    engine::Log::Warning(kTag + "the saved record cannot be read (" + why + "); a new record is started");
+    engine::Log::Warning(kTag + "the saved record cannot be read (" + why + ")");
     auto aside = GameServices::Saves().MoveAside(GameDataFilePath::USER_DATA, "unreadable-" + FileStamp());
     if (aside) {
         engine::Log::Warning(kTag + "the unreadable saved record was kept as '" + aside->string() + "'");
@@ -148,7 +219,46 @@ void ProfileManager::FlushPendingWrite() {
     WriteUserData();
 }
 
+bool ProfileManager::HasUnsavedChanges() const {
+    return engine::WriteRecord(m_userData) != m_savedText;
+}
+
+bool ProfileManager::WriteNow() {
+    std::lock_guard lock(m_lockSaveData);
+    if (m_pendingWrite) {
+        FlushPendingWrite();
+    } else if (HasUnsavedChanges()) {
+        WriteUserData();
+    }
+    return !m_recordNotRead && !HasUnsavedChanges();
+}
+
+bool ProfileManager::RetryNotReadRecord() {
+    // At most one try every few seconds: each one may wait a little for the disk.
+    const double now = FrameTime();
+    if (m_lastReadRetry > 0 && now - m_lastReadRetry < 5.0) return false;
+    m_lastReadRetry = now;
+    engine::LoadResult read = GameServices::Saves().Load(GameDataFilePath::USER_DATA,
+                                                         GameDataFilePath::USER_DATA_KEY, RecordProblem);
+    if (read.NotRead()) return false;
+    m_recordNotRead = false;
+    if (!read.Ok()) {
+        // It could be read now, and it is no record: the new one replaces it.
+        if (read.Unreadable()) KeepUnreadableAside(read.message);
+        return true;
+    }
+    engine::Log::Warning(kTag + "the saved record could be read at last; it replaces the new record");
+    m_userData = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA).Value();
+    m_savedText = read.recovered ? std::string() : engine::WriteRecord(m_userData);
+    EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
+    Post(EventID::PointChange);
+    Post(EventID::LifeChange);
+    Post(EventID::ThemeSelectedChagne);
+    return true;
+}
+
 bool ProfileManager::WriteUserData() {
+    if (m_recordNotRead && (!RetryNotReadRecord() || !HasUnsavedChanges())) return false;
     const std::string text = engine::WriteRecord(m_userData);
     if (text.empty()) return false;
     auto& saves = GameServices::Saves();
@@ -157,19 +267,22 @@ bool ProfileManager::WriteUserData() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (saves.Save(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text)) {
             ++m_writeCount;
+            m_savedText = text;
             return true;
         }
     }
-    engine::Log::Error(kTag + "the saved record could not be written; the progress stays in memory");
+    engine::Log::Error(kTag +
+                       "the saved record could not be written; the progress stays in memory and is "
+                       "written with the next save");
     return false;
 }
 
 void ProfileManager::OnApplicationPause(bool paused) {
-    if (paused) FlushPendingWrite();
+    if (paused) WriteNow();
 }
 
 void ProfileManager::OnApplicationQuit() {
-    FlushPendingWrite();
+    WriteNow();
 }
 
 // ---- properties ----
@@ -181,49 +294,41 @@ int ProfileManager::Level() {
 
 void ProfileManager::SetLevel(int value) {
     if (m_userData.Level == value) return;
-    m_userData.Level = value;
-    SaveLocalUserData(true);
+    Change(true, [&](UserDataModel& r) { r.Level = value; });
 }
 
 void ProfileManager::SetPoint(int value) {
-    m_userData.Point = value;
+    Change(false, [&](UserDataModel& r) { r.Point = value; });
     Post(EventID::PointChange);
-    SaveLocalUserData(false);
 }
 
 void ProfileManager::SetLife(int value) {
-    m_userData.Life = value;
+    Change(false, [&](UserDataModel& r) { r.Life = value; });
     Post(EventID::LifeChange);
 }
 
 void ProfileManager::SetLifeLastCountdownTime(const std::string& value) {
-    m_userData.LifeLastCountdownTime = value;
-    SaveLocalUserData(true);
+    Change(true, [&](UserDataModel& r) { r.LifeLastCountdownTime = value; });
 }
 
 void ProfileManager::SetLifeUnlimitedTimeEnd(const std::string& value) {
-    m_userData.LifeUnlimitedTimeEnd = value;
-    SaveLocalUserData(true);
+    Change(true, [&](UserDataModel& r) { r.LifeUnlimitedTimeEnd = value; });
 }
 
 void ProfileManager::SetIsFinishTutGameplay(bool value) {
-    m_userData.IsFinishTutGameplay = value;
-    SaveLocalUserData(true);
+    Change(true, [&](UserDataModel& r) { r.IsFinishTutGameplay = value; });
 }
 
 void ProfileManager::SetListLevelSurpriseGift(std::vector<std::int32_t> value) {
-    m_userData.ListLevelSurpriseGift = std::move(value);
-    SaveLocalUserData(true);
+    Change(true, [&](UserDataModel& r) { r.ListLevelSurpriseGift = std::move(value); });
 }
 
 void ProfileManager::SetLuckyBoardData(UserLuckyBoardData value) {
-    m_userData.LuckyBoardData = std::move(value);
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) { r.LuckyBoardData = std::move(value); });
 }
 
 void ProfileManager::SetDailyDataModel(Tessly::DailyDataModel value) {
-    m_userData.DailyData = std::move(value);
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) { r.DailyData = std::move(value); });
 }
 
 int ProfileManager::Decorate_CurrentLevel() {
@@ -233,24 +338,21 @@ int ProfileManager::Decorate_CurrentLevel() {
 
 void ProfileManager::SetDecorate_CurrentLevel(int value) {
     if (m_userData.DecorateData.CurrentLevel == value) return;
-    m_userData.DecorateData.CurrentLevel = value;
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) { r.DecorateData.CurrentLevel = value; });
 }
 
 void ProfileManager::SetCurrentThemeID(int value) {
-    m_userData.CurrentThemeID = value;
+    Change(false, [&](UserDataModel& r) { r.CurrentThemeID = value; });
     Post(EventID::ThemeSelectedChagne);
 }
 
 void ProfileManager::SetIsEnableGoldenMode(bool value) {
-    m_userData.IsEnableGoldenMode = value;
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) { r.IsEnableGoldenMode = value; });
 }
 
 void ProfileManager::SetIsRated(bool value) {
     if (m_userData.IsRated == value) return;
-    m_userData.IsRated = value;
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) { r.IsRated = value; });
 }
 
 // ---- operations ----
@@ -290,14 +392,16 @@ int ProfileManager::DecorateLevelItem(int id) const {
 }
 
 void ProfileManager::UpgradeDecorateItem(int id, int level) {
-    auto& items = m_userData.DecorateData.ListItemUnlocked;
-    auto found = std::find_if(items.begin(), items.end(), [id](const auto& item) { return item.ID == id; });
-    if (found != items.end()) {
-        found->LevelUnlocked = level;
-    } else {
-        items.push_back({id, level});
-    }
-    SaveLocalUserData(false);
+    Change(false, [&](UserDataModel& r) {
+        auto& items = r.DecorateData.ListItemUnlocked;
+        auto found =
+            std::find_if(items.begin(), items.end(), [id](const auto& item) { return item.ID == id; });
+        if (found != items.end()) {
+            found->LevelUnlocked = level;
+        } else {
+            items.push_back({id, level});
+        }
+    });
     const std::vector<std::string> pairs = {"level", std::to_string(Decorate_CurrentLevel()), "id",
                                             std::to_string(id)};
     ProfileTracking::LogEvent("decorate_upgrate_item", pairs);
@@ -307,17 +411,15 @@ void ProfileManager::UpgradeDecorateItem(int id, int level) {
 void ProfileManager::CurrencyCoinEarn(int value, std::string_view source, int level) {
     if (level <= 0) level = Level();
     ProfileTracking::LogVirtualCurrencyEarn("coin", value, std::string(source), level);
-    m_userData.Coin += value;
+    Change(true, [&](UserDataModel& r) { r.Coin += value; });
     EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
-    SaveLocalUserData(true);
 }
 
 void ProfileManager::CurrencyCoinSpend(int value, std::string_view itemID, int level) {
     if (level <= 0) level = Level();
     ProfileTracking::LogVirtualCurrencySpend("coin", value, std::string(itemID), level);
-    m_userData.Coin -= value;
+    Change(true, [&](UserDataModel& r) { r.Coin -= value; });
     EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
-    SaveLocalUserData(true);
 }
 
 }  // namespace Brivane::Tessly

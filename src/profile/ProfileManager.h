@@ -2,8 +2,14 @@
 // player's record), is the only writer of it, and writes it back encrypted. Save
 // requests are coalesced: at most one is accepted per 0.2 s of frame time and written
 // 0.2 s later, carrying every change made meanwhile; while the level screen is
-// active only forced requests are accepted. An accepted write still waiting when the
-// game quits or goes to the background is written at once.
+// active only forced requests are accepted. Every change goes through Change(), which
+// always asks for a save; going to the background and quitting write whatever is not
+// on the disk yet.
+//
+// Loading tells damage from a failed read. A damaged newest file falls back to the one
+// saved before it; a damaged record with no good earlier copy is kept aside and a new
+// one started; a file that could not be read is never set aside or written over, and
+// is tried again while the game runs. Either way the player is told once (Notice()).
 #pragma once
 #include <mutex>
 #include <string>
@@ -29,19 +35,39 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     static constexpr std::string_view CURRENCY_BOOSTER = "booster";
     static constexpr std::string_view CURRENCY_REFILL_LIFE = "refill_life";
 
+    // What the last load had to do beyond reading the record, for the player to be told.
+    enum class RecordNotice { None, Recovered, StartedAfresh, NotRead };
+
     // Loads the record once per process; later calls do nothing.
     void Initialize();
     bool IsInit() const { return m_isInit; }
-    // Reads "user_data" or makes a new record. A file that exists but does not give a
-    // record is kept aside ("user_data.unreadable-<UTC time>") before anything is saved.
+    // Reads "user_data" or makes a new record. A damaged file with no good earlier copy
+    // is kept aside ("user_data.unreadable-<UTC time>") before anything is saved.
     void LoadUserData();
     // Makes, seeds and force-saves a new record.
     void CreateNewUserData();
     void SaveLocalUserData(bool forceSave);
-    void ForceDefaultData() { m_userData.ForceDefaultData(); }
+    void ForceDefaultData() {
+        Change(false, [](UserDataModel& r) { r.ForceDefaultData(); });
+    }
 
-    UserDataModel& UserData() { return m_userData; }
     const UserDataModel& UserData() const { return m_userData; }
+    // The one way to change the record: `change` edits it, then a save is asked for,
+    // forced or not (an unforced one is dropped in the level scene, and the change then
+    // goes with the next write).
+    template <class F>
+    void Change(bool forceSave, F&& change) {
+        change(m_userData);
+        SaveLocalUserData(forceSave);
+    }
+    // Writes at once whatever is not on the disk yet. True when the disk has it all.
+    bool WriteNow();
+
+    RecordNotice Notice() const { return m_notice; }
+    // The notice has been put on screen (once, on the first screen that has a popup layer).
+    bool NoticeShown() const { return m_noticeShown; }
+    // The notice's localisation term ("" for none).
+    static const char* NoticeTerm(RecordNotice notice);
 
     // Properties (event and save choice of each in the .cpp).
     int Level();
@@ -52,40 +78,63 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     int Life() const { return m_userData.Life; }
     void SetLife(int value);
     int Gold() const { return m_userData.Gold; }
-    void SetGold(int value) { m_userData.Gold = value; }
+    void SetGold(int value) {
+        Change(false, [&](UserDataModel& r) { r.Gold = value; });
+    }
     const std::string& LifeLastCountdownTime() const { return m_userData.LifeLastCountdownTime; }
     void SetLifeLastCountdownTime(const std::string& value);
     const std::string& LifeUnlimitedTimeEnd() const { return m_userData.LifeUnlimitedTimeEnd; }
     void SetLifeUnlimitedTimeEnd(const std::string& value);
     int UndoCount() const { return m_userData.UndoCount; }
-    void SetUndoCount(int value) { m_userData.UndoCount = value; }
+    // Boosters the player owns are written at once, like coins.
+    void SetUndoCount(int value) {
+        Change(true, [&](UserDataModel& r) { r.UndoCount = value; });
+    }
     int ShuffleCount() const { return m_userData.ShuffleCount; }
-    void SetShuffleCount(int value) { m_userData.ShuffleCount = value; }
+    void SetShuffleCount(int value) {
+        Change(true, [&](UserDataModel& r) { r.ShuffleCount = value; });
+    }
     int PopCount() const { return m_userData.PopCount; }
-    void SetPopCount(int value) { m_userData.PopCount = value; }
+    void SetPopCount(int value) {
+        Change(true, [&](UserDataModel& r) { r.PopCount = value; });
+    }
     int ExtraSlotCount() const { return m_userData.ExtraSlotCount; }
-    void SetExtraSlotCount(int value) { m_userData.ExtraSlotCount = value; }
+    void SetExtraSlotCount(int value) {
+        Change(true, [&](UserDataModel& r) { r.ExtraSlotCount = value; });
+    }
     int AutoSelecCount() const { return m_userData.AutoSelectCount; }
-    void SetAutoSelecCount(int value) { m_userData.AutoSelectCount = value; }
+    void SetAutoSelecCount(int value) {
+        Change(true, [&](UserDataModel& r) { r.AutoSelectCount = value; });
+    }
     bool IsFinishTutGameplay() const { return m_userData.IsFinishTutGameplay; }
     void SetIsFinishTutGameplay(bool value);
-    std::vector<std::int32_t>& ListLevelSurpriseGift() { return m_userData.ListLevelSurpriseGift; }
+    const std::vector<std::int32_t>& ListLevelSurpriseGift() const {
+        return m_userData.ListLevelSurpriseGift;
+    }
     void SetListLevelSurpriseGift(std::vector<std::int32_t> value);
     int ChestCoinCount() const { return m_userData.ChestCoinCount; }
-    void SetChestCoinCount(int value) { m_userData.ChestCoinCount = value; }
+    void SetChestCoinCount(int value) {
+        Change(false, [&](UserDataModel& r) { r.ChestCoinCount = value; });
+    }
     int ChestContentCount() const { return m_userData.ChestContentCount; }
-    void SetChestContentCount(int value) { m_userData.ChestContentCount = value; }
+    void SetChestContentCount(int value) {
+        Change(false, [&](UserDataModel& r) { r.ChestContentCount = value; });
+    }
     int CurrentChestContentIndex() const { return m_userData.CurrentChestContentIndex; }
-    void SetCurrentChestContentIndex(int value) { m_userData.CurrentChestContentIndex = value; }
+    void SetCurrentChestContentIndex(int value) {
+        Change(false, [&](UserDataModel& r) { r.CurrentChestContentIndex = value; });
+    }
     bool IsTakeFirstChest() const { return m_userData.IsTakeFirstChest; }
-    void SetIsTakeFirstChest(bool value) { m_userData.IsTakeFirstChest = value; }
-    std::vector<std::int32_t>& ListTileID() { return m_userData.ListTileID; }
-    std::vector<std::int32_t>& ListThemeID() { return m_userData.ListThemeID; }
-    UserLuckyBoardData& LuckyBoardData() { return m_userData.LuckyBoardData; }
+    void SetIsTakeFirstChest(bool value) {
+        Change(false, [&](UserDataModel& r) { r.IsTakeFirstChest = value; });
+    }
+    const std::vector<std::int32_t>& ListTileID() const { return m_userData.ListTileID; }
+    const std::vector<std::int32_t>& ListThemeID() const { return m_userData.ListThemeID; }
+    const UserLuckyBoardData& LuckyBoardData() const { return m_userData.LuckyBoardData; }
     void SetLuckyBoardData(UserLuckyBoardData value);
-    Tessly::DailyDataModel& DailyDataModel() { return m_userData.DailyData; }
+    const Tessly::DailyDataModel& DailyDataModel() const { return m_userData.DailyData; }
     void SetDailyDataModel(Tessly::DailyDataModel value);
-    UserDecorateData& DecorateData() { return m_userData.DecorateData; }
+    const UserDecorateData& DecorateData() const { return m_userData.DecorateData; }
     int Decorate_CurrentLevel();
     void SetDecorate_CurrentLevel(int value);
     int CurrentThemeID() const { return m_userData.CurrentThemeID; }
@@ -107,13 +156,15 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void CurrencyCoinEarn(int value, std::string_view source, int level = 0);
     void CurrencyCoinSpend(int value, std::string_view itemID, int level = 0);
 
-    // Background (true) and quit write an accepted save that is still waiting.
+    // Background (true) and quit write whatever is not on the disk yet.
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
 
     // Serialises the record and writes it atomically; a failed write is tried once
-    // more. True when written.
+    // more, and again with the next save. True when written.
     bool WriteUserData();
+    // The disk does not hold the record as it is in memory.
+    bool HasUnsavedChanges() const;
     bool HasPendingWrite() const { return m_pendingWrite; }
     int WriteCount() const { return m_writeCount; }
 
@@ -122,8 +173,11 @@ class ProfileManager : public SingletonMono<ProfileManager> {
 
   private:
     engine::Task DelayedWrite(double delay);
+    engine::Task ShowNotice();
     void FlushPendingWrite();
     void KeepUnreadableAside(const std::string& why);
+    void SetNotice(RecordNotice notice, const std::string& logText);
+    bool RetryNotReadRecord();
 
     UserDataModel m_userData;
     double m_lastTimeSave = 0;
@@ -132,6 +186,11 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     bool m_pendingWrite = false;
     engine::TaskId m_writeTask = 0;
     int m_writeCount = 0;
+    std::string m_savedText;  // the record as the disk holds it
+    RecordNotice m_notice = RecordNotice::None;
+    bool m_noticeShown = false;
+    bool m_recordNotRead = false;  // the file is there but could not be read: never written over
+    double m_lastReadRetry = 0;
 
     static inline std::recursive_mutex m_lockSaveData;
 };

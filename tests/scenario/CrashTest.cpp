@@ -1,14 +1,8 @@
 // The game is killed (SIGKILL) at random moments while it plays, again and again on the
 // same data folder. Every restart must load the record (never the unreadable path) and
 // never fall behind the last save the game had confirmed before the kill.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <map>
 #include <random>
@@ -17,80 +11,6 @@
 #include "DriverRun.h"
 
 namespace {
-
-// The game on the other end of two pipes, answering one JSON line per command.
-class Child {
-  public:
-    Child(const std::filesystem::path& data, const std::filesystem::path& err) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (e >= 0) dup2(e, 2);
-            close(in[1]);
-            close(out[0]);
-            const std::string dir = data.string();
-            execl(TESSLY_BIN, TESSLY_BIN, "--headless", "--script", "-", "--data-dir", dir.c_str(), "--seed",
-                  "5", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-    }
-    ~Child() {
-        Kill();
-        if (m_in >= 0) close(m_in);
-        if (m_out >= 0) close(m_out);
-    }
-    bool Ok() const { return m_pid > 0; }
-    void Send(const std::string& line) {
-        std::string l = line + "\n";
-        // A dead child shows in the reads.
-        [[maybe_unused]] ssize_t n = ::write(m_in, l.data(), l.size());
-    }
-    // The next answer, or null when none came within `timeoutMs`.
-    nlohmann::json Read(int timeoutMs) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (auto nl = m_buf.find('\n'); nl != std::string::npos) {
-                std::string line = m_buf.substr(0, nl);
-                m_buf.erase(0, nl + 1);
-                return nlohmann::json::parse(line, nullptr, false);
-            }
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               deadline - std::chrono::steady_clock::now())
-                               .count());
-            if (left <= 0) return nullptr;
-            pollfd p{m_out, POLLIN, 0};
-            if (poll(&p, 1, left) <= 0) return nullptr;
-            char buf[65536];
-            ssize_t n = ::read(m_out, buf, sizeof buf);
-            if (n <= 0) return nullptr;
-            m_buf.append(buf, std::size_t(n));
-        }
-    }
-    nlohmann::json Ask(const std::string& line) {
-        Send(line);
-        return Read(20000);
-    }
-    void Kill() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    int m_in = -1, m_out = -1;
-    std::string m_buf;
-};
 
 // The commands of one short stretch of play, chosen from a state: a greedy tap, an end
 // board's button, a dialog closed, or the home screen's Play.
@@ -140,7 +60,7 @@ TEST(Crash, KilledAtRandomMomentsTheRecordLoadsAndNeverGoesBack) {
     Accepted accepted;
     int kills = 0;
     for (int round = 0; round < 20; ++round) {
-        Child game(data, err);
+        scenario::Child game(data, err);
         ASSERT_TRUE(game.Ok());
         // The record as it loads after the previous kill.
         nlohmann::json p = game.Ask("profile");

@@ -117,8 +117,11 @@ TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt
     Shot("lucky_board.png");
 
     // Two prizes already claimed: the highlight never stops on them.
-    auto& cells = ProfileManager::Instance().LuckyBoardData().ListItemLuckyBoard;
-    cells[1].Claimed = cells[2].Claimed = true;
+    ProfileManager::Instance().Change(false, [](UserDataModel& r) {
+        auto& cells = r.LuckyBoardData.ListItemLuckyBoard;
+        cells[1].Claimed = cells[2].Claimed = true;
+    });
+    const auto& cells = ProfileManager::Instance().LuckyBoardData().ListItemLuckyBoard;
     board->Items()[1]->SetClaimed(true);
     board->Items()[2]->SetClaimed(true);
     std::vector<int> visited;
@@ -183,9 +186,11 @@ TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisem
     EXPECT_EQ(calendar->Cells()[3]->Day(), 1);
     EXPECT_EQ(calendar->TitleText(), "January 2025");
     EXPECT_EQ(calendar->PlayText(), "Play January 15");
-    DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
-    for (int d : {2, 3, 5, 8, 9, 10, 11, 12})
-        DailyLevelData::AddDailyUnlocked(model, std::chrono::year{2025} / 1 / d);
+    ProfileManager::Instance().Change(false, [](UserDataModel& r) {
+        for (int d : {2, 3, 5, 8, 9, 10, 11, 12})
+            DailyLevelData::AddDailyUnlocked(r.DailyData, std::chrono::year{2025} / 1 / d);
+    });
+    const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
     calendar->RefreshView();
     EXPECT_EQ(calendar->Badges(), (std::array<bool, 4>{true, true, false, false}));
     Shot("daily_calendar.png");

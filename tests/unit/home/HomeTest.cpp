@@ -156,7 +156,7 @@ TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
 }
 
 TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
-    Profile().UserData().Coin = 1000;
+    Profile().Change(false, [](UserDataModel& r) { r.Coin = 1000; });
     Profile().SetPoint(6);
     Profile().SetLife(5);
     auto& prefs = GameServices::Prefs();
@@ -236,9 +236,11 @@ TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
 
 TEST_F(HomeFixture, CompletingAMapCelebratesAndUnlocksTheNext) {
     Profile().SetPoint(50);
-    auto& items = Profile().DecorateData().ListItemUnlocked;
-    for (int id : {101, 102, 103, 104}) items.push_back({id, 3});
-    items.push_back({105, 2});
+    Profile().Change(false, [](UserDataModel& r) {
+        auto& items = r.DecorateData.ListItemUnlocked;
+        for (int id : {101, 102, 103, 104}) items.push_back({id, 3});
+        items.push_back({105, 2});
+    });
     OpenHome();
     GoToDecorate();
     auto* board = Find<UIBoardDecorateController>();
@@ -260,7 +262,9 @@ TEST_F(HomeFixture, CompletingAMapCelebratesAndUnlocksTheNext) {
 
 TEST_F(HomeFixture, TheLastMapCompleteOffersNoUnlock) {
     Profile().SetDecorate_CurrentLevel(14);
-    for (int k = 1; k <= 5; ++k) Profile().DecorateData().ListItemUnlocked.push_back({1400 + k, 3});
+    Profile().Change(false, [](UserDataModel& r) {
+        for (int k = 1; k <= 5; ++k) r.DecorateData.ListItemUnlocked.push_back({1400 + k, 3});
+    });
     OpenHome();
     auto* board = Find<UIBoardDecorateController>();
     EXPECT_EQ(board->Progress().Progress, 15);
@@ -268,12 +272,12 @@ TEST_F(HomeFixture, TheLastMapCompleteOffersNoUnlock) {
     EXPECT_FALSE(board->EntryButton()->IsCompletedMap());
     EXPECT_TRUE(Popups().empty());
     // A stored map of 0 reads as map 1.
-    Profile().DecorateData().CurrentLevel = 0;
+    Profile().Change(false, [](UserDataModel& r) { r.DecorateData.CurrentLevel = 0; });
     EXPECT_EQ(Profile().Decorate_CurrentLevel(), 1);
 }
 
 TEST_F(HomeFixture, CollectionsMarkTheChosenOwnedTheme) {
-    Profile().UserData().ListThemeID = {1, 2};
+    Profile().Change(false, [](UserDataModel& r) { r.ListThemeID = {1, 2}; });
     Profile().SetCurrentThemeID(1);
     Profile().SetDecorate_CurrentLevel(3);
     OpenHome();

@@ -143,10 +143,11 @@ TEST_F(LevelController, LossEndsPlayUntilAContinue) {
 }
 
 TEST_F(LevelController, LabelShowsTheDailyDateAndCoinsFollowTheProfile) {
-    auto& daily = ProfileManager::Instance().DailyDataModel();
-    daily.CurrentYear = 2026;
-    daily.CurrentMonth = 3;
-    daily.CurrentDay = 14;
+    ProfileManager::Instance().Change(false, [](UserDataModel& r) {
+        r.DailyData.CurrentYear = 2026;
+        r.DailyData.CurrentMonth = 3;
+        r.DailyData.CurrentDay = 14;
+    });
     GameManager::Instance().IsPlayingDailyMode = true;
     MainGameController* c = StartLevel(2);
     ASSERT_NE(c, nullptr);

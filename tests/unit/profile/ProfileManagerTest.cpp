@@ -1,5 +1,8 @@
 // The saved record: first start, coalesced saves, the level-scene rule, unreadable
 // files kept aside, writes flushed on background, the coin pipeline and re-seeding.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "ProfileFixture.h"
@@ -126,7 +129,97 @@ TEST_F(ProfileManagerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordStarts) {
             EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
         }
         EXPECT_EQ(aside, 1);
+        EXPECT_EQ(Profile().Notice(), ProfileManager::RecordNotice::StartedAfresh);
     }
+}
+
+TEST_F(ProfileManagerTest, ANewestCopyThatIsNoRecordGivesWayToTheOneSavedBefore) {
+    UserDataModel stored;
+    stored.Level = 6;
+    PutOnDisk(stored);
+    ASSERT_TRUE(GameServices::Saves().Save("user_data", "MyData", "[1,2,3]"));
+    Profile().Initialize();
+    EXPECT_EQ(Profile().Level(), 6);
+    EXPECT_EQ(Profile().Notice(), ProfileManager::RecordNotice::Recovered);
+    m_engine->Advance(0.25);
+    EXPECT_EQ(OnDisk().Level, 6);
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(m_dir))
+        if (e.path().filename().string().rfind("user_data.unreadable-", 0) == 0) ++aside;
+    EXPECT_EQ(aside, 1);
+    Restart();
+    Profile().Initialize();
+    EXPECT_EQ(Profile().Level(), 6);
+    EXPECT_EQ(Profile().Notice(), ProfileManager::RecordNotice::None);
+}
+
+// No file handle left at start-up: the record is not taken for damage. The game runs on a
+// new record that is never written over the file, and the file is read again later.
+TEST_F(ProfileManagerTest, ARecordThatCannotBeReadIsLeftAloneAndReadAgainLater) {
+    UserDataModel stored;
+    stored.Level = 9;
+    PutOnDisk(stored);
+    const std::string before = ReadRaw(m_dir / "user_data");
+    Restart();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    std::vector<int> held;
+    for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+    Profile().Initialize();
+    Profile().SetLevel(2);
+    const bool written = Profile().WriteNow();
+    for (int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Profile().Level(), 2);
+    EXPECT_EQ(Profile().Notice(), ProfileManager::RecordNotice::NotRead);
+    EXPECT_EQ(Profile().WriteCount(), 0);
+    EXPECT_TRUE(ReadRaw(m_dir / "user_data") == before);
+
+    // The handles are back: the next save reads the record instead of writing over it.
+    m_engine->Advance(6.0);
+    Profile().SetLevel(3);
+    m_engine->Advance(0.3);
+    EXPECT_EQ(Profile().Level(), 9);
+    EXPECT_EQ(Profile().WriteCount(), 0);
+    EXPECT_TRUE(ReadRaw(m_dir / "user_data") == before);
+    Profile().SetLevel(10);
+    m_engine->Advance(0.3);
+    EXPECT_EQ(OnDisk().Level, 10);
+}
+
+// Every change asks for a save; one dropped in the level scene is still written when the
+// game goes to the background. Boosters the player owns are written by themselves.
+TEST_F(ProfileManagerTest, EveryChangeReachesTheDiskByTheBackgroundAtTheLatest) {
+    m_engine->Scenes().Register(3, "MainGame", [](engine::Node&) {});
+    m_engine->Scenes().LoadScene(3);
+    m_engine->Step(0);
+    Profile().Initialize();
+    m_engine->Advance(1.0);
+
+    Profile().SetUndoCount(4);
+    m_engine->Advance(0.3);
+    EXPECT_EQ(OnDisk().UndoCount, 4);
+
+    Profile().SetGold(7);
+    Profile().SetChestCoinCount(2);
+    Profile().Change(false, [](UserDataModel& r) { r.ListTileID.push_back(77); });
+    m_engine->Advance(1.0);
+    EXPECT_EQ(OnDisk().Gold, 0);  // unforced, in the level scene
+    const int writes = Profile().WriteCount();
+    Profile().OnApplicationPause(true);
+    EXPECT_EQ(Profile().WriteCount(), writes + 1);
+    const UserDataModel disk = OnDisk();
+    EXPECT_EQ(disk.Gold, 7);
+    EXPECT_EQ(disk.ChestCoinCount, 2);
+    EXPECT_EQ(disk.ListTileID.back(), 77);
+    Profile().OnApplicationPause(true);  // nothing new: nothing written
+    Profile().OnApplicationQuit();
+    EXPECT_EQ(Profile().WriteCount(), writes + 1);
 }
 
 TEST_F(ProfileManagerTest, AnAcceptedSaveIsWrittenAtOnceOnBackgroundAndQuit) {
@@ -234,7 +327,7 @@ TEST_F(ProfileManagerTest, ReseedingRunsOncePerPreferenceStore) {
     EXPECT_EQ(Profile().ListTileID(), first->ListTile);
     EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::FIRST_TIME_FORCE_DEFAULT_DATA), 1);
 
-    Profile().ListThemeID().push_back(9);
+    Profile().Change(false, [](UserDataModel& r) { r.ListThemeID.push_back(9); });
     Profile().ForceDefaultData();
     EXPECT_EQ(Profile().ListThemeID().size(), 2u);  // guarded: untouched
 }
