@@ -61,6 +61,7 @@ struct PreferenceStore::Impl {
     std::map<std::string, std::optional<Value>, std::less<>> pending;
     bool pendingDeleteAll = false;
     bool failing = false;  // the last try to write failed (logged once until it works again)
+    std::chrono::steady_clock::time_point nextReopen{};  // a read-only file is reopened for writing
     mutable std::mutex mutex;
 
     ~Impl() { Close(); }
@@ -217,9 +218,13 @@ struct PreferenceStore::Impl {
 
     // Writes every waiting change in one transaction. On failure the changes keep waiting
     // (and reads keep seeing them) until a later write or Flush() succeeds.
-    bool Flush() {
+    bool Flush(bool now = false) {
         if (pending.empty() && !pendingDeleteAll) return true;
         if (!writable && !path.empty()) {
+            // Reopening may wait for a lock: not on every set, only now and then.
+            const auto clock = std::chrono::steady_clock::now();
+            if (!now && clock < nextReopen) return false;
+            nextReopen = clock + std::chrono::seconds(5);
             Close();
             Failure failure;
             if (!Open(path.string(), failure)) {
@@ -420,7 +425,7 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Flush() {
     std::lock_guard lock(m_impl->mutex);
-    return m_impl->Flush();
+    return m_impl->Flush(true);
 }
 
 bool PreferenceStore::HasUnwrittenChanges() const {
