@@ -69,7 +69,7 @@ int SaveStorage::DerivationCount() const {
     return m_cipher->DerivationCount();
 }
 
-SaveStorage::Read SaveStorage::ReadFileOnce(std::string_view file) const {
+SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
     Read read;
     std::string error;
     auto bytes = fileio::ReadAll(m_folder / std::string(file), error);
@@ -108,14 +108,14 @@ SaveStorage::Read SaveStorage::ReadFileOnce(std::string_view file) const {
     return read;
 }
 
-SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
+SaveStorage::Read SaveStorage::ReadFileRetried(std::string_view file) const {
     // A read that fails (file handles used up, an I/O error) may well work a moment later;
     // damage never goes away, so it is not retried.
-    Read read = ReadFileOnce(file);
+    Read read = ReadFile(file);
     for (int wait : {10, 40, 150}) {
         if (read.status != LoadResult::Status::NotRead || !m_usable) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-        read = ReadFileOnce(file);
+        read = ReadFile(file);
     }
     return read;
 }
@@ -208,14 +208,14 @@ bool SaveStorage::Exists(std::string_view file) const {
 bool SaveStorage::KeyExists(std::string_view file, std::string_view key) const {
     if (!CheckName(file, "key exists")) return false;
     std::lock_guard lock(m_mutex);
-    Read read = ReadFile(file);
+    Read read = ReadFileRetried(file);
     return read.status == LoadResult::Status::Ok && read.entries.find(key) != read.entries.end();
 }
 
 bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_view value) {
     if (!CheckName(file, "save")) return false;
     std::lock_guard lock(m_mutex);
-    Read newest = ReadFile(file);
+    Read newest = ReadFileRetried(file);
     if (newest.status == LoadResult::Status::NotRead) {
         Log::Error(kTag + "cannot save: " + newest.message + "; it is left as it is");
         return false;
@@ -225,7 +225,7 @@ bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_
         entries = std::move(newest.entries);
     } else {
         // No usable newest copy: the other entries come from the previous generation.
-        Read previous = ReadFile(std::string(file).append(kPreviousSuffix));
+        Read previous = ReadFileRetried(std::string(file).append(kPreviousSuffix));
         if (previous.status == LoadResult::Status::NotRead) {
             Log::Error(kTag + "cannot save: " + previous.message + "; it is left as it is");
             return false;
@@ -279,7 +279,7 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
         return result;
     }
     std::lock_guard lock(m_mutex);
-    Read newest = ReadFile(file);
+    Read newest = ReadFileRetried(file);
     const bool noNewest = newest.status == LoadResult::Status::Missing;
     result = EntryOf(newest.status, std::move(newest.message), newest.entries, file, key, check);
     if (result.Ok()) return result;
@@ -291,7 +291,7 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
     // generation may still hold what the newest lost.
     if (result.Missing() && !noNewest) return result;
     const std::string previousName = std::string(file).append(kPreviousSuffix);
-    Read previous = ReadFile(previousName);
+    Read previous = ReadFileRetried(previousName);
     if (previous.status == LoadResult::Status::Missing) {
         if (result.Unreadable()) Log::Warning(kTag + result.message);
         return result;
@@ -327,7 +327,7 @@ bool SaveStorage::DeleteFile(std::string_view file) {
 bool SaveStorage::DeleteKey(std::string_view file, std::string_view key) {
     if (!CheckName(file, "delete key")) return false;
     std::lock_guard lock(m_mutex);
-    Read read = ReadFile(file);
+    Read read = ReadFileRetried(file);
     if (read.status == LoadResult::Status::Missing) return true;
     if (read.status != LoadResult::Status::Ok) {
         Log::Error(kTag + "cannot delete an entry: " + read.message);

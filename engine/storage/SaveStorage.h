@@ -96,8 +96,8 @@ class SaveStorage {
         std::string bytes;  // the sealed file as read, when Ok
     };
 
+    Read ReadFileRetried(std::string_view file) const;
     Read ReadFile(std::string_view file) const;
-    Read ReadFileOnce(std::string_view file) const;
     bool KeepAsPrevious(std::string_view file, const std::string& bytes);
     bool WriteFile(std::string_view file, const Entries& entries);
     bool MoveAsideLocked(std::string_view file, std::string_view suffix);
