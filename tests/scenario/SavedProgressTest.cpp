@@ -86,8 +86,9 @@ TEST(SavedProgress, AnAdvertisementsBoosterSurvivesAQuitAndAKillAfterTheBackgrou
         ASSERT_EQ(stock, 0);
         game.Ask("booster undo");  // no stock: a rewarded advertisement
         game.Ask("wait 30");
+        // The reward lands a frame after the advertisement closes; the game goes right after.
         ASSERT_EQ(game.Ask("ad-close").value("closed", ""), "rewarded");
-        game.Ask("wait 1");
+        game.Ask("wait 0.1");
         ASSERT_EQ(game.Ask("profile").value("UndoCount", -1), 1);
         if (kill) {
             ASSERT_EQ(game.Ask("background").value("ok", false), true);
