@@ -1,5 +1,6 @@
 // The preference store: values survive a reopen, ints and strings share one key space,
-// and a damaged database is moved aside with a message instead of losing the game.
+// a damaged database is moved aside with a message instead of losing the game, and writes
+// a full disk refuses wait in memory without anything being set aside.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -132,43 +133,47 @@ TEST_F(PreferenceStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarted) {
 // A disk that takes no more bytes (here no file may grow) is no damage: the file is kept as
 // it was, changes are read back from memory, and they are written once the disk takes them.
 TEST_F(PreferenceStoreTest, WritesTheDiskRefusesWaitAndNothingIsSetAside) {
-    {
+    for (const bool fullAtStart : {true, false}) {
+        SCOPED_TRACE(fullAtStart ? "full when the store opens" : "full while it runs");
+        fs::remove_all(m_dir);
+        {
+            auto prefs = PreferenceStore::InFolder(m_dir);
+            prefs.SetString("analytics_device_id", "d1");
+            prefs.SetInt("free_booster_undo", 1);
+            prefs.SetInt("free_booster_pop", 1);
+        }
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlimit full{0, limit.rlim_max}, room{limit.rlim_max, limit.rlim_max};
+            if (fullAtStart) ::setrlimit(RLIMIT_FSIZE, &full);
+            auto prefs = PreferenceStore::InFolder(m_dir);
+            if (!fullAtStart) ::setrlimit(RLIMIT_FSIZE, &full);
+            bool ok = !prefs.IsInMemory() && prefs.GetString("analytics_device_id") == "d1" &&
+                      prefs.GetInt("free_booster_undo") == 1;
+            prefs.SetInt("sound_status", 0);
+            prefs.DeleteKey("free_booster_pop");
+            ok = ok && prefs.HasUnwrittenChanges() && prefs.GetInt("sound_status", 1) == 0 &&
+                 !prefs.HasKey("free_booster_pop") && !prefs.Flush();
+            // Room again: the next flush writes what waited.
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            ok = ok && prefs.Flush() && !prefs.HasUnwrittenChanges();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(CountDamaged(), 0);
         auto prefs = PreferenceStore::InFolder(m_dir);
-        prefs.SetString("analytics_device_id", "d1");
-        prefs.SetInt("free_booster_undo", 1);
-        prefs.SetInt("free_booster_pop", 1);
+        EXPECT_EQ(prefs.GetString("analytics_device_id"), "d1");
+        EXPECT_EQ(prefs.GetInt("free_booster_undo"), 1);
+        EXPECT_EQ(prefs.GetInt("sound_status", 1), 0);
+        EXPECT_FALSE(prefs.HasKey("free_booster_pop"));
     }
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        const rlimit full{0, limit.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        auto prefs = PreferenceStore::InFolder(m_dir);
-        bool ok = !prefs.IsInMemory() && prefs.GetString("analytics_device_id") == "d1" &&
-                  prefs.GetInt("free_booster_undo") == 1;
-        prefs.SetInt("sound_status", 0);
-        prefs.DeleteKey("free_booster_pop");
-        ok = ok && prefs.HasUnwrittenChanges() && prefs.GetInt("sound_status", 1) == 0 &&
-             !prefs.HasKey("free_booster_pop") && !prefs.Flush();
-        // Room again: the next flush writes what waited.
-        const rlimit room{limit.rlim_max, limit.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &room);
-        ok = ok && prefs.Flush() && !prefs.HasUnwrittenChanges();
-        ::_exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(CountDamaged(), 0);
-    auto prefs = PreferenceStore::InFolder(m_dir);
-    EXPECT_EQ(prefs.GetString("analytics_device_id"), "d1");
-    EXPECT_EQ(prefs.GetInt("free_booster_undo"), 1);
-    EXPECT_EQ(prefs.GetInt("sound_status", 1), 0);
-    EXPECT_FALSE(prefs.HasKey("free_booster_pop"));
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderFallsBackToMemory) {

@@ -1,5 +1,7 @@
-// The encrypted save storage: round trips, damage and tampering read as unreadable, names
-// that could leave the folder are refused, and a write killed at any moment loses nothing.
+// The encrypted save storage: round trips, damage and tampering read as unreadable, a
+// damaged newest copy gives way to the previous generation, a file that cannot be read is
+// left alone, names that could leave the folder are refused, and a write killed at any
+// moment loses nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>

@@ -1,5 +1,6 @@
 // The saved record: first start, coalesced saves, the level-scene rule, unreadable
-// files kept aside, writes flushed on background, the coin pipeline and re-seeding.
+// files kept aside, an earlier copy loaded, a record that cannot be read left alone,
+// every change on the disk by the background, the coin pipeline and re-seeding.
 #include <sys/resource.h>
 #include <unistd.h>
 
