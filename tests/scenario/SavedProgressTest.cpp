@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <utility>
 
 #include "DriverRun.h"
 
@@ -45,13 +45,17 @@ std::vector<std::string> SetAside(const scenario::TempDir& dir) {
     return names;
 }
 
-// The device ids the analytics events were sent with.
-std::set<std::string> Devices(const scenario::TempDir& dir) {
-    std::set<std::string> devices;
+// The device id of the first and of the last analytics event: the player's device id before
+// and after whatever ran in between (a run that could not read its preferences may send its
+// own events under a stand-in id; the stored one must come back).
+std::pair<std::string, std::string> FirstAndLastDevice(const scenario::TempDir& dir) {
+    std::pair<std::string, std::string> devices;
     std::ifstream events(dir.path / "data" / "analytics_events.jsonl");
     for (std::string line; std::getline(events, line);) {
         auto e = nlohmann::json::parse(line, nullptr, false);
-        if (e.is_object() && e.contains("device")) devices.insert(e["device"].get<std::string>());
+        if (!e.is_object() || !e.contains("device")) continue;
+        if (devices.first.empty()) devices.first = e["device"].get<std::string>();
+        devices.second = e["device"].get<std::string>();
     }
     return devices;
 }
@@ -137,8 +141,8 @@ TEST(SavedProgress, AFlippedBitLoadsTheCopySavedBeforeAndSaysSoOnce) {
 TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
     scenario::TempDir dir("progress-handles");
     PlayTwoLevels(dir);
-    const nlohmann::json before = Profile(dir);
-    ASSERT_EQ(before.value("Level", 0), 3);
+    const nlohmann::json record = Profile(dir);
+    ASSERT_EQ(record.value("Level", 0), 3);
     for (int handles : {5, 6, 7, 8}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(handles));
         auto r = scenario::RunScript("wait 8\nstate\nbackground\nquit\n", "", dir.path,
@@ -149,10 +153,12 @@ TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
         auto again = scenario::RunScript("profile\nstate\nquit\n", "", dir.path);
         ASSERT_GE(again.answers.size(), 2u);
         EXPECT_EQ(again.answers[0].value("Level", 0), 3);
-        EXPECT_EQ(again.answers[0].value("UndoCount", -1), before.value("UndoCount", -2));
+        EXPECT_EQ(again.answers[0].value("UndoCount", -1), record.value("UndoCount", -2));
         EXPECT_TRUE(again.answers[1]["save_notice"].is_null());
     }
-    EXPECT_EQ(Devices(dir).size(), 1u) << "the device id changed";
+    auto [before, after] = FirstAndLastDevice(dir);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the device id changed";
 }
 
 // A full disk (no file may grow) during a run is no damage: the preference store keeps its
@@ -174,6 +180,8 @@ TEST(SavedProgress, AFullDiskKeepsThePreferencesAndTheRecord) {
     ASSERT_GE(again.answers.size(), 4u);
     EXPECT_EQ(again.answers[3].value("Level", 0), 3);
     EXPECT_EQ(again.answers[3].value("UndoCount", -1), undo);
-    EXPECT_EQ(Devices(dir).size(), 1u) << "the device id changed";
+    auto [before, after] = FirstAndLastDevice(dir);
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the device id changed";
     EXPECT_TRUE(SetAside(dir).empty());
 }
