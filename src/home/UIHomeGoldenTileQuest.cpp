@@ -146,7 +146,7 @@ std::chrono::local_seconds UIHomeGoldenTileQuest::LocalNow() const {
 }
 
 void UIHomeGoldenTileQuest::UpdateQuestPeriod() {
-    UserDataModel& record = ProfileManager::Instance().UserData();
+    const UserDataModel& record = ProfileManager::Instance().UserData();
     std::optional<std::chrono::local_seconds> stored =
         TimeHelper::ParseLocalDateTime(record.GoldenQuestStart);
     if (!stored)
@@ -156,8 +156,7 @@ void UIHomeGoldenTileQuest::UpdateQuestPeriod() {
         UIHomeGoldenTileQuestModel::PeriodStart(stored, LocalNow(), QuestConfig().TargetQuestDurationAsDay);
     const std::string text = TimeHelper::FormatDateTime(m_questStart);
     if (text == record.GoldenQuestStart) return;
-    record.GoldenQuestStart = text;
-    ProfileManager::Instance().SaveLocalUserData(false);
+    ProfileManager::Instance().Change(false, [&](UserDataModel& r) { r.GoldenQuestStart = text; });
 }
 
 void UIHomeGoldenTileQuest::SetGoldenGift(GiftTypeDataModel type, int value) {
