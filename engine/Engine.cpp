@@ -191,7 +191,8 @@ void Engine::PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION: {
-                if (e.type != SDL_MOUSEMOTION && e.button.which == SDL_TOUCH_MOUSEID) break;
+                // Touches arrive as finger events below; SDL's mouse copies of them are dropped.
+                if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
                 if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
                 int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                 int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
@@ -206,11 +207,20 @@ void Engine::PumpEvents() {
                 break;
             }
             case SDL_FINGERDOWN:
-            case SDL_FINGERUP: {
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Each finger is its own pointer (odd ids; the mouse is 0): the first finger down
+                // is the one that counts, a second finger meanwhile is ignored.
+                const Input::PointerId id =
+                    static_cast<Input::PointerId>(static_cast<std::uint64_t>(e.tfinger.fingerId) * 2u + 1u);
                 Vec2 px{e.tfinger.x * float(m_backend->Width()), e.tfinger.y * float(m_backend->Height())};
                 Vec2 world = OutputToCanvas(px);
-                if (e.type == SDL_FINGERDOWN) m_input.PointerDown(world);
-                else m_input.PointerUp(world);
+                if (e.type == SDL_FINGERDOWN)
+                    m_input.PointerDown(world, id);
+                else if (e.type == SDL_FINGERUP)
+                    m_input.PointerUp(world, id);
+                else
+                    m_input.PointerMove(world, id);
                 break;
             }
             default: break;

@@ -1,6 +1,8 @@
 // Pointer hit testing and dispatch.
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -12,11 +14,22 @@ bool IsTarget(const Node& n) {
     return false;
 }
 
+// Neither this node nor anything below it can be seen, so none of it takes a pointer.
+bool Unseen(const Node& n) {
+    constexpr float kNothing = 1e-6f;
+    return !n.ActiveSelf() || n.IsPendingDestroy() || !n.blocksRaycasts || n.opacity <= 0 ||
+           std::fabs(n.scale.x) < kNothing || std::fabs(n.scale.y) < kNothing;
+}
+
 const Node* TopmostTarget(const Node& n, Vec2 world) {
-    if (!n.ActiveSelf() || n.IsPendingDestroy()) return nullptr;
+    if (Unseen(n)) return nullptr;
     for (std::size_t i = n.ChildCount(); i-- > 0;)
         if (const Node* hit = TopmostTarget(n.Child(i), world)) return hit;
-    if (IsTarget(n) && n.LocalRect().Contains(n.WorldToLocal(world))) return &n;
+    if (!IsTarget(n)) return nullptr;
+    // A transform squashed flat has no inverse: nothing of it is on the screen.
+    const Affine m = n.WorldMatrix();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return nullptr;
+    if (n.LocalRect().Contains(m.Inverse().Apply(world))) return &n;
     return nullptr;
 }
 }  // namespace
@@ -34,9 +47,11 @@ Node* Input::HitTest(Vec2 world) const {
     return nullptr;
 }
 
-void Input::PointerDown(Vec2 world) {
+void Input::PointerDown(Vec2 world, PointerId id) {
+    if (m_down) return;  // a second pointer while one is held
     m_position = world;
     m_down = true;
+    m_downId = id;
     if (m_block > 0) return;
     Node* n = HitTest(world);
     if (!n) return;
@@ -47,7 +62,13 @@ void Input::PointerDown(Vec2 world) {
     if (p->onDown) p->onDown({world, n});
 }
 
-void Input::PointerUp(Vec2 world) {
+void Input::PointerMove(Vec2 world, PointerId id) {
+    if (m_down && id != m_downId) return;
+    m_position = world;
+}
+
+void Input::PointerUp(Vec2 world, PointerId id) {
+    if (!m_down || id != m_downId) return;
     m_position = world;
     m_down = false;
     Node* pressed = m_pressed;

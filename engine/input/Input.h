@@ -1,5 +1,7 @@
 // Pointer input with hit testing (press, release, and click only when released over
-// the same receiver) and the back key (Escape).
+// the same receiver) and the back key (Escape). One pointer at a time: while a pointer is
+// held (the mouse button, or the first finger on the screen), a second one is ignored, so
+// what the first one pressed always gets its release.
 #pragma once
 #include <functional>
 #include <vector>
@@ -16,9 +18,16 @@ public:
     using RootsFn = std::function<std::vector<Node*>()>;
     explicit Input(RootsFn roots) : m_roots(std::move(roots)) {}
 
-    void PointerDown(Vec2 world);
-    void PointerUp(Vec2 world);
-    void PointerMove(Vec2 world) { m_position = world; }
+    // Pointer ids tell fingers apart; the mouse (and the driver) is pointer 0.
+    using PointerId = long long;
+    static constexpr PointerId kMouse = 0;
+
+    // Ignored while another pointer is held (a second finger, or a second press of the
+    // same pointer without its release).
+    void PointerDown(Vec2 world, PointerId id = kMouse);
+    // Only the held pointer's release counts.
+    void PointerUp(Vec2 world, PointerId id = kMouse);
+    void PointerMove(Vec2 world, PointerId id = kMouse);
     Vec2 PointerPosition() const { return m_position; }
     bool IsPointerDown() const { return m_down; }
 
@@ -29,7 +38,9 @@ public:
 
     // The receiver that a pointer at `world` reaches: the topmost raycast target under
     // it, then up its parents to the first node with a pointer receiver. nullptr when
-    // the topmost target has no receiver above it (it blocks the pointer).
+    // the topmost target has no receiver above it (it blocks the pointer). What the player
+    // cannot see is never hit, nor anything below it: an inactive node, one scaled to
+    // nothing, one fully transparent, and one set not to block raycasts.
     Node* HitTest(Vec2 world) const;
     Node* Pressed() const { return m_pressed; }
     void Forget(const Node* node);
@@ -43,6 +54,7 @@ private:
     Node* m_pressed = nullptr;
     Vec2 m_position;
     bool m_down = false;
+    PointerId m_downId = kMouse;  // the held pointer, while m_down
     bool m_backPending = false, m_backThisFrame = false;
     int m_block = 0;
 };

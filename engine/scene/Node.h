@@ -77,6 +77,8 @@ public:
     Vec2 scale{1, 1};
     float rotation = 0;  // degrees, counter-clockwise
     float opacity = 1;   // multiplies down the tree
+    // false: pointers pass through this node and everything below it (it is still drawn).
+    bool blocksRaycasts = true;
 
     // Stretch to fill the parent (anchors 0..1, no extra size).
     void Stretch(Vec2 insetMin = {0, 0}, Vec2 insetMax = {0, 0});

@@ -140,6 +140,85 @@ TEST(Input, ClickOnlyWhenReleasedOverTheSameReceiver) {
     EXPECT_EQ(in.HitTest({0, 300}), &b);
 }
 
+// What the player cannot see takes no touch, and lets it through to what lies below: a node
+// scaled to nothing (whose transform has no inverse), one fully transparent, one not shown,
+// one set to let pointers through, or any of these on a parent.
+TEST(Input, WhatCannotBeSeenIsNeverHit) {
+    struct Case {
+        const char* name;
+        void (*hide)(Node& node, Node& parent);
+    };
+    const Case cases[] = {
+        {"scaled to nothing", [](Node& n, Node&) { n.scale.x = n.scale.y = 0; }},
+        {"flat in one direction", [](Node& n, Node&) { n.scale.y = 0; }},
+        {"parent scaled to nothing", [](Node&, Node& p) { p.scale.x = p.scale.y = 0; }},
+        {"parent fully transparent", [](Node&, Node& p) { p.opacity = 0; }},
+        {"parent not shown", [](Node&, Node& p) { p.SetActive(false); }},
+        {"lets pointers through", [](Node& n, Node&) { n.blocksRaycasts = false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine(Headless());
+        Node& root = engine.PersistentRoot();
+        Node& below = root.CreateChild("Below");
+        below.size = {1080, 1920};
+        below.AddPointer();
+        // A button away from the centre, drawn over the whole screen's receiver.
+        Node& panel = root.CreateChild("Panel");
+        Node& button = panel.CreateChild("Home");
+        button.position = {0, -600};
+        button.size = {300, 120};
+        button.AddImage();
+        button.AddPointer();
+        Input& in = engine.GetInput();
+        ASSERT_EQ(in.HitTest({0, -600}), &button);
+        c.hide(button, panel);
+        EXPECT_EQ(in.HitTest({0, -600}), &below);
+        EXPECT_EQ(in.HitTest({0, 0}), &below) << "the centre of the screen";
+        EXPECT_EQ(in.HitTest({10, 20}), &below);
+    }
+}
+
+// One pointer at a time: a second finger (or a second press without a release) is ignored,
+// and the pointer that pressed always gets its release.
+TEST(Input, ASecondPointerWhileOneIsHeldIsIgnored) {
+    Engine engine(Headless());
+    Node& root = engine.PersistentRoot();
+    std::vector<std::string> log;
+    auto make = [&](const char* name, Vec2 pos) {
+        Node& b = root.CreateChild(name);
+        b.position = pos;
+        b.size = {200, 100};
+        b.AddImage();
+        PointerReceiver& p = b.AddPointer();
+        const std::string n = name;
+        p.onDown = [&log, n](const PointerEvent&) { log.push_back(n + " down"); };
+        p.onUp = [&log, n](const PointerEvent&) { log.push_back(n + " up"); };
+        p.onClick = [&log, n](const PointerEvent&) { log.push_back(n + " click"); };
+    };
+    make("A", {0, 0});
+    make("B", {0, 300});
+    Input& in = engine.GetInput();
+    const Input::PointerId first = 7, second = 9;
+    in.PointerDown({0, 0}, first);
+    in.PointerDown({0, 300}, second);
+    in.PointerMove({0, 300}, second);
+    in.PointerUp({0, 300}, second);
+    EXPECT_TRUE(in.IsPointerDown());
+    in.PointerUp({0, 0}, first);
+    EXPECT_EQ(log, (std::vector<std::string>{"A down", "A up", "A click"}));
+    EXPECT_FALSE(in.IsPointerDown());
+
+    log.clear();
+    in.PointerDown({0, 0});
+    in.PointerDown({0, 300});  // the mouse again, without a release
+    in.PointerUp({0, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"A down", "A up"})) << "released away from A: no click";
+    in.PointerDown({0, 300});
+    in.PointerUp({0, 300});
+    EXPECT_EQ(log.back(), "B click") << "the next press is taken";
+}
+
 TEST(Resources, PrefabBuildsNamedNodesAndPoolReusesThem) {
     auto dir = std::filesystem::temp_directory_path() / "tessly-prefab-test";
     std::filesystem::create_directories(dir / "Prefabs");
