@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -144,6 +145,7 @@ class Player {
         for (int step = 0; step < kMaxStepsPerAttempt; ++step) {
             const json s = m_driver.State();
             const std::string scene = s.value("scene", "");
+            if (scene == "MainGame" && !BoardAgrees(sum)) return false;
             if (s.contains("ads") && s["ads"].is_object() && !s["ads"].value("showing", json()).is_null()) {
                 Do("ad-close");
                 Wait(0.2);
@@ -234,6 +236,17 @@ class Player {
                     s.value("popups", json()).dump() + ", result " + s.value("result", json()).dump() +
                     ", holder " + std::to_string(s.value("holder", json::array()).size()) + "/" +
                     s.value("slots", json()).dump() + ", buttons" + shown + ", last " + m_lastError + ")";
+        return false;
+    }
+
+    // Every step: the screen shows what the board holds. A disagreement ends the run loudly.
+    bool BoardAgrees(AutoplaySummary& sum) {
+        const json a = Do("board-check");
+        if (!a.contains("problems")) return true;
+        sum.error = a.value("error", "the screen disagrees with the board");
+        std::cerr << "tessly: autoplay: " << sum.error << "\n";
+        for (const auto& p : a["problems"])
+            std::cerr << "tessly: autoplay:   " << p.get<std::string>() << "\n";
         return false;
     }
 

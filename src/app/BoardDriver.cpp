@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ScriptDriver.h"
 #include "board/MapController.h"
@@ -273,7 +274,7 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         else if (name == "pop")
             done = map->PopTile();
         else if (name == "shuffle")
-            map->ShuffleMap();
+            done = map->ShuffleMap();
         else if (name == "extraslot")
             map->AddExtraSlotHolder();
         else if (name == "autoselect")
@@ -281,6 +282,19 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         else
             return Error("unknown booster '" + name + "' (undo, shuffle, pop, extraslot, autoselect)");
         return nlohmann::json{{"ok", done}, {"booster", name}};
+    });
+    // Whether the screen shows what the board holds, now and after every operation since
+    // the last check (those are checked when the checks are on).
+    driver.AddCommand("board-check", [e](const ScriptDriver::Args& a) {
+        if (!a.empty()) return Error("board-check takes no arguments");
+        MainGameController* level = ActiveLevel(*e);
+        MapController* map = level ? level->GetMapController() : nullptr;
+        if (!map || !map->IsReady()) return Error("no level is being played");
+        std::vector<std::string> problems = map->TakeAgreementFailures();
+        for (std::string& now : map->CheckScreenAgreement()) problems.push_back("now: " + now);
+        if (problems.empty()) return nlohmann::json{{"ok", true}};
+        return nlohmann::json{{"error", "the screen disagrees with the board: " + problems.front()},
+                              {"problems", problems}};
     });
     driver.AddStatePart([e](nlohmann::json& s) { AddLevelState(*e, s); });
 }

@@ -36,6 +36,8 @@ const char* CommandLine::Usage() {
            "  --analytics URL       send analytics events to this collector (also TESSLY_ANALYTICS_URL)\n"
            "  --remote-config URL   fetch remote settings from this address (also TESSLY_REMOTE_CONFIG)\n"
            "  --autoplay N          with --headless: a reference player plays N levels and prints a summary\n"
+           "  --check-board         after every board operation, check that the screen shows what the\n"
+           "                        board holds (always on with --autoplay and in developer builds)\n"
            "  --help, --version\n";
 }
 
@@ -60,6 +62,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
         };
         if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--check-board") {
+            c.checkBoard = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--version") {

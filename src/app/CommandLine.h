@@ -23,6 +23,7 @@ struct CommandLine {
     std::string analyticsUrl;     // a collector for analytics events (empty: JSON lines in the data folder)
     std::string remoteConfigUrl;  // the remote settings service (empty: the settings file's address)
     int autoplay = 0;             // > 0: the reference player plays this many levels, headless
+    bool checkBoard = false;      // check the board's screen against its model after every operation
     bool help = false, version = false;
 
     // Parses argv; on error returns nullopt and sets *error.

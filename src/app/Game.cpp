@@ -28,6 +28,7 @@
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 #include "app/ScriptDriver.h"
+#include "board/MapController.h"
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "config/BVGameConfig.h"
@@ -80,6 +81,7 @@ bool Game::Init(std::string* error) {
     options.now = m_cmd.now;
     m_engine = std::make_unique<engine::Engine>(options);
     if (!m_engine->Init(error)) return false;
+    if (m_cmd.checkBoard || m_cmd.autoplay > 0) MapController::SetAgreementChecks(true);
     GameServices::Init(*m_engine, m_cmd.dataDir);
     StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
     WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },

@@ -46,6 +46,16 @@ PopResult BoardModel::PopTile() {
             if (below) {
                 cell->ListCellBelow.push_back(below);
                 below->ListCellTop.push_back(cell);
+                // Covered from now on, not from the landing: a tile being laid on it cannot
+                // be taken from under it.
+                BoardTile& under = m_dicTiles[below->ID];
+                if (below->CurrentState != MapCellState::REMOVED && !under.IsShadowed &&
+                    under.CurrentState == TileState::NORMAL) {
+                    under.IsShadowed = true;
+                    under.CurrentState = TileState::SHADOWNED;
+                    below->ChangeState(MapCellState::PREVIEW);
+                    result.ShadowChanges.push_back({below->ID, true});
+                }
             }
         }
         result.Moves.push_back({id, static_cast<int>(i), static_cast<int>(stack.size()) - 1});

@@ -62,7 +62,9 @@ bool BoardModel::IsShadowedCell(const MapCell& cell) const {
 
 bool BoardModel::CheckShadowed(int id, bool firstCheck) {
     MapCell* cell = Cell(id);
-    if (!cell) return false;
+    // A tile that has left the board (taken by auto-select, in the holder, matched, or on its
+    // way back) keeps its state: only a tile lying on the board is covered or free.
+    if (!cell || cell->CurrentState == MapCellState::REMOVED) return false;
     BoardTile& tile = m_dicTiles[id];
     const bool covered = IsShadowedCell(*cell);
     if (!firstCheck && covered == tile.IsShadowed) return false;
@@ -115,6 +117,16 @@ MoveResult BoardModel::Tap(int id) {
     tile.CurrentState = TileState::MOVING;
     cell->ChangeState(MapCellState::REMOVED);
     return MoveTile(id, false);
+}
+
+void BoardModel::TakeForAutoSelect(int id) {
+    MapCell* cell = Cell(id);
+    if (!cell) return;
+    BoardTile& tile = m_dicTiles[id];
+    if (tile.CurrentState == TileState::SELECTED) m_isInteractiveTile = false;
+    tile.CurrentState = TileState::MOVING;
+    tile.IsShadowed = false;
+    cell->ChangeState(MapCellState::REMOVED);
 }
 
 MoveResult BoardModel::MoveTile(int id, bool isAutoSelectTile) {

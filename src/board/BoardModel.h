@@ -69,6 +69,7 @@ struct PopResult {
     bool Popped = false;  // false: the holder was empty, nothing changed
     std::vector<PopMove> Moves;
     std::vector<HolderSlide> HolderSlides;
+    std::vector<ShadowChange> ShadowChanges;  // pop tiles covered at once by a tile laid on them
 };
 
 // What auto-select will take: how many board tiles of which picture (-1: any one picture).
@@ -118,6 +119,9 @@ class BoardModel {
     bool IsInteractiveTile() const { return m_isInteractiveTile; }
     // Click: a SELECTED (or free) tile leaves the board and goes to the holder.
     MoveResult Tap(int id);
+    // Auto-select has taken this tile, covered or not: it leaves the board now (MOVING, its
+    // cell REMOVED, no longer covered) and reaches the holder later through MoveTile.
+    void TakeForAutoSelect(int id);
 
     // --- holder and matching ---
     // Moves a tile whose cell has just been REMOVED into the holder (after its last twin),

@@ -118,6 +118,7 @@ bool MapController::InitMap(std::string* error) {
 
     if (m_gameController) m_gameController->ChangeGameState(GameState::Playing);
     m_ready = true;
+    AfterOperation("set-up");
     return true;
 }
 
@@ -229,6 +230,8 @@ void MapController::ClearMap() {
     m_listTransItemPop.clear();
     m_maxGoldenValue = 0;
     m_shuffling = false;
+    m_autoSelecting = 0;
+    m_holderCloseUps = 0;
     ++m_shuffleGeneration;
     m_ready = false;
 }
@@ -238,7 +241,7 @@ bool MapController::IsAvailablePlaying() const {
 }
 
 bool MapController::IsAvailableInteractiveTile() const {
-    return IsAvailablePlaying() && !m_model.IsInteractiveTile();
+    return IsAvailablePlaying() && !IsBusy() && !m_model.IsInteractiveTile();
 }
 
 std::string MapController::GetTileSprite(int itemID) const {
@@ -267,6 +270,7 @@ void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
     if (!result.Moved) return;
     tile.GetGoldenItem(GoldValuePosition());
     ApplyMove(tile, result);
+    AfterOperation(isAutoSelectTile ? "auto-select" : "tap");
 }
 
 void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
@@ -290,6 +294,7 @@ void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
             if (TileController* t = Tile(id)) t->OnCompleted();
         if (result.Win) ++m_levelEndCount;
         if (result.Win && m_gameController) m_gameController->OnWinGame();
+        ++m_holderCloseUps;
         StartCoroutine(CheckCompletedTile(result.Win));
     }
     if (result.GameOver) ++m_levelEndCount;
@@ -302,6 +307,8 @@ engine::Task MapController::CheckCompletedTile(bool /*win*/) {
     // The holder closes up behind the removed triple.
     const std::vector<int> holder = m_model.ListItemOnHolder();
     for (int i = 0; i < static_cast<int>(holder.size()); ++i) SlideHolderTile(holder[i], i);
+    if (m_holderCloseUps > 0) --m_holderCloseUps;
+    AfterOperation("match");
 }
 
 void MapController::SlideHolderTile(int cellID, int index) {

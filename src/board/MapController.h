@@ -92,8 +92,8 @@ class MapController : public engine::Behaviour {
     // holder is empty.
     bool PopTile();
     // Spirals the board tiles into the centre, permutes their pictures and moves them back;
-    // the level is Waiting meanwhile.
-    void ShuffleMap();
+    // the level is Waiting meanwhile. False, with nothing changed, while the board is busy.
+    bool ShuffleMap();
     // One more holder slot to the right of the last.
     void AddExtraSlotHolder();
     // Completes the holder's most frequent picture with board tiles (any picture when the
@@ -123,6 +123,9 @@ class MapController : public engine::Behaviour {
     void OnTileMoveIn(engine::Node& rectTransform, engine::Vec2 centerAnchorPos, float delayInterval);
     void OnTileMoveOut(engine::Node& rectTransform, engine::Vec2 originPos);
     bool IsShuffling() const { return m_shuffling; }
+    // A shuffle or an auto-select is running: taps and boosters wait for its end, whatever
+    // the level's state says.
+    bool IsBusy() const { return m_shuffling || m_autoSelecting > 0; }
     // A tile leaving the pop area leaves its stack (true); any other is recorded for Undo.
     bool RemoveTilePopList(TileController& tile);
     void RemoveTopCellOnCell(MapCell& cell);
@@ -152,8 +155,21 @@ class MapController : public engine::Behaviour {
     engine::Vec2 BoardScale() const;
     bool IsReady() const { return m_ready; }
 
+    // --- the screen against the model ---
+    // What the screen shows that the model does not hold (empty: they agree).
+    std::vector<std::string> CheckScreenAgreement() const;
+    // Checks after every board operation (on in developer and sanitizer builds); their
+    // findings are logged as errors and kept until taken.
+    static void SetAgreementChecks(bool on);
+    static bool AgreementChecks();
+    std::vector<std::string> TakeAgreementFailures();
+
   private:
     void FindParts();
+    // After every operation on the board: which tiles take the pointer, and the check.
+    void AfterOperation(const char* operation);
+    // Tiles still flying back to the board (Undo) land at once, before a sequence takes the board.
+    void LandReturningTiles();
     void ApplyMove(TileController& tile, const MoveResult& result);
     void SlideHolderTile(int cellID, int index);
     void ChangeState(GameState state);
@@ -204,6 +220,9 @@ class MapController : public engine::Behaviour {
     int m_maxGoldenValue = 0;
     BoardContext m_context;
     bool m_shuffling = false;
+    int m_autoSelecting = 0;   // auto-select sequences running
+    int m_holderCloseUps = 0;  // holder close-ups waiting after a match
+    std::vector<std::string> m_agreementFailures;
     int m_shuffleGeneration = 0;
     int m_levelEndCount = 0;  // wins and losses reported, so a sequence knows it ended the level
     bool m_ready = false;

@@ -32,12 +32,23 @@ void MapController::SettleTile(int cellID) {
     if (tile) tile->CheckShadowed(false);
     for (const ShadowChange& change : m_model.CheckTilesBelow(cellID))
         if (TileController* t = Tile(change.CellID)) t->ShowShadow(change.IsShadowed, true);
+    AfterOperation("a tile's landing on the board or a pop stack");
+}
+
+void MapController::LandReturningTiles() {
+    // Undo leaves a tile on the board list while it flies back; a sequence that works on
+    // the board's tiles must find it at its place.
+    for (int id : std::vector<int>(m_model.ListTileAvailable())) {
+        const BoardTile* bt = m_model.Tile(id);
+        TileController* tile = Tile(id);
+        if (bt && tile && bt->CurrentState == TileState::REMOVE) tile->LandNow();
+    }
 }
 
 // --- Undo ---
 
 bool MapController::UndoMoveTile() {
-    if (!IsAvailablePlaying() || m_model.ListTileMovedIDs().empty()) return false;
+    if (!IsAvailablePlaying() || IsBusy() || m_model.ListTileMovedIDs().empty()) return false;
     const UndoResult result = m_model.UndoMoveTile();
     if (!result.Undone) return false;
     for (const HolderSlide& slide : result.HolderSlides) SlideHolderTile(slide.CellID, slide.ToIndex);
@@ -47,14 +58,18 @@ bool MapController::UndoMoveTile() {
         tile->MoveTo(tile->GetOriginalPosition().xy(), GameConstant::TIME_MOVE_TILE,
                      [this, id] { SettleTile(id); });
     }
+    AfterOperation("undo");
     return true;
 }
 
 // --- Pop ---
 
 bool MapController::PopTile() {
+    if (IsBusy()) return false;
     const PopResult result = m_model.PopTile();
     if (!result.Popped) return false;
+    for (const ShadowChange& change : result.ShadowChanges)
+        if (TileController* t = Tile(change.CellID)) t->ShowShadow(change.IsShadowed, true);
     for (const PopMove& move : result.Moves) {
         TileController* tile = Tile(move.CellID);
         if (!tile) continue;
@@ -67,6 +82,7 @@ bool MapController::PopTile() {
         tile->MoveTo(target, GameConstant::TIME_MOVE_TILE, [this, id] { SettleTile(id); });
     }
     for (const HolderSlide& slide : result.HolderSlides) SlideHolderTile(slide.CellID, slide.ToIndex);
+    AfterOperation("pop");
     return true;
 }
 
@@ -78,6 +94,7 @@ void MapController::AddExtraSlotHolder() {
     engine::Vec3 last = m_listItemHolderPos.back();
     last.x += GameConstant::TILE_SIZE_X * GameConstant::TILE_SIZE_DATA;
     m_listItemHolderPos.push_back(last);
+    AfterOperation("extra slot");
 }
 
 // --- Shuffle ---
@@ -96,13 +113,17 @@ engine::Vec2 MapController::GetCenterAnchorPos() const {
     return {(minX + maxX) / 2, (minY + maxY) / 2};
 }
 
-void MapController::ShuffleMap() {
+bool MapController::ShuffleMap() {
+    if (!IsAvailablePlaying() || IsBusy()) return false;
     ChangeState(GameState::Waiting);
+    LandReturningTiles();
+    m_shuffling = true;
     StartCoroutine(ShuffleSequence());
+    AfterOperation("shuffle");
+    return true;
 }
 
 engine::Task MapController::ShuffleSequence() {
-    m_shuffling = true;
     ChangeState(GameState::Waiting);
     const engine::Vec2 centre = GetCenterAnchorPos();
     const std::vector<int> tiles = m_model.ListTileAvailable();
@@ -119,10 +140,16 @@ engine::Task MapController::ShuffleSequence() {
     co_await engine::Wait(TIME_SHUFFLE);
 
     ++m_shuffleGeneration;  // the spirals stop here
-    for (std::size_t k = 0; k < tiles.size(); ++k)
-        if (TileController* t = Tile(tiles[k])) OnTileMoveOut(t->GetNode(), origins[k]);
+    const std::vector<int>& still = m_model.ListTileAvailable();
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+        TileController* t = Tile(tiles[k]);
+        // Only the tiles still on the board go back to their places.
+        if (t && std::find(still.begin(), still.end(), tiles[k]) != still.end())
+            OnTileMoveOut(t->GetNode(), origins[k]);
+    }
     m_shuffling = false;
     ChangeState(GameState::Playing);
+    AfterOperation("shuffle");
 }
 
 void MapController::MoveShuffleTiles(engine::Vec2 centerAnchorPos) {
@@ -163,7 +190,9 @@ engine::Task MapController::SpiralTile(engine::Node* node, engine::Vec2 centre, 
 }
 
 void MapController::OnTileMoveOut(engine::Node& rectTransform, engine::Vec2 originPos) {
-    if (engine::Engine* e = GetEngine())
+    if (auto* tile = rectTransform.GetBehaviour<TileController>())
+        tile->MoveTo(originPos, 0.1f, nullptr);
+    else if (engine::Engine* e = GetEngine())
         engine::Tweens::Move(*e, rectTransform, originPos, 0.1f);
     else
         rectTransform.position = originPos;
@@ -183,7 +212,9 @@ std::vector<TileController*> MapController::GetIdenticalTiles(int requireQuantit
 }
 
 bool MapController::AutoSelectTiles() {
+    if (!IsAvailablePlaying() || IsBusy()) return false;
     ChangeState(GameState::Waiting);
+    LandReturningTiles();
     const AutoSelectPlan plan = m_model.PlanAutoSelect();
     std::vector<TileController*> tiles;
     if (plan.Allowed) tiles = GetIdenticalTiles(plan.RequireQuantity, plan.RequireTileId);
@@ -194,6 +225,7 @@ bool MapController::AutoSelectTiles() {
     }
     if (m_boardAutoSelectedTiles) m_boardAutoSelectedTiles->Setup(static_cast<int>(tiles.size()));
     AnimateIdenticalTiles(std::move(tiles));
+    AfterOperation("auto-select");
     return true;
 }
 
@@ -202,6 +234,7 @@ void MapController::AnimateIdenticalTiles(std::vector<TileController*> tiles) {
         tiles[i]->DisableShadow();
         ShowAutoSelectedTiles(*tiles[i], static_cast<int>(i));
     }
+    ++m_autoSelecting;
     StartCoroutine(AutoSelectSequence(std::move(tiles)));
 }
 
@@ -227,8 +260,10 @@ engine::Task MapController::AutoSelectSequence(std::vector<TileController*> tile
         if (Tile(tile->ID()) == tile) MoveTile(*tile, true);
     }
     co_await engine::Wait(TIME_INTERVAL_AUTO_SELECT);
+    if (m_autoSelecting > 0) --m_autoSelecting;
     // A move that won or lost the level has handed the state to the level controller.
     if (m_levelEndCount == endsBefore) ChangeState(GameState::Playing);
+    AfterOperation("auto-select");
 }
 
 // --- booster tutorials ---
@@ -241,7 +276,9 @@ std::vector<TileController*> MapController::SelectRandomTiles(int requireQuantit
 }
 
 int MapController::AutoSelectTilesForTutorial() {
+    if (IsBusy()) return 0;
     ChangeState(GameState::Waiting);
+    LandReturningTiles();
     std::vector<TileController*> tiles = SelectRandomTiles(3);
     if (tiles.empty()) {
         ChangeState(GameState::Playing);

@@ -55,9 +55,10 @@ void MapController::FlyGoldenItem(const std::string& picture, engine::Vec2 from,
     gold.GetImage()->raycastTarget = false;
     gold.SetWorldPosition(from);
     gold.scale = BoardScale() * 0.7f;
-    engine::Tweens::MoveWorld(*e, gold, to, TileController::TIME_MOVE).OnComplete([&gold] {
+    engine::Tweens::MoveWorld(*e, gold, to, TileController::TIME_MOVE).OnComplete([this, &gold] {
         EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
         gold.Destroy();
+        AfterOperation("golden collection");
     });
 }
 

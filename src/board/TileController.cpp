@@ -88,8 +88,7 @@ void TileController::ShowShadow(bool isShadowed, bool animate) {
 
 void TileController::DisableShadow() {
     m_isShadowed = false;
-    if (BoardTile* t = ModelTile()) t->CurrentState = TileState::MOVING;
-    if (m_mapCell) m_mapCell->ChangeState(MapCellState::REMOVED);
+    if (m_mapController) m_mapController->Model().TakeForAutoSelect(ID());
     m_shadowTween.Kill();
     if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
 }
@@ -127,6 +126,7 @@ void TileController::OnPointerClick() {
 void TileController::FlyTo(engine::Vec2 localTarget, float duration, bool landing) {
     if (landing) m_landingPending = true;
     m_moveTween.Kill();
+    m_moveTarget = localTarget;
     engine::Engine* e = GetEngine();
     if (!e) {
         GetNode().position = localTarget;
@@ -174,6 +174,7 @@ engine::Vec3 TileController::GetOriginalPosition() const {
 void TileController::MoveTo(engine::Vec2 localTarget, float duration, std::function<void()> onArrive) {
     m_landingPending = false;
     m_moveTween.Kill();
+    m_moveTarget = localTarget;
     engine::Engine* e = GetEngine();
     if (!e) {
         GetNode().position = localTarget;
@@ -200,9 +201,28 @@ void TileController::ResetView() {
     n.scale = {1, 1};
     n.opacity = 1;
     n.rotation = 0;
+    n.blocksRaycasts = true;
     if (m_imgSelect) m_imgSelect->SetActive(false);
     m_isShadowed = false;
     if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
+}
+
+void TileController::LandNow() {
+    if (m_moveTween.IsActive()) m_moveTween.Complete();
+}
+
+engine::Vec2 TileController::RestPosition() const {
+    return m_moveTween.IsActive() ? m_moveTarget : GetNode().position;
+}
+
+std::string TileController::ShownPicture() const {
+    return (m_imgIcon && m_imgIcon->GetImage()) ? m_imgIcon->GetImage()->texture : std::string();
+}
+
+void TileController::RefreshTouch() {
+    const TileState state = CurrentState();
+    GetNode().blocksRaycasts =
+        state == TileState::NORMAL || state == TileState::SHADOWNED || state == TileState::SELECTED;
 }
 
 // --- golden overlay ---

@@ -4,6 +4,7 @@
 // is the board model's; this object only animates it.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "board/BoardModel.h"
 #include "board/TextureGoldenController.h"
@@ -50,8 +51,19 @@ class TileController : public engine::Behaviour {
     // Moves to a position in its parent's space outside the holder (Undo, Pop, auto-select):
     // any pending landing in the holder is dropped; onArrive runs when it gets there.
     void MoveTo(engine::Vec2 localTarget, float duration, std::function<void()> onArrive);
+    // A move under way ends now: the tile stands at its end and what waits for it runs.
+    void LandNow();
     // Stops every animation and puts the look back to a plain tile (before reuse).
     void ResetView();
+    // Where the tile comes to rest in its parent's space: the end of its running move, or
+    // where it stands.
+    engine::Vec2 RestPosition() const;
+    bool IsMoving() const { return m_moveTween.IsActive(); }
+    // The picture its icon shows.
+    std::string ShownPicture() const;
+    // Only a tile lying on the board or in the pop area takes the pointer: one flying to the
+    // holder, sitting there, matched or flying back lets touches through to what lies below.
+    void RefreshTouch();
 
     // --- golden overlay ---
     // Makes the tile golden: full gold, three stages left, wearing away on others' taps.
@@ -104,6 +116,7 @@ class TileController : public engine::Behaviour {
     int m_goldenTileLevel = 3;
     GoldenSprites m_goldenSprites;
     engine::TweenHandle m_moveTween;
+    engine::Vec2 m_moveTarget;
     engine::TweenHandle m_scaleTween;
     engine::TweenHandle m_shadowTween;
 };

@@ -128,8 +128,7 @@ bool MainGameController::RunBoardAction(BoosterType type) {
         case BoosterType::Undo:
             return m_mapController->UndoMoveTile();
         case BoosterType::Shuffle:
-            m_mapController->ShuffleMap();
-            return true;
+            return m_mapController->ShuffleMap();
         case BoosterType::Pop:
             return m_mapController->PopTile();
         case BoosterType::ExtraSlot:

@@ -92,10 +92,13 @@ TEST(BoardBoosters, PopStacksTheFirstThreeAndATileLaidOnAnotherCoversIt) {
     for (const PopMove& m : pop.Moves) Settle(board, m.CellID);
     EXPECT_TRUE(board.IsFree(0));
 
-    // A second pop with holder [C]: C lies on the first A, one step higher, and covers it.
+    // A second pop with holder [C]: C lies on the first A, one step higher, and covers it
+    // from the pop on, so A cannot be taken from under C while C is on its way.
     PopResult second = board.PopTile();
     EXPECT_EQ(second.Moves, (std::vector<PopMove>{{3, 0, 1}}));
     EXPECT_EQ(board.ItemsSamePos()[0], (std::vector<int>{0, 3}));
+    EXPECT_EQ(second.ShadowChanges, (std::vector<ShadowChange>{{0, true}}));
+    EXPECT_FALSE(board.IsFree(0));
     Settle(board, 3);
     EXPECT_FALSE(board.IsFree(0));
     EXPECT_TRUE(board.IsFree(3));
@@ -149,6 +152,12 @@ TEST(BoardBoosters, AutoSelectTakesCoveredTilesAndRefusesAnEmptyBoard) {
     board.Tap(1);
     board.Tap(2);
     EXPECT_EQ(board.GetIdenticalTiles(1, 0), std::vector<int>{0});
+    // Taken and matched, it stays off the board when the B over it leaves.
+    board.TakeForAutoSelect(0);
+    ASSERT_EQ(board.MoveTile(0, true).CompletedCellIDs.size(), 3u);
+    EXPECT_TRUE(board.Tap(3).ShadowChanges.empty());
+    EXPECT_EQ(board.Cell(0)->CurrentState, MapCellState::REMOVED);
+    EXPECT_EQ(board.Tile(0)->CurrentState, TileState::REMOVE);
 
     // Every tile left lies in the pop area: nothing to take.
     BoardModel empty(BuildLayers({Row(3)}), {0, 1, 2});
