@@ -182,6 +182,7 @@ void Engine::PumpEvents() {
             case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelPointer();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
                 break;
@@ -215,6 +216,11 @@ void Engine::PumpEvents() {
                     static_cast<Input::PointerId>(static_cast<std::uint64_t>(e.tfinger.fingerId) * 2u + 1u);
                 Vec2 px{e.tfinger.x * float(m_backend->Width()), e.tfinger.y * float(m_backend->Height())};
                 Vec2 world = OutputToCanvas(px);
+                // A finger down while the screen holds no other finger: a held pointer whose
+                // release was lost is let go first.
+                if (e.type == SDL_FINGERDOWN && m_input.IsPointerDown() &&
+                    SDL_GetNumTouchFingers(e.tfinger.touchId) <= 1)
+                    m_input.CancelPointer();
                 if (e.type == SDL_FINGERDOWN)
                     m_input.PointerDown(world, id);
                 else if (e.type == SDL_FINGERUP)
@@ -231,6 +237,7 @@ void Engine::PumpEvents() {
 void Engine::NotifyPause(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
+    if (paused) m_input.CancelPointer();
     for (std::size_t i = 0; i < m_pauseListeners.size(); ++i) m_pauseListeners[i](paused);
 }
 

@@ -86,6 +86,18 @@ void Input::PointerUp(Vec2 world, PointerId id) {
     }
 }
 
+void Input::CancelPointer() {
+    if (!m_down) return;
+    m_down = false;
+    Node* pressed = m_pressed;
+    m_pressed = nullptr;
+    if (!pressed) return;
+    PointerReceiver* p = pressed->GetPointer();
+    if (!p) return;
+    if (p->pressFeedback) pressed->scale = pressed->scale / 0.95f;
+    if (p->onUp) p->onUp({m_position, pressed});
+}
+
 void Input::BeginFrame() {
     m_backThisFrame = m_backPending;
     m_backPending = false;

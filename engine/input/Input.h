@@ -28,6 +28,10 @@ public:
     // Only the held pointer's release counts.
     void PointerUp(Vec2 world, PointerId id = kMouse);
     void PointerMove(Vec2 world, PointerId id = kMouse);
+    // The held pointer is gone without its release (the application went to the background,
+    // the window lost the focus, the finger's release was lost): what it pressed gets its
+    // release, without a click, and the next pointer is taken.
+    void CancelPointer();
     Vec2 PointerPosition() const { return m_position; }
     bool IsPointerDown() const { return m_down; }
 

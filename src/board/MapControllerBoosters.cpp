@@ -287,6 +287,7 @@ int MapController::AutoSelectTilesForTutorial() {
     if (m_boardAutoSelectedTiles) m_boardAutoSelectedTiles->Setup(static_cast<int>(tiles.size()));
     const int count = static_cast<int>(tiles.size());
     AnimateIdenticalTiles(std::move(tiles));
+    AfterOperation("auto-select");
     return count;
 }
 

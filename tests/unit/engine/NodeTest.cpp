@@ -217,6 +217,15 @@ TEST(Input, ASecondPointerWhileOneIsHeldIsIgnored) {
     in.PointerDown({0, 300});
     in.PointerUp({0, 300});
     EXPECT_EQ(log.back(), "B click") << "the next press is taken";
+
+    // A pointer whose release never comes (the application went to the background).
+    log.clear();
+    in.PointerDown({0, 0}, first);
+    engine.NotifyPause(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"A down", "A up"}));
+    in.PointerDown({0, 300}, second);
+    in.PointerUp({0, 300}, second);
+    EXPECT_EQ(log.back(), "B click");
 }
 
 TEST(Resources, PrefabBuildsNamedNodesAndPoolReusesThem) {
