@@ -37,6 +37,11 @@ if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
   grep -m5 -A20 -E 'ERROR: |runtime error:' "$log" || true
   fail "sanitizer report"
 fi
+# The reference player checks every step that the board's screen shows what its model holds.
+if grep -q 'the screen disagrees with the board' "$log"; then
+  grep -m5 'the screen disagrees with the board' "$log" || true
+  fail "the board's screen and its model disagree"
+fi
 if [ "$status" -ne 0 ] || [ -z "$summary" ]; then
   tail -40 "$log" || true
   fail "exit $status"
