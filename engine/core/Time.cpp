@@ -1,6 +1,8 @@
 // Frame clock and wall clock.
 #include "engine/core/Time.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,10 +21,28 @@ void FrameClock::Advance(double realDelta) {
 
 void FrameClock::Reset() { *this = FrameClock(); }
 
+namespace {
+
+using Duration = std::chrono::system_clock::duration;
+
+WallClock::TimePoint Clamped(WallClock::TimePoint t) {
+    const auto earliest = std::chrono::time_point_cast<Duration>(kWallEarliest);
+    const auto latest = std::chrono::time_point_cast<Duration>(kWallLatest);
+    return std::clamp(t, earliest, latest);
+}
+
+// Seconds from `t` to the last settable moment (counted in seconds: the whole range in
+// nanoseconds would not fit).
+double SecondsToLatest(WallClock::TimePoint t) {
+    return static_cast<double>((kWallLatest - std::chrono::floor<std::chrono::seconds>(t)).count());
+}
+
+}  // namespace
+
 WallClock::TimePoint WallClock::UtcNow() const {
     if (m_pinned) {
-        return *m_pinned + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                               std::chrono::duration<double>(m_advanced));
+        const double advanced = std::min(m_advanced, SecondsToLatest(*m_pinned));
+        return *m_pinned + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(advanced));
     }
     return std::chrono::system_clock::now();
 }
@@ -38,8 +58,27 @@ std::chrono::seconds WallClock::UtcOffset() const {
 WallClock::TimePoint WallClock::LocalNow() const { return UtcNow() + UtcOffset(); }
 
 void WallClock::Set(TimePoint utc) {
-    m_pinned = utc;
+    m_pinned = Clamped(utc);
     m_advanced = 0;
+}
+
+bool WallClock::Move(double seconds) {
+    if (!std::isfinite(seconds)) return false;
+    using namespace std::chrono;
+    const TimePoint now = UtcNow();
+    // Whole seconds and the rest apart, so that no step of the sum leaves the range
+    // a nanosecond count holds.
+    const sys_seconds whole = floor<std::chrono::seconds>(now);
+    const double target = static_cast<double>(whole.time_since_epoch().count()) +
+                          duration<double>(now - whole).count() + seconds;
+    if (target < static_cast<double>(kWallEarliest.time_since_epoch().count()) ||
+        target >= static_cast<double>(kWallLatest.time_since_epoch().count()) + 1.0) {
+        return false;
+    }
+    const double targetWhole = std::floor(target);
+    const sys_seconds at{std::chrono::seconds(static_cast<long long>(targetWhole))};
+    Set(time_point_cast<Duration>(at) + duration_cast<Duration>(duration<double>(target - targetWhole)));
+    return true;
 }
 
 void WallClock::UseRealTime() {
@@ -75,7 +114,8 @@ std::optional<WallClock::TimePoint> ParseIso8601(const char* text) {
     using namespace std::chrono;
     year_month_day ymd{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
     if (!ymd.ok()) return std::nullopt;
-    auto tp = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - seconds(offset);
+    const sys_seconds tp = sys_days(ymd) + hours(h) + minutes(mi) + seconds(s) - seconds(offset);
+    if (tp < kWallEarliest || tp > kWallLatest) return std::nullopt;
     return time_point_cast<system_clock::duration>(tp);
 }
 

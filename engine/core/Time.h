@@ -30,6 +30,15 @@ private:
     std::uint64_t m_frame = 0;
 };
 
+// The moments the wall clock can be pinned to. A system_clock time point counts
+// nanoseconds and holds only about 1678 to 2262; this range stays well inside it, with
+// room for the durations the game adds to "now".
+inline constexpr std::chrono::sys_seconds kWallEarliest{
+    std::chrono::sys_days{std::chrono::year{1900} / std::chrono::January / 1}};
+inline constexpr std::chrono::sys_seconds kWallLatest{
+    std::chrono::sys_days{std::chrono::year{2199} / std::chrono::December / 31} + std::chrono::hours{23} +
+    std::chrono::minutes{59} + std::chrono::seconds{59}};
+
 // Wall-clock "now". Real by default; a test or the driver can pin it to a moment,
 // after which it advances with the frame clock's unscaled time (virtual time).
 class WallClock {
@@ -41,8 +50,12 @@ public:
     TimePoint LocalNow() const;
     std::chrono::seconds UtcOffset() const;
 
-    // Pins "now" to `utc`; later calls to Advance move it forward.
+    // Pins "now" to `utc` (kept within kWallEarliest … kWallLatest); later calls to
+    // Advance move it forward, never past kWallLatest.
     void Set(TimePoint utc);
+    // Pins "now" `seconds` away from the current reading. False, and nothing changes,
+    // when that leaves the range above or `seconds` is not a finite number.
+    bool Move(double seconds);
     // Back to the real clock.
     void UseRealTime();
     void Advance(double seconds);
@@ -57,6 +70,7 @@ private:
 };
 
 // Parses "YYYY-MM-DDTHH:MM:SS" with an optional "Z" or "+HH:MM" suffix (UTC when none).
+// Moments outside kWallEarliest … kWallLatest are refused.
 std::optional<WallClock::TimePoint> ParseIso8601(const char* text);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "app/AnalyticsDriver.h"
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 #include "analytics/AnalyticsService.h"
@@ -32,16 +33,20 @@ void RegisterAnalyticsDriver(ScriptDriver& driver) {
         state["analytics_logged"] = AnalyticsService::Logged();
     });
     driver.AddCommand("analytics_flush", [](const ScriptDriver::Args& args) -> nlohmann::json {
+        // The wait is real time; an hour is far beyond any send's time-out.
+        constexpr double kMaxSeconds = 3600;
         double seconds = 5.0;
         if (!args.empty()) {
+            std::size_t used = 0;
             try {
-                seconds = std::stod(args[0]);
+                seconds = std::stod(args[0], &used);
             } catch (const std::exception&) {
-                return {{"error", "analytics_flush takes a number of seconds"}};
+                used = 0;
             }
+            if (args.size() != 1 || used != args[0].size() || !(seconds >= 0 && seconds <= kMaxSeconds))
+                return {{"error", "analytics_flush takes a number of seconds from 0 to 3600"}};
         }
-        const bool idle =
-            AnalyticsService::WaitIdle(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+        const bool idle = AnalyticsService::WaitIdle(std::chrono::milliseconds(std::llround(seconds * 1000)));
         // Events that could not be stored make the flush fail, however the wait went.
         const std::string problem = AnalyticsService::Problem();
         nlohmann::json answer = {{"ok", idle && problem.empty()},

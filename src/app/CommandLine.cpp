@@ -1,11 +1,21 @@
 // Command-line parsing.
 #include "app/CommandLine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace Brivane::Tessly {
 namespace {
+// "yyyy-MM-dd" of a UTC moment.
+std::string DateOf(std::chrono::sys_seconds time) {
+    const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(time)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
 bool ParseSize(const std::string& s, int* w, int* h) {
     auto x = s.find('x');
     if (x == std::string::npos) return false;
@@ -95,7 +105,8 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
             if (!v) return std::nullopt;
             c.now = engine::ParseIso8601(v->c_str());
             if (!c.now) {
-                *error = "--now needs a date and time like 2027-01-01T09:00:00Z, not '" + *v + "'";
+                *error = "--now needs a date and time from " + DateOf(engine::kWallEarliest) + " to " +
+                         DateOf(engine::kWallLatest) + " like 2027-01-01T09:00:00Z, not '" + *v + "'";
                 return std::nullopt;
             }
         } else if (a == "--autoplay") {

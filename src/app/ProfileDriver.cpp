@@ -76,10 +76,12 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
             return Fail("clock needs a number of seconds (negative moves the clock back)");
         }
         auto& wall = engine.Wall();
-        const auto moved = wall.UtcNow() + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                               std::chrono::duration<double>(seconds));
-        wall.Set(moved);
-        const auto whole = std::chrono::floor<std::chrono::seconds>(moved);
+        if (!wall.Move(seconds))
+            return Fail("clock can move the wall clock only within " +
+                        TimeHelper::FormatDateTime(engine::kWallEarliest) + " to " +
+                        TimeHelper::FormatDateTime(engine::kWallLatest) + " UTC; it stays at " +
+                        TimeHelper::FormatDateTime(std::chrono::floor<std::chrono::seconds>(wall.UtcNow())));
+        const auto whole = std::chrono::floor<std::chrono::seconds>(wall.UtcNow());
         return nlohmann::json{{"ok", true}, {"utc", TimeHelper::FormatDateTime(whole)}};
     });
     // Through the engine's pause notice, so everything that listens for it hears it.

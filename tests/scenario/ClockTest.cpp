@@ -57,3 +57,49 @@ TEST(Clock, JumpsAcrossDaysAndMonthsKeepLivesAndCalendarConsistent) {
         }
     }
 }
+
+TEST(Clock, TimesOutsideTheClocksRangeAreRefusedAndTheRunGoesOn) {
+    setenv("TZ", "UTC", 1);
+    scenario::TempDir dir("clock-range");
+    const char* const refused[] = {"clock 1e10",         "clock -1e10",        "clock 1e300",
+                                   "clock nan",          "clock inf",          "analytics_flush 1e12",
+                                   "analytics_flush -1", "analytics_flush nan"};
+    std::string script = "wait 8\n";
+    for (const char* command : refused) script += std::string(command) + "\n";
+    script += "clock 3600\nstate\nprofile\nquit\n";
+    auto r = scenario::RunScript(script, "--seed 2 --now 2027-01-01T09:00:00Z", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_EQ(r.answers.size(), 1 + std::size(refused) + 4) << r.raw;
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(refused[i]);
+        EXPECT_TRUE(r.answers[1 + i].contains("error")) << r.answers[1 + i].dump();
+    }
+    const auto& moved = r.answers[1 + std::size(refused)];
+    EXPECT_EQ(moved["utc"].get<std::string>().substr(0, 13), "2027-01-01T10")
+        << "the refused moves left the clock";
+    EXPECT_EQ(r.answers[2 + std::size(refused)]["daily"]["today"], "2027-01-01");
+
+    struct Start {
+        const char* now;
+        int exitCode;
+        const char* today;
+    };
+    const Start starts[] = {
+        {"9999-01-01T00:00:00Z", 2, ""},           {"1500-06-01T00:00:00Z", 2, ""},
+        {"2300-01-01T00:00:00Z", 2, ""},           {"1900-01-01T00:00:00Z", 0, "1900-01-01"},
+        {"2199-12-31T12:00:00Z", 0, "2199-12-31"},
+    };
+    for (const Start& s : starts) {
+        SCOPED_TRACE(s.now);
+        scenario::TempDir one("clock-now");
+        auto run =
+            scenario::RunScript("wait 8\nstate\nquit\n", std::string("--seed 2 --now ") + s.now, one.path);
+        EXPECT_EQ(run.exitCode, s.exitCode) << run.raw.substr(0, 500);
+        if (s.exitCode != 0) {
+            EXPECT_TRUE(run.answers.empty());
+            continue;
+        }
+        ASSERT_EQ(run.answers.size(), 3u) << run.raw.substr(0, 500);
+        EXPECT_EQ(run.answers[1]["daily"]["today"].get<std::string>(), s.today);
+    }
+}
