@@ -18,12 +18,18 @@ void Mark(const char* key, bool claimed) {
     if (claimed) GameServices::Prefs().SetInt(key, 1);
 }
 
-int TodayDayOfMonth() {
+std::chrono::year_month_day Today() {
     using namespace std::chrono;
     engine::Engine* engine = GameServices::Engine();
     const auto now = engine ? engine->Wall().LocalNow() : system_clock::now();
-    const year_month_day date{floor<days>(now)};
-    return static_cast<int>(static_cast<unsigned>(date.day()));
+    return year_month_day{floor<days>(now)};
+}
+
+// yyyymmdd: the whole date, so that the same day of another month is another day.
+int DateKey(std::chrono::year_month_day date) {
+    return static_cast<int>(date.year()) * 10000 +
+           static_cast<int>(static_cast<unsigned>(date.month())) * 100 +
+           static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
 }  // namespace
@@ -60,11 +66,14 @@ void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) {
 }
 
 bool BVPlayerPrefsDefine::IsUsedFreeRollToday() {
-    return GameServices::Prefs().GetInt(LUCKYBOARD_FREE_ROLL_TODAY, 0) == TodayDayOfMonth();
+    const int stored = GameServices::Prefs().GetInt(LUCKYBOARD_FREE_ROLL_TODAY, 0);
+    const std::chrono::year_month_day today = Today();
+    if (stored >= 1 && stored <= 31) return stored == static_cast<int>(static_cast<unsigned>(today.day()));
+    return stored == DateKey(today);
 }
 
 void BVPlayerPrefsDefine::SetUsedFreeRollToday() {
-    GameServices::Prefs().SetInt(LUCKYBOARD_FREE_ROLL_TODAY, TodayDayOfMonth());
+    GameServices::Prefs().SetInt(LUCKYBOARD_FREE_ROLL_TODAY, DateKey(Today()));
 }
 
 void BVPlayerPrefsDefine::AddEarned(const char* key, int amount) {

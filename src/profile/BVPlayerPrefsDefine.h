@@ -37,8 +37,9 @@ struct BVPlayerPrefsDefine {
     static bool IsClaimFreeBoosterAutoSelect();
     static void SetClaimFreeBoosterAutoSelect(bool claimed);
 
-    // The lucky board's free roll was used on today's day of the month (local clock);
-    // setting it stores today's day.
+    // The lucky board's free roll was used today (local clock). The key holds the date
+    // as yyyymmdd; a value of 1 to 31, from builds that kept only the day of the month,
+    // still counts for a day of that number.
     static bool IsUsedFreeRollToday();
     static void SetUsedFreeRollToday();
 

@@ -103,3 +103,23 @@ TEST(Clock, TimesOutsideTheClocksRangeAreRefusedAndTheRunGoesOn) {
         EXPECT_EQ(run.answers[1]["daily"]["today"].get<std::string>(), s.today);
     }
 }
+
+TEST(Clock, TheLuckyBoardsFreeRollComesBackOnTheSameDayOfTheNextMonth) {
+    setenv("TZ", "UTC", 1);
+    scenario::TempDir dir("clock-roll");
+    auto first = scenario::RunScript("wait 8\nquit\n", "--seed 8 --now 2027-01-15T09:00:00Z", dir.path);
+    ASSERT_EQ(first.exitCode, 0) << first.raw;
+    // Home on the 15th: the free roll, its prize claimed; then a month on, the 15th again.
+    auto r = scenario::RunScript(
+        "wait 5\nbutton OnButtonLuckyBoard\nwait 1\nbutton OnClickRoll\nwait 15\nbutton OnClickClaim\nwait "
+        "4\nstate\n"
+        "clock 2678400\nwait 1\nstate\nbutton OnButtonLuckyBoard\nwait 1\nbutton OnClickRoll\nquit\n",
+        "--seed 8 --now 2027-01-15T10:00:00Z", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_EQ(r.answers.size(), 15u) << r.raw;
+    for (std::size_t i : {1u, 3u, 5u}) ASSERT_TRUE(r.answers[i].contains("clicked")) << r.answers[i].dump();
+    EXPECT_TRUE(r.answers[7]["lucky_board"]["free_roll_used"].get<bool>());
+    EXPECT_EQ(r.answers[8]["utc"].get<std::string>().substr(0, 10), "2027-02-15");
+    EXPECT_FALSE(r.answers[10]["lucky_board"]["free_roll_used"].get<bool>());
+    EXPECT_TRUE(r.answers[13].contains("clicked")) << "the free roll button shows: " << r.answers[13].dump();
+}

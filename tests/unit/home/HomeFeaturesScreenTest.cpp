@@ -163,15 +163,24 @@ TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt
     EXPECT_TRUE(board->GetNode().FindDeep("BtnAdsRoll")->ActiveSelf());
     board->ClosePopUp(false, false);
 
-    // The same day of the next month still counts as today.
+    // The same day of the next month is another day: its free roll is unused.
     m_engine->Wall().Set(*engine::ParseIso8601("2025-02-15T09:00:00"));
-    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
     // A new day rebuilds the board and frees the roll again.
     m_engine->Wall().Set(*engine::ParseIso8601("2025-02-16T09:00:00"));
     menu->OnButtonLuckyBoard();
     m_engine->Advance(0.5);
     EXPECT_EQ(ProfileManager::Instance().LuckyBoardData().GetAvailableItem().size(), 16u);
     EXPECT_TRUE(board->GetNode().FindDeep("BtnRoll")->ActiveSelf());
+}
+
+TEST_F(HomeFeaturesFixture, AFreeRollStoredAsADayOfTheMonthStillCountsForThatDay) {
+    GameServices::Prefs().SetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY, 15);
+    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    m_engine->Wall().Set(*engine::ParseIso8601("2025-01-16T10:00:00"));
+    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    BVPlayerPrefsDefine::SetUsedFreeRollToday();
+    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY), 20250116);
 }
 
 TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisement) {
