@@ -23,6 +23,8 @@ struct BVPlayerPrefsDefine {
     static constexpr const char* FIRST_TIME_JOIN_GAME = "first_time_join_game";
     static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
     static constexpr const char* DAILY_REWARD_DAY = "daily_reward_day";
+    // UTC time text: the latest moment the lives' clock has reached (LifeManager).
+    static constexpr const char* LIFE_LATEST_TIME = "life_latest_time";
 
     // A free booster counts as claimed when its key holds exactly 1; a claim is never
     // undone, so the setters only mark (false is ignored).

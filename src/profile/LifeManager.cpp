@@ -1,8 +1,12 @@
 // Life regeneration and the unlimited window, kept in step with the saved record.
 #include "profile/LifeManager.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <optional>
 
+#include "engine/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameServices.h"
 #include "framework/TimeHelper.h"
@@ -13,20 +17,26 @@ namespace Brivane::Tessly {
 namespace {
 
 using namespace std::chrono;
-using Clock = system_clock;
 
-Clock::time_point UtcNow() {
-    engine::Engine* engine =
-        GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
-    return engine ? engine->Wall().UtcNow() : Clock::now();
+engine::Engine* Engine() {
+    return GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
 }
 
-sys_seconds NowSeconds() {
-    return floor<seconds>(UtcNow());
+sys_seconds WallSeconds() {
+    engine::Engine* engine = Engine();
+    return floor<seconds>(engine ? engine->Wall().UtcNow() : system_clock::now());
 }
 
-double SecondsBetween(Clock::time_point from, Clock::time_point to) {
-    return duration<double>(to - from).count();
+// Seconds of frame time since launch: what has surely passed while the game ran.
+double FrameTime() {
+    engine::Engine* engine = Engine();
+    return engine ? engine->Clock().UnscaledTime() : 0.0;
+}
+
+// A count of seconds as an int, saturated (stored times may lie centuries away).
+int ToInt(long long value) {
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string Text(sys_seconds time) {
@@ -37,7 +47,41 @@ ProfileManager& Profile() {
     return ProfileManager::Instance();
 }
 
+void PostLifeChange() {
+    EventDispatcher::Instance().PostEvent(EventID::LifeChange);
+}
+
 }  // namespace
+
+sys_seconds LifeManager::Now() {
+    if (!m_latestLoaded) {
+        m_latestLoaded = true;
+        const auto stored = TimeHelper::ParseDateTime(
+            GameServices::Prefs().GetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, ""));
+        m_latest = m_latestStored = stored.value_or(sys_seconds::min());
+        m_latestFrameTime = FrameTime();
+    }
+    // Frame time moves the latest moment on while the wall clock is behind it. Half a
+    // second is held back so that frame time summed apart from the wall clock never
+    // runs ahead of a wall clock that is right.
+    const double frames = FrameTime() - m_latestFrameTime;
+    const long long framed = frames >= 1.5 ? static_cast<long long>(frames - 0.5) : 0;
+    const sys_seconds wall = WallSeconds();
+    if (wall >= m_latest + seconds(framed)) {
+        m_latest = wall;
+        m_latestFrameTime = FrameTime();
+    } else if (framed > 0) {
+        m_latest += seconds(framed);
+        m_latestFrameTime += static_cast<double>(framed);
+    }
+    return m_latest;
+}
+
+void LifeManager::KeepLatestTime() {
+    if (!m_latestLoaded || m_latest == m_latestStored || m_latest == sys_seconds::min()) return;
+    GameServices::Prefs().SetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, Text(m_latest));
+    m_latestStored = m_latest;
+}
 
 void LifeManager::Initialize() {
     CheckCountDown();
@@ -47,7 +91,8 @@ void LifeManager::Initialize() {
 void LifeManager::CheckLifeChanged(int carriedSeconds) {
     const int life = Profile().Life();
     if (life <= MAX_LIFE - 1 && m_isCountingDown) return;
-    Profile().SetLifeLastCountdownTime(Text(NowSeconds() - seconds(carriedSeconds)));
+    Profile().SetLifeLastCountdownTime(Text(Now() - seconds(carriedSeconds)));
+    KeepLatestTime();
     if (life <= MAX_LIFE - 1) {
         m_isCountingDown = true;
         m_secondRemaining = SECONDS_PER_LIFE - carriedSeconds;
@@ -64,42 +109,50 @@ void LifeManager::CheckCountDown() {
     if (Profile().Life() > MAX_LIFE - 1) return;
     const sys_seconds start =
         TimeHelper::ParseDateTime(Profile().LifeLastCountdownTime()).value_or(dtTimeline);
-    double elapsed = SecondsBetween(start, UtcNow());
-    if (elapsed <= 0) {
-        // The device clock went back: nothing regenerates, and the countdown starts over
-        // from now so that a restart finds the same countdown.
+    const sys_seconds now = Now();
+    KeepLatestTime();
+    const long long elapsed = (now - start).count();
+    if (elapsed < 0) {
+        // A start later than any moment the lives have seen (written by a clock that ran
+        // ahead): nothing regenerates, and the countdown starts over from now.
         CheckLifeChanged(0);
         return;
     }
-    const int n =
-        static_cast<int>(std::floor(static_cast<float>(elapsed) / static_cast<float>(SECONDS_PER_LIFE)));
+    const long long n = elapsed / SECONDS_PER_LIFE;
+    const int carried = static_cast<int>(elapsed % SECONDS_PER_LIFE);
     if (n > 0) {
-        const int life = Profile().Life();
-        Profile().SetLife(life + n > MAX_LIFE - 1 ? MAX_LIFE : life + n);
-        elapsed -= static_cast<double>(n) * SECONDS_PER_LIFE;
+        const long long life = Profile().Life();
+        Profile().SetLife(life + n > MAX_LIFE - 1 ? MAX_LIFE : static_cast<int>(life + n));
         // The seconds already counted toward the next life stay counted.
-        CheckLifeChanged(static_cast<int>(std::floor(elapsed)));
+        CheckLifeChanged(carried);
         return;
     }
     m_isCountingDown = true;
-    m_secondRemaining = SECONDS_PER_LIFE - static_cast<int>(std::floor(elapsed));
+    m_secondRemaining = SECONDS_PER_LIFE - carried;
 }
 
 void LifeManager::CheckUnimitedLife() {
+    const bool wasRunning = m_isUnlimitedLife;
     m_isUnlimitedLife = false;
     m_secondUnlimitedRemaining = 0;
     m_timeCountUnlimitedLife = 0;
     const std::string& text = Profile().LifeUnlimitedTimeEnd();
-    if (text.empty()) return;
-    const auto end = TimeHelper::ParseDateTime(text);
-    if (!end) return;  // the text is left as it is
-    const double remaining = SecondsBetween(UtcNow(), *end);
-    if (remaining < 0) {
+    const auto end = text.empty() ? std::nullopt : TimeHelper::ParseDateTime(text);
+    if (!end) {  // none, or unreadable: the text is left as it is
+        if (wasRunning) PostLifeChange();
+        return;
+    }
+    const sys_seconds now = Now();
+    KeepLatestTime();
+    const long long remaining = (*end - now).count();
+    if (remaining <= 0) {
         Profile().SetLifeUnlimitedTimeEnd("");
+        PostLifeChange();
         return;
     }
     m_isUnlimitedLife = true;
-    m_secondUnlimitedRemaining = static_cast<int>(std::floor(remaining));
+    m_unlimitedEnd = *end;
+    m_secondUnlimitedRemaining = ToInt(remaining);
 }
 
 void LifeManager::DecreaseLife() {
@@ -121,23 +174,23 @@ void LifeManager::RefillLife() {
     Profile().SetLife(MAX_LIFE);
     m_isCountingDown = false;
     m_secondRemaining = 0;
-    Profile().SetLifeLastCountdownTime(Text(NowSeconds()));
+    Profile().SetLifeLastCountdownTime(Text(Now()));
+    KeepLatestTime();
     Profile().SaveLocalUserData(true);
 }
 
 void LifeManager::AddUnimilitedLife(int secondsAdded) {
-    const sys_seconds now = NowSeconds();
-    sys_seconds from = now;
-    if (m_isUnlimitedLife) {
-        // A second grant never shortens what the player already has.
-        if (const auto end = TimeHelper::ParseDateTime(Profile().LifeUnlimitedTimeEnd()); end && *end > now)
-            from = *end;
-    }
+    const sys_seconds now = Now();
+    // A second grant never shortens what the player already has.
+    const sys_seconds from = m_isUnlimitedLife && m_unlimitedEnd > now ? m_unlimitedEnd : now;
     const sys_seconds end = from + seconds(secondsAdded);
     if (!m_isUnlimitedLife) m_timeCountUnlimitedLife = 0;
     m_isUnlimitedLife = true;
-    m_secondUnlimitedRemaining = static_cast<int>((end - now).count());
+    m_unlimitedEnd = end;
+    m_secondUnlimitedRemaining = ToInt((end - now).count());
     Profile().SetLifeUnlimitedTimeEnd(Text(end));
+    KeepLatestTime();
+    PostLifeChange();  // the screens show the window from now on
 }
 
 void LifeManager::Update(float deltaTime) {
@@ -150,7 +203,11 @@ void LifeManager::TickUnlimited(double deltaTime) {
     m_timeCountUnlimitedLife += deltaTime;
     while (m_isUnlimitedLife && m_timeCountUnlimitedLife >= TIME_COUNT_STEP) {
         m_timeCountUnlimitedLife -= TIME_COUNT_STEP;  // the excess counts toward the next second
-        if (--m_secondUnlimitedRemaining <= 0) EndUnlimited();
+        --m_secondUnlimitedRemaining;
+        // The window ends at its stored end even when the wall clock got there first.
+        m_secondUnlimitedRemaining =
+            std::min(m_secondUnlimitedRemaining, ToInt((m_unlimitedEnd - Now()).count()));
+        if (m_secondUnlimitedRemaining <= 0) EndUnlimited();
     }
 }
 
@@ -159,7 +216,7 @@ void LifeManager::EndUnlimited() {
     m_secondUnlimitedRemaining = 0;
     m_timeCountUnlimitedLife = 0;
     Profile().SetLifeUnlimitedTimeEnd("");
-    EventDispatcher::Instance().PostEvent(EventID::LifeChange);
+    PostLifeChange();
 }
 
 void LifeManager::TickCountDown(double deltaTime) {
@@ -177,9 +234,19 @@ void LifeManager::TickCountDown(double deltaTime) {
 }
 
 void LifeManager::OnApplicationPause(bool paused) {
-    if (paused) return;
+    if (paused) {
+        Now();
+        KeepLatestTime();
+        return;
+    }
     CheckCountDown();
     CheckUnimitedLife();
+    PostLifeChange();  // both countdowns moved on while away
+}
+
+void LifeManager::OnApplicationQuit() {
+    Now();
+    KeepLatestTime();
 }
 
 }  // namespace Brivane::Tessly

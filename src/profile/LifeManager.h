@@ -3,6 +3,12 @@
 // a timed unlimited window makes levels free. The countdowns run in memory, tick once
 // per second of frame time, and are rebuilt from the saved record at start-up and on
 // return from the background.
+//
+// The lives read the wall clock through a clock of their own that never goes back: it
+// follows the wall clock forward, but while the device clock is set behind a moment the
+// lives have already seen (that moment is kept across runs) it stands still, moving on
+// only with frame time. Setting the clock back and then forward again therefore
+// regenerates nothing and never lengthens the unlimited window.
 #pragma once
 #include <chrono>
 
@@ -43,9 +49,14 @@ class LifeManager : public SingletonMono<LifeManager> {
     // The unlimited tick, then the regeneration tick.
     void Update(float deltaTime) override;
 
-    // Returning from the background (false) recounts both timers from the wall clock.
+    // Returning from the background (false) recounts both timers from the wall clock
+    // and announces the result ("LifeChange"), so that what the screens show follows.
     void OnApplicationPause(bool paused);
-    void OnApplicationQuit() {}
+    void OnApplicationQuit();
+
+    // The lives' "now" (whole seconds, UTC): the wall clock, but never earlier than the
+    // latest moment already returned.
+    std::chrono::sys_seconds Now();
 
   private:
     // After every change of Life: restamps the countdown start (`carriedSeconds`
@@ -55,6 +66,8 @@ class LifeManager : public SingletonMono<LifeManager> {
     void TickUnlimited(double deltaTime);
     void TickCountDown(double deltaTime);
     void EndUnlimited();
+    // Writes the latest moment of Now() to the preference store when it moved.
+    void KeepLatestTime();
 
     bool m_isCountingDown = false;
     int m_secondRemaining = 0;
@@ -62,6 +75,12 @@ class LifeManager : public SingletonMono<LifeManager> {
     bool m_isUnlimitedLife = false;
     int m_secondUnlimitedRemaining = 0;
     double m_timeCountUnlimitedLife = 0;
+    std::chrono::sys_seconds m_unlimitedEnd{};  // the window's end while it runs
+
+    bool m_latestLoaded = false;
+    std::chrono::sys_seconds m_latest{};        // the latest moment of Now()
+    std::chrono::sys_seconds m_latestStored{};  // what the preference store holds
+    double m_latestFrameTime = 0;               // frame time not yet added to m_latest
 };
 
 }  // namespace Brivane::Tessly

@@ -123,3 +123,136 @@ TEST(Clock, TheLuckyBoardsFreeRollComesBackOnTheSameDayOfTheNextMonth) {
     EXPECT_FALSE(r.answers[10]["lucky_board"]["free_roll_used"].get<bool>());
     EXPECT_TRUE(r.answers[13].contains("clicked")) << "the free roll button shows: " << r.answers[13].dump();
 }
+
+namespace {
+
+// Leaves the level screen for home through settings and the quit question (the life
+// spent on the level is not given back).
+const char* const kQuitLevel =
+    "button OnButtonSetting\nwait 0.6\nbutton OnButtonHome\nwait 0.6\nbutton OnButtonQuit\nwait 6\n";
+
+std::vector<nlohmann::json> Profiles(const scenario::RunResult& r) {
+    std::vector<nlohmann::json> profiles;
+    for (const auto& a : r.answers)
+        if (a.contains("Life")) profiles.push_back(a);
+    return profiles;
+}
+
+std::vector<nlohmann::json> HomeStates(const scenario::RunResult& r) {
+    std::vector<nlohmann::json> homes;
+    for (const auto& a : r.answers)
+        if (a.contains("scene") && a.contains("home")) homes.push_back(a["home"]);
+    return homes;
+}
+
+// A player past level 16 completes the golden quest step that grants 900 s of unlimited
+// lives: the first run reaches the level and sets the quest's gold, the second (at
+// 10:00 UTC) shows home, where the quest pays out. The window ends near 10:15.
+void GrantUnlimitedWindow(const scenario::TempDir& dir) {
+    auto setup = scenario::RunScript("wait 8\nstart-level 16\nwait 3\ngolden-set 40 1 4\nquit\n",
+                                     "--seed 5 --now 2027-03-10T09:00:00Z", dir.path);
+    ASSERT_EQ(setup.exitCode, 0) << setup.raw;
+    auto grant =
+        scenario::RunScript("wait 12\nprofile\nquit\n", "--seed 5 --now 2027-03-10T10:00:00Z", dir.path);
+    ASSERT_EQ(grant.exitCode, 0) << grant.raw;
+    const auto profiles = Profiles(grant);
+    ASSERT_EQ(profiles.size(), 1u) << grant.raw;
+    ASSERT_GT(profiles[0]["unlimited_seconds_remaining"].get<int>(), 800) << profiles[0].dump();
+}
+
+}  // namespace
+
+TEST(Clock, TheUnlimitedBadgeGoesOffWhenItsWindowEnds) {
+    struct Case {
+        const char* where;
+        const char* moves;  // the window's end passes during these
+    };
+    const Case cases[] = {
+        {"in the background", "background\nclock 1000\nforeground\n"},
+        {"in the foreground", "clock 1000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        scenario::TempDir dir("clock-badge");
+        GrantUnlimitedWindow(dir);
+        if (HasFatalFailure()) return;
+        const std::string script = std::string("wait 3\nstate\n") + c.moves +
+                                   "wait 2\nstate\nprofile\nbutton OnButtonPlay\nwait 1\nprofile\nquit\n";
+        auto r = scenario::RunScript(script, "--seed 5 --now 2027-03-10T10:01:00Z", dir.path);
+        ASSERT_EQ(r.exitCode, 0) << r.raw;
+        const auto homes = HomeStates(r);
+        const auto profiles = Profiles(r);
+        ASSERT_EQ(homes.size(), 2u) << r.raw;
+        ASSERT_EQ(profiles.size(), 2u) << r.raw;
+        ASSERT_TRUE(homes[0]["unlimited"].get<bool>())
+            << "the badge shows the running window: " << homes[0].dump();
+        EXPECT_FALSE(homes[1]["unlimited"].get<bool>()) << homes[1].dump();
+        EXPECT_EQ(homes[1]["life_timer"], "Full") << homes[1].dump();
+        EXPECT_EQ(profiles[0]["unlimited_seconds_remaining"], 0);
+        EXPECT_EQ(profiles[0]["LifeUnlimitedTimeEnd"], "");
+        // The badge said five lives and no window: the level costs one.
+        EXPECT_EQ(profiles[1]["Life"], 4);
+    }
+}
+
+TEST(Clock, SettingTheClockBackNeverLengthensTheUnlimitedWindow) {
+    scenario::TempDir dir("clock-window");
+    GrantUnlimitedWindow(dir);
+    if (HasFatalFailure()) return;
+    auto r = scenario::RunScript(
+        "wait 2\nprofile\n"
+        "clock -86400\nbackground\nforeground\nwait 1\nprofile\n"
+        "clock 86400\nbackground\nforeground\nwait 1\nprofile\nquit\n",
+        "--seed 5 --now 2027-03-10T10:01:00Z", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    const auto profiles = Profiles(r);
+    ASSERT_EQ(profiles.size(), 3u) << r.raw;
+    const int before = profiles[0]["unlimited_seconds_remaining"].get<int>();
+    ASSERT_GT(before, 0) << profiles[0].dump();
+    EXPECT_LE(profiles[1]["unlimited_seconds_remaining"].get<int>(), before) << "a day back";
+    EXPECT_LE(profiles[2]["unlimited_seconds_remaining"].get<int>(), before) << "and forward again";
+    EXPECT_GT(profiles[2]["unlimited_seconds_remaining"].get<int>(), before - 10)
+        << "the window was not cut short";
+}
+
+TEST(Clock, TimeSpentWithTheClockSetBackRegeneratesNothing) {
+    setenv("TZ", "UTC", 1);
+    scenario::TempDir dir("clock-lives");
+    // The first level (free), then three levels left unfinished: two lives remain.
+    std::string script = std::string("wait 8\n") + kQuitLevel;
+    for (int i = 0; i < 3; ++i) script += std::string("button OnButtonPlay\nwait 4\n") + kQuitLevel;
+    struct Step {
+        const char* moves;
+        int life;
+        const char* why;
+    };
+    const Step steps[] = {
+        {"", 2, "three levels left unfinished"},
+        {"clock -86400\nbackground\nforeground\n", 2, "a day back"},
+        {"clock 86400\nbackground\nforeground\n", 2, "a day forward, no time spent"},
+        {"clock -86400\nwait 3600\n", 4,
+         "an hour played with the clock a day back: two lives by the countdown"},
+        {"clock 86400\nbackground\nforeground\n", 4, "forward again: that hour is not counted twice"},
+        {"clock -86400\n", 4, "a day back before quitting"},
+    };
+    for (const Step& s : steps) script += std::string(s.moves) + "profile\n";
+    script += "quit\n";
+    auto r = scenario::RunScript(script, "--seed 6 --now 2027-05-15T08:00:00Z", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    const auto profiles = Profiles(r);
+    ASSERT_EQ(profiles.size(), std::size(steps)) << r.raw;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].why);
+        EXPECT_EQ(profiles[i]["Life"], steps[i].life) << profiles[i].dump();
+        EXPECT_LE(profiles[i]["life_seconds_remaining"].get<int>(), 1800);
+    }
+    // The next launch still has the clock a day back; setting it right gives nothing.
+    auto later =
+        scenario::RunScript("wait 2\nprofile\nclock 86400\nbackground\nforeground\nwait 1\nprofile\nquit\n",
+                            "--seed 6 --now 2027-05-14T09:10:00Z", dir.path);
+    ASSERT_EQ(later.exitCode, 0) << later.raw;
+    const auto after = Profiles(later);
+    ASSERT_EQ(after.size(), 2u) << later.raw;
+    EXPECT_EQ(after[0]["Life"], 4) << after[0].dump();
+    EXPECT_EQ(after[1]["Life"], 4) << after[1].dump();
+}
