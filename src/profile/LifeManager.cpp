@@ -2,7 +2,6 @@
 #include "profile/LifeManager.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "engine/Engine.h"
@@ -33,10 +32,11 @@ double FrameTime() {
     return engine ? engine->Clock().UnscaledTime() : 0.0;
 }
 
-// A count of seconds as an int, saturated (stored times may lie centuries away).
+// A count of seconds as an int, saturated at about 31 years: stored times may lie
+// centuries away, and the screens count these seconds down in a float.
 int ToInt(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    constexpr long long kBound = 1'000'000'000;
+    return static_cast<int>(std::clamp(value, -kBound, kBound));
 }
 
 std::string Text(sys_seconds time) {

@@ -141,5 +141,20 @@ TEST_F(LifeManagerTest, AnUnlimitedWindowFollowsTheWallClockAcrossTheBackground)
     EXPECT_EQ(Profile().LifeUnlimitedTimeEnd(), "");
 }
 
+TEST_F(LifeManagerTest, StoredTimesAtTheEndsOfTheCalendarAreCountedWithoutOverflow) {
+    UserDataModel stored;
+    stored.Life = 2;
+    stored.LifeLastCountdownTime = "0001-01-01T00:00:00";
+    stored.LifeUnlimitedTimeEnd = "9999-12-31T23:59:59";
+    PutOnDisk(stored);
+    StartUp();
+    EXPECT_EQ(Profile().Life(), 5);
+    EXPECT_FALSE(Lives().IsCountingDown());
+    EXPECT_TRUE(Lives().IsUnlimitedLife());
+    EXPECT_EQ(Lives().SecondsUnlimitedRemaining(), 1'000'000'000);  // saturated, not wrapped
+    m_engine->Advance(2.0);
+    EXPECT_TRUE(Lives().IsUnlimitedLife());
+}
+
 }  // namespace
 }  // namespace Brivane::Tessly::ProfileTest
