@@ -41,8 +41,15 @@ double SecondsToLatest(WallClock::TimePoint t) {
 
 WallClock::TimePoint WallClock::UtcNow() const {
     if (m_pinned) {
+        using namespace std::chrono;
+        // Whole seconds apart from the rest: decades of advance do not fit a
+        // nanosecond duration.
         const double advanced = std::min(m_advanced, SecondsToLatest(*m_pinned));
-        return *m_pinned + std::chrono::duration_cast<Duration>(std::chrono::duration<double>(advanced));
+        const double whole = std::floor(advanced);
+        const sys_seconds pinned = floor<std::chrono::seconds>(*m_pinned);
+        const sys_seconds at = pinned + std::chrono::seconds(static_cast<long long>(whole));
+        return time_point_cast<Duration>(at) + (*m_pinned - pinned) +
+               duration_cast<Duration>(duration<double>(advanced - whole));
     }
     return std::chrono::system_clock::now();
 }
