@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/render/CanvasRenderer.h"
 #include "engine/scene/Node.h"
 
@@ -43,9 +44,11 @@ bool SkeletonAnimation::Load() {
         Log::Error("animation rig not found: " + m_rigPath);
         return false;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("animation rig is not a JSON object: " + m_rigPath);
+    nlohmann::json j;
+    std::string error;
+    if (!ParseJsonText(*text, m_rigPath, j, error) || !j.is_object()) {
+        Log::Error(error.empty() ? "animation rig is not a JSON object: " + m_rigPath
+                                 : "animation rig " + error);
         return false;
     }
     auto readPose = [](const nlohmann::json& n, Pose base) {

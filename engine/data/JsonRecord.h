@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/data/JsonLimits.h"
+
 namespace engine {
 
 // Either a record or the reason it could not be read.
@@ -164,17 +166,12 @@ ParseResult<T> ConvertRecord(const nlohmann::json& json, std::string_view what) 
 }
 
 // Parses JSON text into a record. `what` names the source in messages ("user_data",
-// "Database/LuckyBoard/1").
+// "Database/LuckyBoard/1"). Text over the size or depth limits is refused unparsed.
 template <class T>
-ParseResult<T> ReadRecord(std::string_view text, std::string_view what) {
+ParseResult<T> ReadRecord(std::string_view text, std::string_view what, const JsonLimits& limits = {}) {
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        return ParseResult<T>::Failure(detail::DescribeParseError(what, e));
-    } catch (const std::exception& e) {
-        return ParseResult<T>::Failure(std::string(what) + ": " + e.what());
-    }
+    std::string error;
+    if (!ParseJsonText(text, what, json, error, limits)) return ParseResult<T>::Failure(std::move(error));
     return ConvertRecord<T>(json, what);
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/resource/Resources.h"
 
 namespace engine {
@@ -35,9 +36,11 @@ void Localization::Load(const Resources& resources, std::string language) {
         Log::Warning("no localisation table found; texts show their literal values");
         return;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("localisation table Localization/" + language + " is not a JSON object");
+    nlohmann::json j;
+    std::string error;
+    if (!ParseJsonText(*text, "Localization/" + language, j, error) || !j.is_object()) {
+        Log::Error(error.empty() ? "localisation table Localization/" + language + " is not a JSON object"
+                                 : "localisation table " + error);
         return;
     }
     for (auto& [k, v] : j.items())

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -69,9 +70,10 @@ const nlohmann::json* Resources::PrefabJson(std::string_view path) const {
         Log::Error("prefab not found: " + std::string(path));
         return nullptr;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Log::Error("prefab is not a JSON object: " + std::string(path));
+    nlohmann::json j;
+    std::string error;
+    if (!ParseJsonText(*text, path, j, error) || !j.is_object()) {
+        Log::Error(error.empty() ? "prefab is not a JSON object: " + std::string(path) : "prefab " + error);
         return nullptr;
     }
     auto& slot = m_prefabs[std::string(path)];

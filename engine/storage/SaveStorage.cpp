@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/storage/FileIo.h"
 
 namespace engine {
@@ -91,9 +92,11 @@ SaveStorage::Read SaveStorage::ReadFile(std::string_view file) const {
         read.message = "save file " + Quote(file) + " is unreadable: " + error;
         return read;
     }
-    auto json = nlohmann::json::parse(*plain, nullptr, false);
+    const std::string tooLarge = CheckJsonLimits(*plain, "its content");
+    auto json = tooLarge.empty() ? nlohmann::json::parse(*plain, nullptr, false) : nlohmann::json();
     if (!json.is_object()) {
-        read.message = "save file " + Quote(file) + " is unreadable: its content is not an entry table";
+        read.message = "save file " + Quote(file) + " is unreadable: " +
+                       (tooLarge.empty() ? "its content is not an entry table" : tooLarge);
         return read;
     }
     for (auto& [key, value] : json.items()) {

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 
 namespace Brivane::Tessly {
 
@@ -20,9 +21,11 @@ void TextureStoreController::Load(const engine::Resources& resources) {
         engine::Log::Error(std::string("[TextureStoreController] no picture index at ") + STORE_INDEX);
         return;
     }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) {
-        engine::Log::Error(std::string("[TextureStoreController] ") + STORE_INDEX + " is not a JSON object");
+    nlohmann::json json;
+    std::string error;
+    if (!engine::ParseJsonText(*text, STORE_INDEX, json, error) || !json.is_object()) {
+        engine::Log::Error(std::string("[TextureStoreController] ") +
+                           (error.empty() ? std::string(STORE_INDEX) + " is not a JSON object" : error));
         return;
     }
     // The count, or when it is missing or not positive, the number of named pictures.

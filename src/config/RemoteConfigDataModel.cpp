@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -199,6 +200,11 @@ RemoteConfigParse ParseRemoteConfig(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         RemoteConfigParse result;
         result.IsNull = true;
+        return result;
+    }
+    if (std::string tooLarge = engine::CheckJsonLimits(text, "the text"); !tooLarge.empty()) {
+        RemoteConfigParse result;
+        result.Error = tooLarge;
         return result;
     }
     nlohmann::json json = nlohmann::json::parse(text, nullptr, false);

@@ -2,6 +2,7 @@
 #include "config/RemoteConfigDataModelHolder.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -74,10 +75,12 @@ std::optional<std::string> RemoteConfigDataModelHolder::UpdateNewRemoteconfig(
     if (m_setupConfigHook) m_setupConfigHook(*m_record);
 
     m_localizeSupport = nlohmann::json::array();
-    if (!m_record->LocalizeSupport.empty()) {
-        nlohmann::json parsed = nlohmann::json::parse(m_record->LocalizeSupport, nullptr, false);
-        if (parsed.is_array()) m_localizeSupport = std::move(parsed);
-    }
+    nlohmann::json parsed;
+    std::string error;
+    if (!m_record->LocalizeSupport.empty() &&
+        engine::ParseJsonText(m_record->LocalizeSupport, "LocalizeSupport", parsed, error) &&
+        parsed.is_array())
+        m_localizeSupport = std::move(parsed);
 
     if (!isSaveFile) return std::nullopt;
     return RemoteConfigToJsonText(*m_record);

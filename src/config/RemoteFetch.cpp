@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -144,6 +145,10 @@ RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings,
 
 RemoteFetchResult RemoteFetch::ParseAnswer(std::string_view body, std::string_view where) {
     RemoteFetchResult result;
+    if (std::string tooLarge = engine::CheckJsonLimits(body, "the answer from " + std::string(where));
+        !tooLarge.empty()) {
+        return Failure(std::move(result), tooLarge);
+    }
     nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         return Failure(std::move(result), "the answer from " + std::string(where) + " is not a JSON object");

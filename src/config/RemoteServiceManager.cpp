@@ -9,6 +9,7 @@
 #include "config/GameManager.h"
 #include "config/RemoteConfigDataModel.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonLimits.h"
 #include "engine/platform/Reachability.h"
 #include "framework/EventDispatcher.h"
 
@@ -42,7 +43,9 @@ RemoteServiceSettings RemoteServiceSettings::Load(const std::optional<std::strin
     if (!fileText) {
         engine::Log::Warning(std::string(kTag) + SETTINGS_PATH + " is missing; no remote settings address");
     } else {
-        nlohmann::json json = nlohmann::json::parse(*fileText, nullptr, false);
+        nlohmann::json json = engine::CheckJsonLimits(*fileText, SETTINGS_PATH).empty()
+                                  ? nlohmann::json::parse(*fileText, nullptr, false)
+                                  : nlohmann::json(nlohmann::json::value_t::discarded);
         auto readString = [&](const char* key, std::string& out) {
             if (auto it = json.find(key); it != json.end() && it->is_string()) out = it->get<std::string>();
         };

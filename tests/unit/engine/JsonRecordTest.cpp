@@ -90,4 +90,38 @@ TEST(JsonRecord, ErrorsSayWhatAndWhere) {
     }
 }
 
+TEST(JsonRecord, TextOverTheSizeOrDepthLimitIsRefusedBeforeParsing) {
+    engine::JsonLimits limits;
+    limits.MaxBytes = 64;
+    limits.MaxDepth = 3;
+    struct Case {
+        std::string text;
+        const char* message;  // empty: within the limits
+    };
+    const Case cases[] = {
+        {R"({"a": [[1]]})", ""},
+        {R"({"a": [[[1]]]})", "user_data: nested deeper than 3 levels at byte 8"},
+        {R"({"a": "[[[[[[", "b": "\"[[[["})", ""},  // brackets inside strings, escaped quotes
+        {R"({"a": "\\", "b": [[[1]]]})",
+         "nested deeper than 3"},  // a string ending in an escaped backslash ends
+        {"]]]]{{{}}}", ""},        // unbalanced text is the parser's
+        {std::string(65, ' '), "user_data: 65 bytes, more than the 64 allowed"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = engine::CheckJsonLimits(c.text, "user_data", limits);
+        if (*c.message == 0) {
+            EXPECT_EQ(problem, "") << c.text;
+        } else {
+            EXPECT_NE(problem.find(c.message), std::string::npos) << c.text << " gave: " << problem;
+        }
+    }
+    // Records read through the same limits; the default depth is far above any shipped file
+    // and far below what would overflow the stack.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto r = engine::ReadRecord<Profile>(R"({"ListHighScore": )" + deep + "}", "user_data");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.Error().find("nested deeper than 64 levels"), std::string::npos) << r.Error();
+    EXPECT_TRUE(engine::ReadRecord<Profile>(R"({"Point": 1})", "user_data", limits).Ok());
+}
+
 }  // namespace
