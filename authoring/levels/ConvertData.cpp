@@ -111,7 +111,7 @@ BoardData ConvertData::GetBoardData(const MapJson& oldFile) {
 
 engine::ParseResult<BoardData> ConvertData::GetBoardData(const std::string& oldText,
                                                          const std::string& what) {
-    auto read = engine::ReadRecord<MapJson>(oldText, what);
+    auto read = engine::ReadRecord<MapJson>(oldText, what, LevelJsonLimits());
     if (!read) return engine::ParseResult<BoardData>::Failure(read.Error());
     for (size_t i = 0; i < read.Value().l.size(); ++i) {
         const MapLayer& layer = read.Value().l[i];
@@ -127,7 +127,7 @@ engine::ParseResult<BoardData> ConvertData::GetBoardData(const std::string& oldT
 
 RepairResult ConvertData::ReCheckBoardData(const std::string& jsonData, int fileLevel) {
     const std::string what = "level " + std::to_string(fileLevel);
-    auto read = engine::ReadRecord<BoardData>(jsonData, what);
+    auto read = engine::ReadRecord<BoardData>(jsonData, what, LevelJsonLimits());
     if (!read) return Unreadable(read.Error());
     BoardData data = std::move(read).Value();
     size_t count = 0;
@@ -158,7 +158,8 @@ RepairResult ConvertData::ReCheckBoardData(const std::string& jsonData, int file
 }
 
 RepairResult ConvertData::ReCheckEmptyLayer(const std::string& jsonData, int fileLevel) {
-    auto read = engine::ReadRecord<BoardData>(jsonData, "level " + std::to_string(fileLevel));
+    auto read =
+        engine::ReadRecord<BoardData>(jsonData, "level " + std::to_string(fileLevel), LevelJsonLimits());
     if (!read) return Unreadable(read.Error());
     BoardData data = std::move(read).Value();
     bool any = false;

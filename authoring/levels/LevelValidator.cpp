@@ -165,19 +165,18 @@ std::map<int, fs::path> LevelFiles(const fs::path& folder) {
 
 std::vector<std::string> LevelValidator::ValidateLevelText(const std::string& text, const std::string& what) {
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return {engine::detail::DescribeParseError(what, e)};
-    } catch (const nlohmann::json::exception& e) {
-        return {what + ": " + engine::detail::JsonReason(e)};  // a number too large for a double
-    }
+    std::string error;
+    if (!engine::ParseJsonText(text, what, json, error, LevelJsonLimits())) return {error};
     std::vector<std::string> problems = CheckShape(json, what);
     if (!problems.empty()) return problems;
     auto read = engine::ConvertRecord<BoardData>(json, what);
     if (!read) return {read.Error()};
     const BoardData& data = read.Value();
-    if (auto rule = CheckBoardData(data); !rule.empty()) problems.push_back(what + ": " + rule);
+    if (auto rule = CheckBoardData(data); !rule.empty()) {
+        // A board too large to build is not checked further.
+        if (static_cast<size_t>(TilesOf(data)) > LevelFileLimits::MAX_TILES) return {what + ": " + rule};
+        problems.push_back(what + ": " + rule);
+    }
     for (size_t i = 0; i < data.BoardLayers.size(); ++i) {
         std::set<std::pair<long, long>> places;
         for (const auto& c : data.BoardLayers[i].CellPositions) {
@@ -228,7 +227,7 @@ std::vector<std::string> LevelValidator::ValidateAssets(const std::string& asset
                 continue;
             }
             add(ValidateLevelText(*text, file.string()));
-            if (auto data = engine::ReadRecord<BoardData>(*text, file.string())) {
+            if (auto data = engine::ReadRecord<BoardData>(*text, file.string(), LevelJsonLimits())) {
                 tilesByVersion[version][level] = TilesOf(data.Value());
             }
         }

@@ -16,15 +16,26 @@ std::string Failure(std::string_view what, const std::string& problem) {
 std::string CheckLayerCounts(const std::vector<size_t>& counts) {
     if (counts.empty()) return "has no layers";
     size_t total = 0;
+    for (size_t count : counts) total += count;
+    if (total > LevelFileLimits::MAX_TILES) {
+        return "has " + std::to_string(total) + " tiles, more than the " +
+               std::to_string(LevelFileLimits::MAX_TILES) + " a board holds";
+    }
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0) return "layer " + std::to_string(i) + " is empty";
-        total += counts[i];
     }
     if (total % 3 != 0) return "has " + std::to_string(total) + " tiles, not a multiple of 3";
     return {};
 }
 
 }  // namespace
+
+engine::JsonLimits LevelJsonLimits() {
+    engine::JsonLimits limits;
+    limits.MaxBytes = LevelFileLimits::MAX_BYTES;
+    limits.MaxDepth = LevelFileLimits::MAX_DEPTH;
+    return limits;
+}
 
 std::string CheckBoardData(const BoardData& data) {
     std::vector<size_t> counts;
@@ -52,7 +63,7 @@ std::string CheckFitsBoardArea(const BoardData& data) {
 }
 
 engine::ParseResult<BoardData> ParseBoardData(std::string_view text, std::string_view what) {
-    auto read = engine::ReadRecord<BoardData>(text, what);
+    auto read = engine::ReadRecord<BoardData>(text, what, LevelJsonLimits());
     if (!read) return read;
     if (auto problem = CheckBoardData(read.Value()); !problem.empty()) {
         return engine::ParseResult<BoardData>::Failure(Failure(what, problem));
@@ -61,7 +72,7 @@ engine::ParseResult<BoardData> ParseBoardData(std::string_view text, std::string
 }
 
 engine::ParseResult<MapJson> ParseMapJson(std::string_view text, std::string_view what) {
-    auto read = engine::ReadRecord<MapJson>(text, what);
+    auto read = engine::ReadRecord<MapJson>(text, what, LevelJsonLimits());
     if (!read) return read;
     const auto& map = read.Value();
     std::vector<size_t> counts;
@@ -87,15 +98,9 @@ engine::ParseResult<MapJson> ParseMapJson(std::string_view text, std::string_vie
 
 engine::ParseResult<std::vector<Level>> ParseLevelList(std::string_view text, std::string_view what) {
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        return engine::ParseResult<std::vector<Level>>::Failure(engine::detail::DescribeParseError(what, e));
-    } catch (const nlohmann::json::exception& e) {
-        // A number too large for a double ("2e999") is refused as out of range, not as a parse error.
-        return engine::ParseResult<std::vector<Level>>::Failure(std::string(what) + ": " +
-                                                                engine::detail::JsonReason(e));
-    }
+    std::string error;
+    if (!engine::ParseJsonText(text, what, json, error, LevelJsonLimits()))
+        return engine::ParseResult<std::vector<Level>>::Failure(std::move(error));
     if (json.is_object() && json.contains("ListLevel")) {
         auto record = engine::ConvertRecord<LevelData>(json, what);
         if (!record) return engine::ParseResult<std::vector<Level>>::Failure(record.Error());

@@ -64,6 +64,18 @@ struct LevelData {
     ENGINE_RECORD(LevelData, ListLevel)
 };
 
+// What a real level never needs: a file larger than MAX_BYTES (the largest shipped level is
+// 6 KB), JSON nested deeper than MAX_DEPTH, or more than MAX_TILES tiles (the largest shipped
+// level has 165). Such files are refused before a board is built from them: the board links
+// every pair of overlapping tiles, so a tile count without a bound costs memory and time by
+// its square.
+struct LevelFileLimits {
+    static constexpr std::size_t MAX_BYTES = 256 * 1024;
+    static constexpr int MAX_DEPTH = 16;
+    static constexpr std::size_t MAX_TILES = 999;
+};
+engine::JsonLimits LevelJsonLimits();
+
 // Reads a new-format level file and checks its invariants. `what` names the file in messages.
 engine::ParseResult<BoardData> ParseBoardData(std::string_view text, std::string_view what);
 // Reads an old-format level file and checks its invariants.
@@ -71,7 +83,8 @@ engine::ParseResult<MapJson> ParseMapJson(std::string_view text, std::string_vie
 // Reads the level list: a bare array of rows (the record form {"ListLevel": [...]} is accepted too).
 engine::ParseResult<std::vector<Level>> ParseLevelList(std::string_view text, std::string_view what);
 
-// Empty when the board obeys the invariants, else what is wrong ("layer 2 is empty").
+// Empty when the board obeys the invariants and holds at most MAX_TILES tiles, else what is
+// wrong ("layer 2 is empty").
 std::string CheckBoardData(const BoardData& data);
 
 // The area authored levels keep their tiles in, board units around the board's centre:

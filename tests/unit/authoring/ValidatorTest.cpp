@@ -42,6 +42,30 @@ TEST(LevelValidator, BrokenFilesGetOneLinePerProblem) {
     EXPECT_TRUE(LevelValidator::ValidateLevelText(Level(std::string(LAYER) + three), "t").empty());
 }
 
+TEST(LevelValidator, FilesNoRealLevelNeedsAreRefusedWithOneLineAndNoBoardBuilt) {
+    // Every tile on one spot: building the board would link each pair.
+    std::string tiles;
+    for (int i = 0; i < 1002; ++i) tiles += std::string(i ? "," : "") + R"({"x":0,"y":0,"z":0})";
+    const std::string tooMany = Level(std::string(LAYER) + tiles + "]}");
+    const std::string tooLarge = Level(std::string(LAYER) + tiles + "]}" + std::string(300 * 1024, ' '));
+    const std::string tooDeep =
+        Level(std::string(LAYER) + std::string(100, '[') + std::string(100, ']') + "]}");
+    struct Case {
+        const std::string& Text;
+        std::string Word;
+    };
+    const Case cases[] = {
+        {tooMany, "1002 tiles, more than the 999 a board holds"},
+        {tooLarge, "bytes, more than the 262144 allowed"},
+        {tooDeep, "nested deeper than 16 levels"},
+    };
+    for (const Case& c : cases) {
+        auto problems = LevelValidator::ValidateLevelText(c.Text, "t");
+        EXPECT_EQ(problems.size(), 1u) << testing::PrintToString(problems).substr(0, 300);
+        EXPECT_TRUE(Mentions(problems, c.Word)) << testing::PrintToString(problems).substr(0, 300);
+    }
+}
+
 TEST(LevelValidator, TheShippedSetPasses) {
     const auto problems = LevelValidator::ValidateAssets(TESSLY_ASSETS_DIR);
     EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
