@@ -52,6 +52,87 @@ std::optional<float> ParseFloat(std::string_view text) {
     return static_cast<float>(value);
 }
 
+// The values a field may take: numbers between Min and Max, texts of at most Max bytes.
+// A remote answer (or a saved copy of one) must never make a price negative and so pay the
+// player for buying, nor set a count or a wait that no screen can live with.
+struct FieldRange {
+    std::string_view Name;
+    double Min;
+    double Max;
+};
+constexpr double kCoins = 100'000;   // any price, cost or coin reward
+constexpr double kLevels = 100'000;  // any player level
+constexpr double kSeconds = 3'600;   // any advert pacing time
+constexpr double kTextBytes = 64 * 1024;
+constexpr FieldRange kRanges[] = {
+    {"CoinPlayOn", 0, kCoins},
+    {"CoinPlayOnStep", 0, kCoins},
+    {"CoinPlayOnMax", 0, kCoins},
+    {"CoinRewardedLevel", 0, kCoins},
+    {"CoinRewardedAds", 0, kCoins},
+    {"CoinRefill", 0, kCoins},
+    {"CoinBoosterUndo", 0, kCoins},
+    {"CoinBoosterShuffle", 0, kCoins},
+    {"CoinBoosterPop", 0, kCoins},
+    {"CoinBoosterExtraSlot", 0, kCoins},
+    {"CoinBoosterAutoSelect", 0, kCoins},
+    {"ForceShowRewardBooster", 0, 1},
+    {"LevelUnlockBoosterUndo", 0, kLevels},
+    {"LevelUnlockBoosterExtraSlot", 0, kLevels},
+    {"LevelUnlockBoosterShuffle", 0, kLevels},
+    {"LevelUnlockBoosterAutoSelect", 0, kLevels},
+    {"LevelUnlockBoosterPop", 0, kLevels},
+    {"FirstRewardBooster", 0, 100},
+    {"FirstTimeCoin", 0, kCoins},
+    {"ResultDisableContinueCount", 0, 1000},
+    {"DefaultThemeID", 0, 1000},
+    {"VersionLevelData", 1, 1000},
+    {"ThemeSet", 0, 1000},
+    {"NewThemeID", 0, 1000},
+    {"TileSetConfig", -1, 1000},
+    {"InterstitialGameLevelRequired", 0, kLevels},
+    {"BannerGameLevelRequired", 0, kLevels},
+    {"InterstitialTimeWaitLoad", 0, kSeconds},
+    {"InterstitialFirstTimeShow", 0, kSeconds},
+    {"InterstitialMaxTimePlay", 0, 1000},
+    {"InterstitialTimeShow", 0, kSeconds},
+    {"RewardedTimeShow", 0, kSeconds},
+    {"RewardedAdsTimeWaitLoad", 0, 120},
+    {"BannerPosition", 0, 8},
+    {"BannerType", 0, 8},
+    {"ContinueTimeClose", 0, kSeconds},
+    {"ContinueTimeShowButtonClose", 0, kSeconds},
+    {"PopupMenuHomeCountToShow", 0, 1000},
+    {"RateMinStar", 0, 5},
+    {"RateMaxCountShow", 0, 1000},
+    {"SongIndex", 0, kLevels},
+    {"MusicTimeLatency", 0, 10},
+    {"MusicTimeLatencyBluetooth", 0, 10},
+    {"CustomDuration", 0, kSeconds},
+    {"CustomAmplitude", 0, 1000},
+    {"GameResultSongDisplay", 0, 1000},
+    {"TimeSongDisplayImpression", 0, kSeconds},
+};
+
+const FieldRange* RangeOf(std::string_view name) {
+    for (const auto& range : kRanges) {
+        if (range.Name == name) return &range;
+    }
+    return nullptr;
+}
+
+std::string Number(double value) {
+    if (value == std::trunc(value)) return std::to_string(static_cast<long long>(value));
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// Copies one field's value from `from` into `to`.
+void CopyField(const RemoteConfigField& field, const RemoteConfigDataModel& from, RemoteConfigDataModel& to) {
+    std::visit([&](auto member) { to.*member = from.*member; }, field.Pointer);
+}
+
 // Reads one member from JSON by the field's kind; false when the JSON type does not fit.
 bool ReadMember(const RemoteConfigField& field, const nlohmann::json& value, RemoteConfigDataModel& record) {
     switch (field.Kind) {
@@ -160,6 +241,23 @@ bool RemoteConfigField::SetFromText(RemoteConfigDataModel& record, std::string_v
     return ok;
 }
 
+std::string RemoteConfigField::CheckRange(const RemoteConfigDataModel& record) const {
+    if (Kind == RemoteConfigFieldKind::String) {
+        const std::size_t length = Get<std::string>(record)->size();
+        if (length <= static_cast<std::size_t>(kTextBytes)) return {};
+        return std::string(Name) + " is " + std::to_string(length) + " bytes long, more than " +
+               Number(kTextBytes);
+    }
+    const FieldRange* range = RangeOf(Name);
+    if (!range) return {};
+    double value = 0;
+    if (Kind == RemoteConfigFieldKind::Int) value = *Get<std::int32_t>(record);
+    if (Kind == RemoteConfigFieldKind::Float) value = *Get<float>(record);
+    if (value >= range->Min && value <= range->Max) return {};
+    return std::string(Name) + " = " + ToText(record) + " is outside " + Number(range->Min) + " to " +
+           Number(range->Max);
+}
+
 nlohmann::ordered_json RemoteConfigToJson(const RemoteConfigDataModel& record) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& field : kFields) {
@@ -183,6 +281,7 @@ RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json) {
         return result;
     }
     RemoteConfigDataModel record;
+    const RemoteConfigDataModel defaults;
     for (const auto& field : kFields) {
         auto it = json.find(field.Name);
         if (it == json.end() || it->is_null()) continue;  // keeps the default
@@ -190,6 +289,11 @@ RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json) {
             result.Error = "member " + std::string(field.Name) + " should be a " +
                            std::string(RemoteConfigFieldKindName(field.Kind)) + " but is " + it->type_name();
             return result;
+        }
+        if (std::string outside = field.CheckRange(record); !outside.empty()) {
+            engine::Log::Warning(std::string(kTag) + "Stored " + outside + "; keeping the default " +
+                                 field.ToText(defaults));
+            CopyField(field, defaults, record);
         }
     }
     result.Record = std::move(record);
@@ -233,11 +337,14 @@ RemoteConfigValues RemoteValuesFromJson(const nlohmann::json& object) {
 
 RemoteApplyReport ApplyRemoteValues(RemoteConfigDataModel& record, const RemoteConfigValues& values) {
     RemoteApplyReport report;
+    RemoteConfigDataModel candidate;  // each value is converted and checked here first
     for (const auto& field : kFields) {
         auto it = values.find(field.Name);
         if (it == values.end()) continue;
         std::string error;
-        if (field.SetFromText(record, it->second, &error)) {
+        if (field.SetFromText(candidate, it->second, &error) &&
+            (error = field.CheckRange(candidate)).empty()) {
+            CopyField(field, candidate, record);
             report.Applied.emplace_back(field.Name);
         } else {
             engine::Log::Warning(std::string(kTag) + "Remote " + error + "; keeping " + field.ToText(record));

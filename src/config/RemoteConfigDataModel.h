@@ -144,6 +144,10 @@ struct RemoteConfigField {
     // Ints read a 64-bit integer and keep its low 32 bits; floats read a double.
     bool SetFromText(RemoteConfigDataModel& record, std::string_view text,
                      std::string* error = nullptr) const;
+    // Empty when the field's value in `record` lies in its valid range (prices and costs are
+    // never negative, counts and durations stay within sane bounds, texts within a length),
+    // else why not, naming the field.
+    std::string CheckRange(const RemoteConfigDataModel& record) const;
 };
 
 // Every field in declaration order.
@@ -164,7 +168,8 @@ struct RemoteConfigParse {
 };
 // Missing (or null) members keep their defaults and unknown keys are ignored. A member
 // of the wrong JSON type (or text that is not JSON, or JSON that is not an object) fails
-// the whole read, so a damaged copy is never half-applied.
+// the whole read, so a damaged copy is never half-applied. A member outside its range is
+// logged by key and keeps its default.
 RemoteConfigParse ParseRemoteConfig(std::string_view text);
 RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json);
 
@@ -177,11 +182,11 @@ RemoteConfigValues RemoteValuesFromJson(const nlohmann::json& object);
 
 struct RemoteApplyReport {
     std::vector<std::string> Applied;   // fields that took a remote value
-    std::vector<std::string> Rejected;  // fields whose remote value had the wrong form
+    std::vector<std::string> Rejected;  // fields whose remote value had the wrong form or range
 };
 // Applies every field that has a remote value, in declaration order. A value of the
-// wrong form is skipped with a warning naming the key, and the field keeps its value;
-// keys that name no field are ignored.
+// wrong form, or outside the field's range, is skipped with a warning naming the key, and
+// the field keeps its value; keys that name no field are ignored.
 RemoteApplyReport ApplyRemoteValues(RemoteConfigDataModel& record, const RemoteConfigValues& values);
 
 }  // namespace Brivane::Tessly

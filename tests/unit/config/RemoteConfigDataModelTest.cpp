@@ -70,7 +70,7 @@ TEST(RemoteConfigDataModel, RemoteValuesApplyByTypeAndWrongFormKeepsOldValue) {
                               {"RewardedTimeShow", "2.5"},
                               {"InterstitialTimeShow", "fast"},
                               {"TileSetConfig", "4294967298"},  // 2^32 + 2: low 32 bits are 2
-                              {"BannerPosition", "-1"},
+                              {"BannerPosition", "-1"},         // no such position
                               {"URLPolicy", "https://example.org/p"},
                               {"NotAField", "1"}};
     auto report = ApplyRemoteValues(record, values);
@@ -82,11 +82,11 @@ TEST(RemoteConfigDataModel, RemoteValuesApplyByTypeAndWrongFormKeepsOldValue) {
     EXPECT_FLOAT_EQ(record.RewardedTimeShow, 2.5f);
     EXPECT_FLOAT_EQ(record.InterstitialTimeShow, 30.0f);
     EXPECT_EQ(record.TileSetConfig, 2);
-    EXPECT_EQ(record.BannerPosition, -1);
+    EXPECT_EQ(record.BannerPosition, 0);
     EXPECT_EQ(record.URLPolicy, "https://example.org/p");
-    EXPECT_EQ(report.Rejected,
-              (std::vector<std::string>{"CoinBoosterUndo", "AppOpenEnable", "InterstitialTimeShow"}));
-    EXPECT_EQ(report.Applied.size(), 6u);
+    EXPECT_EQ(report.Rejected, (std::vector<std::string>{"CoinBoosterUndo", "AppOpenEnable",
+                                                         "InterstitialTimeShow", "BannerPosition"}));
+    EXPECT_EQ(report.Applied.size(), 5u);
 }
 
 TEST(RemoteConfigDataModel, RemoteJsonObjectBecomesTexts) {
@@ -102,4 +102,49 @@ TEST(RemoteConfigDataModel, RemoteJsonObjectBecomesTexts) {
     EXPECT_TRUE(ApplyRemoteValues(record, values).Rejected.empty());
     EXPECT_EQ(record.CoinRefill, 9);
     EXPECT_FLOAT_EQ(record.RewardedTimeShow, 1.5f);
+}
+
+TEST(RemoteConfigDataModel, ValuesOutsideTheirRangeAreRefusedByKey) {
+    struct Case {
+        const char* key;
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"CoinBoosterShuffle", "-500", false},  // a negative price would pay the player
+        {"CoinRefill", "-1", false},
+        {"CoinBoosterPop", "0", true},  // free is a price
+        {"CoinRewardedAds", "2000000000", false},
+        {"FirstRewardBooster", "100000", false},
+        {"InterstitialTimeShow", "-3", false},
+        {"RewardedAdsTimeWaitLoad", "1e30", false},
+        {"RewardedAdsTimeWaitLoad", "12.5", true},
+        {"TileSetConfig", "-1", true},  // the default set
+        {"VersionLevelData", "0", false},
+        {"ForceShowRewardBooster", "2", false},
+    };
+    for (const auto& c : cases) {
+        RemoteConfigDataModel record;
+        const RemoteConfigField& field = *FindRemoteConfigField(c.key);
+        const std::string before = field.ToText(record);
+        auto report = ApplyRemoteValues(record, {{c.key, c.text}});
+        EXPECT_EQ(report.Applied.size(), c.taken ? 1u : 0u) << c.key << " " << c.text;
+        if (!c.taken) {
+            EXPECT_EQ(report.Rejected, std::vector<std::string>{c.key});
+            EXPECT_EQ(field.ToText(record), before) << c.key;
+        }
+    }
+    // A text field has a length limit too.
+    RemoteConfigDataModel record;
+    EXPECT_EQ(ApplyRemoteValues(record, {{"URLPolicy", std::string(100000, 'u')}}).Rejected.size(), 1u);
+    EXPECT_TRUE(record.URLPolicy.empty());
+}
+
+TEST(RemoteConfigDataModel, AStoredValueOutsideItsRangeKeepsItsDefaultAndTheRestReads) {
+    auto parsed =
+        ParseRemoteConfig(R"({"CoinBoosterShuffle": -500, "CoinRefill": -400, "CoinBoosterUndo": 25})");
+    ASSERT_TRUE(parsed.Record) << parsed.Error;
+    EXPECT_EQ(parsed.Record->CoinBoosterShuffle, 10);
+    EXPECT_EQ(parsed.Record->CoinRefill, 400);
+    EXPECT_EQ(parsed.Record->CoinBoosterUndo, 25);
 }
