@@ -3,7 +3,10 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonLimits.h"
@@ -44,6 +47,70 @@ std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* user)
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* keepGoing = static_cast<const std::atomic<bool>*>(user);
     return keepGoing->load() ? 0 : 1;
+}
+
+constexpr int kMaxRedirects = 3;
+
+struct UrlParts {
+    std::string Scheme, Host, Port;
+};
+
+std::optional<UrlParts> PartsOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    UrlParts parts;
+    for (auto [part, out] :
+         {std::pair{CURLUPART_SCHEME, &parts.Scheme}, std::pair{CURLUPART_HOST, &parts.Host},
+          std::pair{CURLUPART_PORT, &parts.Port}}) {
+        char* text = nullptr;
+        if (curl_url_get(handle.get(), part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) return std::nullopt;
+        *out = text;
+        curl_free(text);
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool RemoteFetch::MayFollowRedirect(const std::string& from, const std::string& to) {
+    auto a = PartsOf(from), b = PartsOf(to);
+    if (!a || !b || a->Host != b->Host) return false;
+    if (a->Scheme == b->Scheme) return a->Port == b->Port;
+    return a->Scheme == "http" && b->Scheme == "https";
+}
+
+namespace {
+
+// Runs the request, following at most kMaxRedirects redirects that MayFollowRedirect allows, within
+// one time limit for all of them. A refused redirect ends the request with its 3xx status
+// and the reason in `refused`.
+CURLcode Perform(CURL* c, std::string url, long timeoutMs, Body& body, std::string& refused) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (int hop = 0;; ++hop) {
+        const CURLcode code = curl_easy_perform(c);
+        long status = 0;
+        char* location = nullptr;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        if (code != CURLE_OK || status < 300 || status > 399 ||
+            curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+            return code;
+        const std::string next = location;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (hop == kMaxRedirects) {
+            refused = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        } else if (!RemoteFetch::MayFollowRedirect(url, next)) {
+            refused = "a redirect to " + Where(next) + " (another host, or from https to http), not followed";
+        } else if (left.count() <= 0) {
+            return CURLE_OPERATION_TIMEDOUT;
+        }
+        if (!refused.empty()) return code;
+        url = next;
+        body.Text.clear();
+        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    }
 }
 
 RemoteFetchResult Failure(RemoteFetchResult result, std::string error) {
@@ -97,9 +164,7 @@ RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings,
     curl_easy_setopt(c, CURLOPT_URL, settings.Url.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // Perform follows the safe ones itself
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, settings.TimeoutMs);
@@ -116,9 +181,12 @@ RemoteFetchResult RemoteFetch::FetchNow(const RemoteFetchSettings& settings,
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, keepGoing);
     }
 
-    const CURLcode code = curl_easy_perform(c);
+    std::string refusedRedirect;
+    const CURLcode code = Perform(c, settings.Url, settings.TimeoutMs, body, refusedRedirect);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.HttpStatus);
     const std::string where = Where(settings.Url);
+    if (!refusedRedirect.empty())
+        return Failure(std::move(result), "the answer from " + where + " is " + refusedRedirect);
 
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return Failure(std::move(result), "the request to " + where + " was cancelled");

@@ -55,6 +55,10 @@ class RemoteFetch {
     // `where` when the body is not a JSON object. Never throws.
     static RemoteFetchResult ParseAnswer(std::string_view body, std::string_view where);
 
+    // A redirect is followed only on the same host, and never from https to http (http to
+    // https on the same host is fine): an answer from anywhere else is not the settings.
+    static bool MayFollowRedirect(const std::string& from, const std::string& to);
+
   private:
     RemoteFetchSettings m_settings;
     std::mutex m_mutex;

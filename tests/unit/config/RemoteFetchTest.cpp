@@ -34,6 +34,15 @@ class LocalServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             res.set_content("{}", "application/json");
         });
+        // Redirects: one on the same host, one to another host name for the same server.
+        m_server.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(Url("/settings"));
+        });
+        m_server.Get("/away", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(m_port) + "/settings");
+        });
+        m_server.Get("/loop",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -106,6 +115,8 @@ TEST(RemoteFetch, FailuresGiveAClearMessage) {
         {server.Url("/text"), "not a JSON object"},
         {server.Url("/array"), "not a JSON object"},
         {server.Url("/big"), "larger than 1024 bytes"},
+        {server.Url("/away"), "a redirect to http://localhost:"},
+        {server.Url("/loop"), "more than 3 redirects"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/settings?key=secret", "could not reach"},
     };
     for (const auto& c : cases) {
@@ -147,4 +158,27 @@ TEST(RemoteFetch, ParseAnswerTakesOnlyAJsonObject) {
         EXPECT_NE(bad.Error.find("host is not a JSON object"), std::string::npos) << bad.Error;
         EXPECT_TRUE(bad.Values.is_null());
     }
+}
+
+TEST(RemoteFetch, ARedirectIsFollowedOnlyOnTheSameHostAndNeverToPlainHttp) {
+    LocalServer server;
+    auto moved = RemoteFetch::FetchNow(At(server.Url("/moved")));
+    EXPECT_TRUE(moved.Ok) << moved.Error;
+    EXPECT_EQ(moved.Values.value("CoinRefill", 0), 7);
+
+    struct Case {
+        const char *from, *to;
+        bool follow;
+    };
+    const Case cases[] = {
+        {"https://cfg.example/a", "https://cfg.example/b?x=1", true},
+        {"http://cfg.example/a", "https://cfg.example/a", true},
+        {"https://cfg.example/a", "http://cfg.example/a", false},
+        {"https://cfg.example/a", "https://evil.example/a", false},
+        {"https://cfg.example/a", "https://cfg.example.evil.example/a", false},
+        {"https://cfg.example/a", "https://cfg.example:8443/a", false},
+        {"https://cfg.example/a", "file:///etc/passwd", false},
+        {"https://cfg.example/a", "not a url", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RemoteFetch::MayFollowRedirect(c.from, c.to), c.follow) << c.to;
 }
