@@ -155,8 +155,9 @@ std::optional<std::string> SaveCipher::Open(std::string_view container, std::str
     }
     std::uint32_t iterations = 0;
     for (int i = 0; i < 4; ++i) iterations = (iterations << 8) | p[5 + i];
-    if (iterations < 1 || iterations > static_cast<std::uint32_t>(SaveSettings::kMaxIterations)) {
-        error = "damaged header (iterations " + std::to_string(iterations) + ")";
+    if (iterations < 1 || iterations > static_cast<std::uint32_t>(m_settings.ReadableIterations())) {
+        error = "damaged header (it claims " + std::to_string(iterations) + " key iterations, outside 1 to " +
+                std::to_string(m_settings.ReadableIterations()) + ")";
         return std::nullopt;
     }
     if (m_settings.password.empty()) {

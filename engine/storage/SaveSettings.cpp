@@ -21,7 +21,9 @@ std::optional<SaveSettings> SaveSettings::FromText(std::string_view text, std::s
     }
     if (!settings.Valid()) {
         Log::Error(std::string("[SaveSettings] ").append(what) + ": 'iterations' must be between 1 and " +
-                   std::to_string(kMaxIterations) + ", is " + std::to_string(settings.iterations));
+                   std::to_string(kMaxIterations) + " and 'maxIterations' between 0 and " +
+                   std::to_string(kMaxIterations) + ", are " + std::to_string(settings.iterations) + " and " +
+                   std::to_string(settings.maxIterations));
         return std::nullopt;
     }
     return settings;

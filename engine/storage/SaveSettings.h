@@ -17,11 +17,20 @@ struct SaveSettings {
 
     std::string password;
     int iterations = 100000;
+    // The most iterations a file's header may claim (0: `iterations`), so files sealed by an
+    // earlier build with a higher work factor still open. A header claiming more is refused
+    // before any key is derived: a damaged or crafted file must not cost seconds to reject.
+    int maxIterations = 0;
 
-    ENGINE_RECORD(SaveSettings, password, iterations)
+    ENGINE_RECORD(SaveSettings, password, iterations, maxIterations)
 
-    // A non-empty password and 1..kMaxIterations iterations.
-    bool Valid() const { return !password.empty() && iterations >= 1 && iterations <= kMaxIterations; }
+    // A non-empty password, 1..kMaxIterations iterations and 0..kMaxIterations maxIterations.
+    bool Valid() const {
+        return !password.empty() && iterations >= 1 && iterations <= kMaxIterations && maxIterations >= 0 &&
+               maxIterations <= kMaxIterations;
+    }
+    // The range of iterations a file may claim: 1 to this.
+    int ReadableIterations() const { return maxIterations > iterations ? maxIterations : iterations; }
 
     // Reads {"password": "...", "iterations": N}. A missing, unparsable or invalid file logs a
     // clear error and gives nothing; the caller decides what to do without settings.

@@ -128,6 +128,32 @@ TEST_F(SaveStorageTest, EveryFlippedByteAndEveryTruncationIsUnreadable) {
     EXPECT_EQ(reader.Load("user_data", "MyData").value, R"({"Coin":100})");
 }
 
+TEST_F(SaveStorageTest, AHeaderClaimingMoreIterationsThanTheSettingsAllowIsRefusedUnopened) {
+    {
+        SaveStorage stronger(m_dir, SaveSettings{"correct horse", 4000});
+        ASSERT_TRUE(stronger.Save("user_data", "MyData", "sealed with 4000"));
+    }
+    std::string claims10M = ReadRaw("user_data");
+    for (int i = 0; i < 4; ++i) claims10M[5 + i] = static_cast<char>(10'000'000u >> (24 - 8 * i));
+    WriteRaw("crafted", claims10M);
+
+    SaveStorage reader(m_dir, TestSettings());  // 1000 iterations, no more allowed
+    for (const char* file : {"user_data", "crafted"}) {
+        auto r = reader.Load(file, "MyData");
+        EXPECT_TRUE(r.Unreadable()) << file;
+        EXPECT_NE(r.message.find("outside 1 to 1000"), std::string::npos) << r.message;
+    }
+    EXPECT_EQ(reader.DerivationCount(), 0) << "refused before any key was derived";
+    EXPECT_EQ(ReadRaw("crafted"), claims10M) << "a load never changes the file";
+
+    // A later build that lowers the work factor keeps the old files readable by saying so.
+    SaveSettings lowered = TestSettings();
+    lowered.maxIterations = 4000;
+    SaveStorage migrating(m_dir, lowered);
+    EXPECT_EQ(migrating.Load("user_data", "MyData").value, "sealed with 4000");
+    EXPECT_TRUE(migrating.Load("crafted", "MyData").Unreadable());
+}
+
 TEST_F(SaveStorageTest, WrongPasswordIsUnreadableAndLoadNeverOverwrites) {
     {
         SaveStorage storage(m_dir, TestSettings("one password"));
@@ -287,6 +313,7 @@ TEST_F(SaveStorageTest, SettingsFileIsReadAndCheckedAndTheShippedOneIsValid) {
         {R"({"password": "pw"})", true, ""},  // iterations default to 100000
         {R"({"iterations": 5000})", false, "'password' is missing or empty"},
         {R"({"password": "pw", "iterations": 0})", false, "'iterations' must be between"},
+        {R"({"password": "pw", "maxIterations": -1})", false, "'maxIterations' between"},
         {R"({"password": 12})", false, "member 'password' has the wrong type"},
         {"not json", false, "not JSON at byte"},
     };
