@@ -14,8 +14,9 @@
 namespace engine {
 
 struct JsonLimits {
-    // Far above any file the game ships (the largest is under 100 KB, 15 levels deep).
-    static constexpr std::size_t kDefaultMaxBytes = 8 * 1024 * 1024;
+    // Far above any file the game ships (the largest is under 100 KB, 15 levels deep) and
+    // above a saved copy of the largest remote answer the fetch takes.
+    static constexpr std::size_t kDefaultMaxBytes = 2 * 1024 * 1024;
     static constexpr int kDefaultMaxDepth = 64;
 
     std::size_t MaxBytes = kDefaultMaxBytes;
