@@ -1,8 +1,12 @@
-// Fuzz target: a prefab description (a JSON node tree) built into nodes. Nested prefab
-// references resolve against an empty asset folder, so they are reported as missing.
+// Fuzz target: a prefab (a JSON node tree) read from a scratch asset folder as the game
+// reads it, through the size and depth limits, and built into nodes. Nested prefab
+// references resolve against that folder: "Prefabs/Fuzz" is the input itself, any other
+// name is missing.
+#include <fstream>
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "TempFolder.h"
 #include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 
@@ -12,10 +16,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    nlohmann::json description = nlohmann::json::parse(fuzz::AsText(data, size), nullptr, false);
-    if (description.is_discarded()) return 0;
+    static fuzz::TempFolder folder{"tessly-fuzz-prefab"};
     static engine::Resources resources;
-    std::unique_ptr<engine::Node> node = resources.Build(description);
+    if (resources.Roots().empty()) {
+        std::filesystem::create_directories(folder.Path() / "Prefabs");
+        resources.SetRoots({folder.Path()});
+    }
+    {
+        std::ofstream out(folder.Path() / "Prefabs" / "Fuzz.json", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    resources.ClearCache();
+    std::unique_ptr<engine::Node> node = resources.Instantiate("Prefabs/Fuzz");
     if (node) (void)node->FindDeep("Title");
     return 0;
 }

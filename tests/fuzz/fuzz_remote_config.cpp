@@ -2,6 +2,7 @@
 // the same text taken as remote values applied field by field.
 #include "FuzzSupport.h"
 #include "config/RemoteConfigDataModel.h"
+#include "engine/data/JsonLimits.h"
 
 using namespace Brivane::Tessly;
 
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RemoteConfigParse again = ParseRemoteConfig(RemoteConfigToJsonText(*stored.Record));
         if (!again.Record) __builtin_trap();
     }
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return 0;
+    // The same text as a remote answer, read through the limits as the fetch reads it.
+    nlohmann::json json;
+    std::string error;
+    if (!engine::ParseJsonText(text, "fuzz", json, error)) return 0;
     RemoteConfigDataModel record;
     ApplyRemoteValues(record, RemoteValuesFromJson(json));
     for (const auto& field : RemoteConfigFields()) (void)field.ToText(record);

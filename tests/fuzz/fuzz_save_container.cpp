@@ -3,8 +3,8 @@
 //   even: the raw bytes of the file (a damaged, truncated or forged container);
 //   odd:  the entry table inside a container sealed with the right key, so the reading
 //         of the opened text and of the record in its "MyData" entry is reached too.
-// Raw containers keep a small work factor in their header (see below) so that each input
-// derives its key in microseconds; the refusal of oversized figures stays reachable.
+// The storage takes headers claiming 1 to 64 key iterations, so each input derives its key
+// in microseconds; a header claiming more meets the storage's own refusal.
 #include <fstream>
 #include <memory>
 
@@ -23,6 +23,7 @@ engine::SaveSettings Settings() {
     engine::SaveSettings s;
     s.password = "fuzz-password";
     s.iterations = 1;
+    s.maxIterations = 64;
     return s;
 }
 
@@ -62,19 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file = std::move(*sealed);
     } else {
         file = std::move(rest);
-        if (file.size() >= engine::SaveCipher::kHeaderSize) {
-            std::uint32_t iterations = 0;
-            for (int i = 0; i < 4; ++i) iterations = (iterations << 8) | static_cast<std::uint8_t>(file[5 + i]);
-            // A figure the storage would accept but that costs real time is folded down.
-            if (iterations > 64 && iterations <= static_cast<std::uint32_t>(engine::SaveSettings::kMaxIterations)) {
-                file[5] = file[6] = file[7] = 0;
-                file[8] = static_cast<char>(iterations % 64 + 1);
-            }
-        }
     }
     WriteFile(state.folder.Path() / GameDataFilePath::USER_DATA, file);
 
-    engine::LoadResult read = state.storage.Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
+    engine::LoadResult read =
+        state.storage.Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
     (void)state.storage.KeyExists(GameDataFilePath::USER_DATA, "value");
     if ((data[0] & 1) == 0 && read.Ok() && size > 64) {
         // A forged container that opens would mean the tag is not checked.
