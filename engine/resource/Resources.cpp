@@ -49,6 +49,13 @@ std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
     auto file = Resolve(path, {".json", ".txt"});
     if (!file) return std::nullopt;
+    // Every text asset is JSON read within the JSON limits; a larger file is not even read.
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(*file, ec); !ec && size > JsonLimits::kDefaultMaxBytes) {
+        Log::Error("text asset " + std::string(path) + " is " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(JsonLimits::kDefaultMaxBytes) + " allowed; not read");
+        return std::nullopt;
+    }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
         Log::Error("cannot read " + file->string());
