@@ -85,11 +85,11 @@ constexpr FieldRange kRanges[] = {
     {"FirstRewardBooster", 0, 100},
     {"FirstTimeCoin", 0, kCoins},
     {"ResultDisableContinueCount", 0, 1000},
-    {"DefaultThemeID", 0, 1000},
+    {"DefaultThemeID", -1000, 1000},
     {"VersionLevelData", 1, 1000},
-    {"ThemeSet", 0, 1000},
-    {"NewThemeID", 0, 1000},
-    {"TileSetConfig", -1, 1000},
+    {"ThemeSet", -1000, 1000},       // 1: the new set, anything else: the player's
+    {"NewThemeID", -1000, 1000},     // outside 1 to 4 counts as 1
+    {"TileSetConfig", -1000, 1000},  // negative: the default set
     {"InterstitialGameLevelRequired", 0, kLevels},
     {"BannerGameLevelRequired", 0, kLevels},
     {"InterstitialTimeWaitLoad", 0, kSeconds},
