@@ -1,7 +1,8 @@
 // Outside input built to hurt: a settings server on 127.0.0.1 that answers with text nested
-// a hundred thousand deep or with negative prices, a level file of megabytes, a prefab nested
-// past any real one, and save files whose header claims ten million key iterations. The game
-// refuses each with a message, keeps what it had and plays on.
+// a hundred thousand deep, with negative prices or with a redirect to another host, a level
+// file of megabytes, a prefab nested past any real one, and save files whose header claims
+// ten million key iterations. The game refuses each with a message, keeps what it had and
+// plays on.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -18,13 +19,19 @@ std::string Nested(int depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
-// A settings server on a free loopback port, answering each path with a fixed body.
+// A settings server on a free loopback port, answering each path with a fixed body, or
+// with a redirect when the body is "redirect:" and a path (to "localhost", another host
+// name for the same server).
 class SettingsServer {
   public:
     explicit SettingsServer(std::map<std::string, std::string> bodies) : m_bodies(std::move(bodies)) {
         for (const auto& [path, body] : m_bodies) {
-            m_server.Get(path, [body = body](const httplib::Request&, httplib::Response& res) {
-                res.set_content(body, "application/json");
+            m_server.Get(path, [this, body = body](const httplib::Request&, httplib::Response& res) {
+                if (body.rfind("redirect:", 0) == 0) {
+                    res.set_redirect("http://localhost:" + std::to_string(m_port) + body.substr(9));
+                } else {
+                    res.set_content(body, "application/json");
+                }
             });
         }
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -110,6 +117,19 @@ TEST(HostileInput, NegativePricesFromTheRemoteMintNoCoinsNowOrAtTheNextStart) {
     EXPECT_EQ(remote["remote"]["CoinBoosterShuffle"], 10);
     EXPECT_EQ(remote["remote"]["CoinRefill"], 400);
     EXPECT_EQ(remote["remote"]["ForceShowRewardBooster"], 0) << "a value in range is still taken";
+}
+
+TEST(HostileInput, ARedirectToAnotherHostIsNotFollowed) {
+    scenario::TempDir dir("hostile-redirect");
+    SettingsServer server(std::map<std::string, std::string>{{"/away", "redirect:/values"},
+                                                             {"/values", R"({"CoinRefill": 7})"}});
+    auto r = scenario::RunScript("wait 8\nremote\nquit\n", server.Arg("/away"), dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    auto remote = Answer(r, "remote");
+    ASSERT_TRUE(remote.is_object()) << r.raw;
+    EXPECT_EQ(remote["remote"]["CoinRefill"], 400);
+    const std::string err = ReadAll(dir.path / "stderr.txt");
+    EXPECT_NE(err.find("a redirect to http://localhost:"), std::string::npos) << err;
 }
 
 TEST(HostileInput, AHugeLevelFileOrANestedPrefabIsRefusedAndTheGameGoesOn) {
