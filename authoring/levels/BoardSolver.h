@@ -22,8 +22,6 @@ struct SolverBoard {
 
     // The board as dealt: every tile in its place, the holder empty.
     static SolverBoard FromModel(const BoardModel& model);
-    // The most tiles the search takes.
-    static constexpr int MAX_TILES = 256;
 };
 
 enum class SolveOutcome { Win, Loss, Undecided };
@@ -35,13 +33,20 @@ struct SolveResult {
     long long Nodes = 0;       // positions expanded
     long long DeadStates = 0;  // positions proved lost and remembered
     double Seconds = 0;
+    bool ReplayFailed = false;  // a winning line that the board model refused (then Undecided)
 };
 
-// Depth-first search with memoised lost positions, completing moves first, and a bound
-// (holder tiles plus the tiles any next triple still needs must stay below the slots).
+// Depth-first search over the sets of cells gone, with memoised lost positions, moves
+// ordered by promise, and only prunes that can never drop a win: a lower bound on the
+// holder tiles the next triple needs, and one move of any set of interchangeable tiles.
 // Gives Undecided when `nodeBudget` positions have been expanded without an answer.
 inline constexpr long long DEFAULT_NODE_BUDGET = 400000;
 SolveResult SolveBoard(const SolverBoard& board, long long nodeBudget = DEFAULT_NODE_BUDGET);
+
+// Solves the board of `model` and replays a win on the model itself before reporting it
+// (the model is left played out). A line the model refuses is reported Undecided with
+// ReplayFailed set, never as a win.
+SolveResult SolveModel(BoardModel& model, long long nodeBudget = DEFAULT_NODE_BUDGET);
 
 // A casual player: completes a triple when it can, else adds to a picture already in the
 // holder, else takes the picture with the most free copies; ties fall to a seeded draw.

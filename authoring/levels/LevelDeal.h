@@ -2,9 +2,11 @@
 // board's own set-up (level row, graph, picture pool, triples, random placement).
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "board/BoardSetup.h"
+#include "board/LevelFileData.h"
 #include "framework/TextLoader.h"
 
 namespace Brivane::Tessly::MapEditor {
@@ -19,6 +21,20 @@ struct LevelDeal {
     // collection. Safe to call from several threads (the shared generator is taken in turn).
     static engine::ParseResult<BoardSetupResult> Deal(const TextLoader& loader, int levelIndex, int version,
                                                       std::uint64_t seed);
+    // The same for a level file in hand: dealt as an ordinary level with `pictures` pictures.
+    static engine::ParseResult<BoardSetupResult> DealBoard(const BoardData& data, int pictures,
+                                                           std::uint64_t seed);
+
+    // A deal written down: a level file (new format) with one more key, "TileIDs", the
+    // picture of every tile in cell order (layer 0's tiles in file order, then layer 1's,
+    // ...). Gives the board as dealt, or a message naming `what` and what is wrong.
+    static engine::ParseResult<BoardModel> ReadDeal(std::string_view text, std::string_view what);
+};
+
+// The key a deal adds to its level file.
+struct DealPictures {
+    std::vector<int> TileIDs;
+    ENGINE_RECORD(DealPictures, TileIDs)
 };
 
 }  // namespace Brivane::Tessly::MapEditor

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "levels/BoardSolver.h"
 #include "levels/LevelDeal.h"
@@ -18,7 +19,7 @@ engine::ParseResult<LevelMeasure> MeasureLevel(const TextLoader& loader, int lev
     for (int i = 0; i < deals; ++i) {
         auto setup = LevelDeal::Deal(loader, level, version, options.Seed + static_cast<std::uint64_t>(i));
         if (!setup) return engine::ParseResult<LevelMeasure>::Failure(setup.Error());
-        const BoardModel& model = setup.Value().Model;
+        BoardModel& model = setup.Value().Model;
         const SolverBoard board = SolverBoard::FromModel(model);
         if (i == 0) {
             m.Tiles = board.TilesCount;
@@ -26,7 +27,14 @@ engine::ParseResult<LevelMeasure> MeasureLevel(const TextLoader& loader, int lev
             m.Pictures = board.PictureCount;
         }
         if (i < options.SolverDeals) {
-            const SolveResult r = SolveBoard(board, options.NodeBudget);
+            // A win counts once it has replayed on the board itself.
+            const SolveResult r = SolveModel(model, options.NodeBudget);
+            if (r.ReplayFailed) {
+                return engine::ParseResult<LevelMeasure>::Failure(
+                    "level " + std::to_string(level) + ", deal seed " +
+                    std::to_string(options.Seed + static_cast<std::uint64_t>(i)) +
+                    ": the solver's winning line does not replay on the board");
+            }
             ++m.SolverDeals;
             m.SolveSeconds.push_back(r.Seconds);
             if (r.Outcome == SolveOutcome::Win) ++m.SolverWins;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ constexpr const char* USAGE =
     "  convert   old-format level files to the new format\n"
     "  repair    fix tile counts that are not a multiple of 3 and empty layers, in place\n"
     "  validate  check level files, or a whole assets folder\n"
-    "  solve     decide one deal of a level exactly; --playouts measures many deals\n"
+    "  solve     decide one deal of a level (or one written in a file) exactly; --playouts\n"
+    "            measures many deals\n"
     "  generate  make the level set from the generator's inputs\n";
 
 constexpr const char* CONVERT_HELP =
@@ -54,10 +57,20 @@ constexpr const char* VALIDATE_HELP =
 constexpr const char* SOLVE_HELP =
     "usage: tessly-levels solve ASSETS-DIR LEVEL [--version V] [--seed N] [--playouts N]\n"
     "                           [--reference-playouts N] [--budget NODES]\n"
+    "       tessly-levels solve --deal FILE [--budget NODES]\n"
     "Deals LEVEL as the game does after seeding its generator with N (default 1) and decides the\n"
-    "deal without boosters: win (with the cells to tap, in order) or loss, and the search effort.\n"
+    "deal without boosters: win (with the cells to tap, in order), loss, or undecided when the\n"
+    "search expands NODES positions (default 400000) without an answer; then the search effort.\n"
+    "A win is replayed on the game's board before it is reported.\n"
     "With --playouts N: deals seeded N, N+1, ... and prints the share the solver wins and the win\n"
-    "rate of the reference player (over --reference-playouts deals, default the same N).\n";
+    "rate of the reference player (over --reference-playouts deals, default the same N).\n"
+    "With --deal FILE: decides the one deal written in FILE, a level file with one more key,\n"
+    "\"TileIDs\": the picture (any integer) of every tile in cell order, the tiles of layer 0 in\n"
+    "file order, then those of layer 1, and so on; each picture on a multiple of 3 tiles:\n"
+    "  {\"BoardLayers\": [{\"LayerPosition\": {\"x\": 0, \"y\": 0, \"z\": 0},\n"
+    "                    \"CellPositions\": [{\"x\": 0, \"y\": 0, \"z\": 0}, ...]}, ...],\n"
+    "   \"TileIDs\": [4, 4, 1, ...]}\n"
+    "The moves of a win name cells by their place in that order, from 0.\n";
 
 constexpr const char* GENERATE_HELP =
     "usage: tessly-levels generate INPUTS.json ASSETS-DIR [--report FILE] [--threads N]\n"
@@ -165,8 +178,48 @@ int Validate(std::vector<std::string> args) {
     return problems.empty() ? 0 : 1;
 }
 
+// Prints the verdict on one board (a win replayed on it first); exit status 1 when a
+// winning line does not replay.
+int ReportSolve(BoardModel& model, long long budget) {
+    const SolveResult result = SolveModel(model, budget);
+    std::printf("result: %s\n", OutcomeName(result.Outcome).c_str());
+    if (result.Outcome == SolveOutcome::Win) {
+        std::printf("moves:");
+        for (int c : result.Moves) std::printf(" %d", c);
+        std::printf("\n");
+        std::printf("replayed on the board: win\n");
+    }
+    if (result.ReplayFailed) std::printf("replayed on the board: FAILED (the solver's line does not win)\n");
+    std::printf("effort: %lld positions, %lld lost positions remembered, %.4f s\n", result.Nodes,
+                result.DeadStates, result.Seconds);
+    return result.ReplayFailed ? 1 : 0;
+}
+
+int SolveDealFile(const std::string& path, long long budget) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::fprintf(stderr, "%s: no such deal file\n", path.c_str()), 1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return std::fprintf(stderr, "%s: cannot be read\n", path.c_str()), 1;
+    auto model = LevelDeal::ReadDeal(text.str(), path);
+    if (!model) return std::fprintf(stderr, "%s\n", model.Error().c_str()), 1;
+    const SolverBoard board = SolverBoard::FromModel(model.Value());
+    std::printf("deal %s: %d tiles, %d pictures\n", path.c_str(), board.TilesCount, board.PictureCount);
+    return ReportSolve(model.Value(), budget);
+}
+
 int Solve(std::vector<std::string> args) {
     if (WantsHelp(args)) return std::fputs(SOLVE_HELP, stdout), 0;
+    auto dealFile = TakeOption(args, "--deal");
+    if (dealFile || std::find(args.begin(), args.end(), "--deal") != args.end()) {
+        auto budget = TakeOption(args, "--budget");
+        std::optional<long long> b = budget ? ToNumber(*budget) : DEFAULT_NODE_BUDGET;
+        if (!dealFile || !args.empty() || !b) return Usage(SOLVE_HELP);
+        return SolveDealFile(*dealFile, *b);
+    }
     auto version = TakeOption(args, "--version");
     auto seed = TakeOption(args, "--seed");
     auto playouts = TakeOption(args, "--playouts");
@@ -207,21 +260,9 @@ int Solve(std::vector<std::string> args) {
                                  static_cast<std::uint64_t>(*s));
     if (!setup) return std::fprintf(stderr, "%s\n", setup.Error().c_str()), 1;
     const SolverBoard board = SolverBoard::FromModel(setup.Value().Model);
-    const SolveResult result = SolveBoard(board, *b);
     std::printf("level %d (%s), seed %lld: %d tiles, %d pictures\n", static_cast<int>(*level),
                 setup.Value().LevelFilePath.c_str(), *s, board.TilesCount, board.PictureCount);
-    std::printf("result: %s\n", OutcomeName(result.Outcome).c_str());
-    if (result.Outcome == SolveOutcome::Win) {
-        std::printf("moves:");
-        for (int c : result.Moves) std::printf(" %d", c);
-        std::printf("\n");
-        const bool replayed = ReplayOnModel(setup.Value().Model, result.Moves);
-        std::printf("replayed on the board: %s\n", replayed ? "win" : "FAILED");
-        if (!replayed) return 1;
-    }
-    std::printf("effort: %lld positions, %lld lost positions remembered, %.4f s\n", result.Nodes,
-                result.DeadStates, result.Seconds);
-    return 0;
+    return ReportSolve(setup.Value().Model, *b);
 }
 
 int Generate(std::vector<std::string> args) {
