@@ -67,6 +67,14 @@ def goal(what, bench, limit, unit="ms"):
 goal("one logic frame of the busiest level screen", "BM_LevelFrameLogic", 0.3)
 goal("one software-rendered frame at 1080 × 1920 (logic included)", "BM_LevelFrameSoftware1080x1920", 8)
 goal("start-up to the first interactive home frame", "BM_StartupToHome", 150)
+def goal_counter(what, bench, counter, limit):
+    b = find(bench)
+    if not b or counter not in b: goals.append((what, f"≤ {limit} ms", "not measured", "—")); return
+    v = b[counter]
+    sound = b.get("undecided", 0) == 0 and b.get("replay_failed", 0) == 0
+    goals.append((what, f"≤ {limit} ms", f"{v:.3f} ms", "met" if v <= limit and sound else "missed"))
+goal_counter("level solver on 300-tile deals of 14 pictures, median (every deal decided, wins replayed)", "BM_Solve300TileDeals", "p50_ms", 10)
+goal_counter("level solver on 300-tile deals of 14 pictures, 99th percentile", "BM_Solve300TileDeals", "p99_ms", 200)
 if memory:
     mb = memory["peak_kb"] / 1024
     goals.append(("peak memory of the game (" + memory["how"] + ")", "≤ 80 MB", f"{mb:.1f} MB", "met" if mb <= 80 else "missed"))
