@@ -31,7 +31,8 @@ std::filesystem::path Dir(const std::string& name) {
 // A collector that keeps the names of what it receives; it can be told to refuse.
 class Collector {
   public:
-    explicit Collector(int port = 0) {
+    // A collector born refusing takes no batch in the moment before a test could tell it to refuse.
+    explicit Collector(int port = 0, bool failing = false) : m_failing(failing) {
         m_server.Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
             if (m_failing) {
                 res.status = 503;
@@ -109,9 +110,8 @@ TEST(OutboxTest, CollectorDownThenBackReceivesEveryEventOnceInOrder) {
     for (int i = 0; i < 20; ++i) transport.Submit(Event(i));
     ASSERT_TRUE(eventually([&] { return transport.Failures() > 0 && transport.Pending() == 20u; }));
 
-    Collector collector(port);
+    Collector collector(port, /*failing=*/true);  // up, but refusing
     ASSERT_EQ(collector.Port(), port);
-    collector.m_failing = true;  // up, but refusing
     const auto failuresBefore = transport.Failures();
     for (int i = 20; i < 30; ++i) transport.Submit(Event(i));
     ASSERT_TRUE(
