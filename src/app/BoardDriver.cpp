@@ -20,23 +20,6 @@ nlohmann::json Error(const std::string& message) {
     return {{"error", message}};
 }
 
-const char* TileStateName(TileState s) {
-    switch (s) {
-        case TileState::NONE:
-            return "NONE";
-        case TileState::SHADOWNED:
-            return "SHADOWNED";
-        case TileState::NORMAL:
-            return "NORMAL";
-        case TileState::SELECTED:
-            return "SELECTED";
-        case TileState::MOVING:
-            return "MOVING";
-        case TileState::REMOVE:
-            return "REMOVE";
-    }
-    return "NONE";
-}
 const char* CellStateName(MapCellState s) {
     switch (s) {
         case MapCellState::NORMAL:

@@ -34,23 +34,6 @@ std::string Where(engine::Vec2 p) {
            std::to_string(static_cast<int>(std::lround(p.y))) + ")";
 }
 
-const char* StateName(TileState s) {
-    switch (s) {
-        case TileState::NONE:
-            return "NONE";
-        case TileState::SHADOWNED:
-            return "SHADOWNED";
-        case TileState::NORMAL:
-            return "NORMAL";
-        case TileState::SELECTED:
-            return "SELECTED";
-        case TileState::MOVING:
-            return "MOVING";
-        case TileState::REMOVE:
-            return "REMOVE";
-    }
-    return "?";
-}
 }  // namespace
 
 void MapController::SetAgreementChecks(bool on) {
@@ -121,7 +104,7 @@ std::vector<std::string> MapController::CheckScreenAgreement() const {
                     : (bt->CurrentState == TileState::NORMAL || bt->CurrentState == TileState::SELECTED);
         if (!stateAgrees)
             problems.push_back(cellName(id) + " lies on the board " + (covered ? "covered" : "free") +
-                               " but its tile is " + StateName(bt->CurrentState));
+                               " but its tile is " + TileStateName(bt->CurrentState));
         const engine::Node* parent = t->GetNode().Parent();
         engine::Vec2 place = cell->Pos.xy();
         const engine::Node* home = t->Layer();
@@ -174,7 +157,7 @@ std::vector<std::string> MapController::CheckScreenAgreement() const {
             continue;
         }
         if (bt->CurrentState != TileState::MOVING && bt->CurrentState != TileState::REMOVE)
-            problems.push_back(slotName + " is in the holder but its tile is " + StateName(bt->CurrentState));
+            problems.push_back(slotName + " is in the holder but its tile is " + TileStateName(bt->CurrentState));
         if (t->GetNode().Parent() != m_transBoardItemPop) {
             problems.push_back(
                 slotName + " is drawn under " +
