@@ -139,6 +139,9 @@ TEST(SavedProgress, AFlippedBitLoadsTheCopySavedBeforeAndSaysSoOnce) {
 // preference store, whichever runs out first): that is no damage. Nothing is set aside or
 // written over, and the next start has the player's level, boosters and device id.
 TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
+#ifdef TESSLY_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs file handles of its own";
+#endif
     scenario::TempDir dir("progress-handles");
     PlayTwoLevels(dir);
     const nlohmann::json record = Profile(dir);

@@ -157,6 +157,9 @@ TEST_F(ProfileManagerTest, ANewestCopyThatIsNoRecordGivesWayToTheOneSavedBefore)
 // No file handle left at start-up: the record is not taken for damage. The game runs on a
 // new record that is never written over the file, and the file is read again later.
 TEST_F(ProfileManagerTest, ARecordThatCannotBeReadIsLeftAloneAndReadAgainLater) {
+#ifdef TESSLY_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs file handles of its own";
+#endif
     UserDataModel stored;
     stored.Level = 9;
     PutOnDisk(stored);
