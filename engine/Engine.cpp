@@ -82,6 +82,17 @@ bool Engine::Init(std::string* error) {
             return false;
         }
     }
+    if (!m_options.headless)
+        m_input.SetClipboardBackend(
+            [] {
+                std::string text;
+                if (char* c = SDL_GetClipboardText()) {
+                    text = c;
+                    SDL_free(c);
+                }
+                return text;
+            },
+            [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     m_localization.Load(m_resources, Localization::SystemLanguage());
     m_canvas = std::make_unique<CanvasRenderer>(*m_backend, m_resources, m_localization);
 
@@ -186,9 +197,22 @@ void Engine::PumpEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) m_input.BackKey();
+            case SDL_KEYDOWN: {
+                KeyPress k;
+                k.key = int(e.key.keysym.sym);
+                k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                k.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                m_input.KeyDown(k);  // an Escape no field takes is the back key
                 break;
+            }
+            case SDL_TEXTINPUT: m_input.TextInput(e.text.text); break;
+            case SDL_MOUSEWHEEL: {
+                float dy = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+                m_input.Wheel(dy);
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
             case SDL_MOUSEMOTION: {
@@ -200,7 +224,9 @@ void Engine::PumpEvents() {
                 int ww = 1, wh = 1;
                 if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
                     SDL_GetWindowSize(w, &ww, &wh);
-                Vec2 px{x * float(m_backend->Width()) / float(ww), y * float(m_backend->Height()) / float(wh)};
+                float bw = m_backend ? float(m_backend->Width()) : float(ww);
+                float bh = m_backend ? float(m_backend->Height()) : float(wh);
+                Vec2 px{x * bw / float(ww), y * bh / float(wh)};
                 Vec2 world = OutputToCanvas(px);
                 if (e.type == SDL_MOUSEBUTTONDOWN) m_input.PointerDown(world);
                 else if (e.type == SDL_MOUSEBUTTONUP) m_input.PointerUp(world);

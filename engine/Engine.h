@@ -97,6 +97,9 @@ public:
     // Where a node's text lands in the node's own space, as drawn (see CanvasRenderer::TextBox);
     // nothing when the node has no text or no offscreen surface can be made.
     std::optional<Rect> TextBox(const Node& node);
+    // Hands the queued SDL events (window, pointer, keyboard, text, wheel) to the input.
+    // A windowed run does it every frame; scripts and tests push events and call it.
+    void PumpEvents();
     // Output pixel → canvas world (for window and touch input).
     Vec2 OutputToCanvas(Vec2 px) const;
 
@@ -111,7 +114,6 @@ public:
 
 private:
     void SweepDestroyed(Node& node);
-    void PumpEvents();
     void DrawFrame();
 
     EngineOptions m_options;

@@ -1,6 +1,9 @@
-// Pointer hit testing and dispatch.
+// Pointer hit testing and dispatch, keyboard focus, the clipboard and the wheel.
 #include "engine/input/Input.h"
 
+#include <SDL_keycode.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Node.h"
@@ -23,7 +26,9 @@ bool Unseen(const Node& n) {
 
 const Node* TopmostTarget(const Node& n, Vec2 world) {
     if (Unseen(n)) return nullptr;
-    for (std::size_t i = n.ChildCount(); i-- > 0;)
+    // A clipping node hides (and so shields) whatever of its children lies outside it.
+    bool clipped = n.clipChildren && !n.LocalRect().Contains(n.WorldToLocal(world));
+    for (std::size_t i = n.ChildCount(); !clipped && i-- > 0;)
         if (const Node* hit = TopmostTarget(n.Child(i), world)) return hit;
     if (!IsTarget(n)) return nullptr;
     // A transform squashed flat has no inverse: nothing of it is on the screen.
@@ -54,6 +59,9 @@ void Input::PointerDown(Vec2 world, PointerId id) {
     m_downId = id;
     if (m_block > 0) return;
     Node* n = HitTest(world);
+    // A press anywhere but on the focused field ends its editing.
+    if (m_focus && (!n || (n != &m_focus->FocusNode() && !n->IsDescendantOf(m_focus->FocusNode()))))
+        SetFocus(nullptr);
     if (!n) return;
     PointerReceiver* p = n->GetPointer();
     if (!p->interactable) return;
@@ -105,6 +113,93 @@ void Input::BeginFrame() {
 
 void Input::Forget(const Node* node) {
     if (m_pressed == node) m_pressed = nullptr;
+}
+
+void Input::RemoveFocusable(Focusable& f) {
+    if (m_focus == &f) m_focus = nullptr;
+    std::erase(m_focusables, &f);
+}
+
+void Input::SetFocus(Focusable* f) {
+    if (f == m_focus) return;
+    Focusable* old = m_focus;
+    m_focus = f;
+    if (old) old->OnFocus(false);
+    // The old field's commit may have moved the focus on already.
+    if (m_focus == f && f) f->OnFocus(true);
+}
+
+void Input::MoveFocus(bool backwards) {
+    std::vector<Focusable*> live;
+    for (Focusable* f : m_focusables)
+        if (f->FocusNode().ActiveInHierarchy() && !f->FocusNode().IsPendingDestroy()) live.push_back(f);
+    if (live.empty()) return;
+    auto it = std::find(live.begin(), live.end(), m_focus);
+    std::size_t n = live.size(), i;
+    if (it == live.end())
+        i = backwards ? n - 1 : 0;
+    else
+        i = (std::size_t(it - live.begin()) + (backwards ? n - 1 : 1)) % n;
+    SetFocus(live[i]);
+}
+
+void Input::KeyDown(const KeyPress& key) {
+    if (key.key == SDLK_TAB && !key.ctrl && !key.alt) {
+        MoveFocus(key.shift);
+        return;
+    }
+    if (m_focus && m_focus->OnKey(key)) return;
+    // Copies, since a listener may add or remove listeners.
+    auto listeners = m_keyListeners;
+    for (auto& [id, l] : listeners)
+        if (l(key)) return;
+    if (key.key == SDLK_ESCAPE || key.key == SDLK_AC_BACK) BackKey();
+}
+
+void Input::TextInput(std::string_view utf8) {
+    if (m_focus) m_focus->OnText(utf8);
+}
+
+int Input::AddKeyListener(KeyListener listener) {
+    m_keyListeners.emplace_back(m_nextKeyListener, std::move(listener));
+    return m_nextKeyListener++;
+}
+
+void Input::RemoveKeyListener(int id) {
+    std::erase_if(m_keyListeners, [id](const auto& l) { return l.first == id; });
+}
+
+void Input::SetClipboardBackend(std::function<std::string()> get,
+                                std::function<void(const std::string&)> set) {
+    m_clipGet = std::move(get);
+    m_clipSet = std::move(set);
+}
+
+std::string Input::ClipboardText() const {
+    return m_clipGet ? m_clipGet() : m_clipboard;
+}
+
+void Input::SetClipboardText(const std::string& text) {
+    if (m_clipSet)
+        m_clipSet(text);
+    else
+        m_clipboard = text;
+}
+
+void Input::RemoveWheelReceiver(WheelReceiver& w) {
+    std::erase(m_wheels, &w);
+}
+
+void Input::Wheel(float dy) {
+    // The innermost live receiver under the pointer.
+    WheelReceiver* best = nullptr;
+    for (WheelReceiver* w : m_wheels) {
+        Node& n = w->WheelNode();
+        if (!n.ActiveInHierarchy() || n.IsPendingDestroy()) continue;
+        if (!n.LocalRect().Contains(n.WorldToLocal(m_position))) continue;
+        if (!best || n.IsDescendantOf(best->WheelNode())) best = w;
+    }
+    if (best) best->OnWheel(dy);
 }
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 // Pointer input with hit testing (press, release, and click only when released over
 // the same receiver) and the back key (Escape). One pointer at a time: while a pointer is
 // held (the mouse button, or the first finger on the screen), a second one is ignored, so
-// what the first one pressed always gets its release.
+// what the first one pressed always gets its release. The keyboard: key presses and typed
+// text go to the focused field (Tab moves the focus), else to the window's key listeners;
+// the mouse wheel goes to the wheel receiver under the pointer.
 #pragma once
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -11,6 +15,33 @@
 namespace engine {
 
 class Node;
+
+// One key press: the key's code (SDL's keycode values) and the modifiers held.
+struct KeyPress {
+    int key = 0;
+    bool ctrl = false, shift = false, alt = false;
+};
+
+// Something that takes the keyboard while focused (a text field).
+class Focusable {
+  public:
+    virtual ~Focusable() = default;
+    // The node it lives on: focus order and pointer focus go by it.
+    virtual Node& FocusNode() const = 0;
+    virtual void OnFocus(bool focused) = 0;
+    // True when the key was used (an unused Escape still counts as the back key).
+    virtual bool OnKey(const KeyPress& key) = 0;
+    virtual void OnText(std::string_view utf8) = 0;
+};
+
+// Something that scrolls by the mouse wheel while the pointer is over its node.
+class WheelReceiver {
+  public:
+    virtual ~WheelReceiver() = default;
+    virtual Node& WheelNode() const = 0;
+    // dy > 0: the wheel turned away from the user (content moves down, view goes up).
+    virtual void OnWheel(float dy) = 0;
+};
 
 class Input {
 public:
@@ -48,6 +79,31 @@ public:
     Node* HitTest(Vec2 world) const;
     Node* Pressed() const { return m_pressed; }
     void Forget(const Node* node);
+
+    // Keyboard. A field joins the focus order while it lives (Tab order = joining order).
+    void AddFocusable(Focusable& f) { m_focusables.push_back(&f); }
+    void RemoveFocusable(Focusable& f);
+    void SetFocus(Focusable* f);
+    Focusable* Focused() const { return m_focus; }
+    // Tab and shift+Tab: the next (previous) field that is active in the hierarchy.
+    void MoveFocus(bool backwards);
+    void KeyDown(const KeyPress& key);
+    void TextInput(std::string_view utf8);
+    // Keys that no field took (editor shortcuts such as ctrl+z); the listener returns true
+    // when it used the key.
+    using KeyListener = std::function<bool(const KeyPress&)>;
+    int AddKeyListener(KeyListener listener);
+    void RemoveKeyListener(int id);
+
+    // The clipboard: the system's in a window, an in-memory one headless.
+    void SetClipboardBackend(std::function<std::string()> get, std::function<void(const std::string&)> set);
+    std::string ClipboardText() const;
+    void SetClipboardText(const std::string& text);
+
+    // Mouse wheel at the current pointer position.
+    void AddWheelReceiver(WheelReceiver& w) { m_wheels.push_back(&w); }
+    void RemoveWheelReceiver(WheelReceiver& w);
+    void Wheel(float dy);
     // Blocks every pointer (e.g. while the curtain moves) when > 0.
     void PushBlock() { ++m_block; }
     void PopBlock() { if (m_block > 0) --m_block; }
@@ -61,6 +117,14 @@ private:
     PointerId m_downId = kMouse;  // the held pointer, while m_down
     bool m_backPending = false, m_backThisFrame = false;
     int m_block = 0;
+    std::vector<Focusable*> m_focusables;
+    Focusable* m_focus = nullptr;
+    std::vector<std::pair<int, KeyListener>> m_keyListeners;
+    int m_nextKeyListener = 1;
+    std::function<std::string()> m_clipGet;
+    std::function<void(const std::string&)> m_clipSet;
+    std::string m_clipboard;
+    std::vector<WheelReceiver*> m_wheels;
 };
 
 }  // namespace engine

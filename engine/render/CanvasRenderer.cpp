@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/FontCache.h"
@@ -34,6 +35,7 @@ struct FrameData {
     std::vector<int> indices;
     // The node being drawn: own space → output pixels.
     Affine world;
+    std::optional<Rect> clip;  // output pixels, while inside a clipping node
     bool upright = true;  // no rotation or mirroring: quads snap to whole output pixels
     Vec2 ToOutput(Vec2 local) const { return box.ToOutput(world.Apply(local), canvas); }
     // Quad corners of upright nodes land on pixel edges, so neighbouring quads (the nine
@@ -347,7 +349,9 @@ void CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Colo
     f.texture = -1;
     f.vertices.clear();
     f.indices.clear();
+    f.clip.reset();
     m_backend.BeginFrame(clear);
+    m_backend.SetClip(nullptr);
 
     for (Node* root : roots)
         if (root) DrawNode(*root, 1.0f);
@@ -388,7 +392,39 @@ void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
     }
     if (const Text* text = node.GetText()) DrawText(*text, r, opacity, f, paint, *m_fonts, m_localization);
 
+    if (!node.clipChildren) {
     for (const auto& child : node.Children()) DrawNode(*child, opacity);
+        return;
+    }
+    // Children inside this node's rectangle only (its bounds in output pixels).
+    Vec2 c[4] = {f.ToOutput({r.x, r.y}), f.ToOutput({r.x + r.w, r.y}), f.ToOutput({r.x, r.y + r.h}),
+                 f.ToOutput({r.x + r.w, r.y + r.h})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    std::optional<Rect> outer = f.clip;
+    if (outer) {
+        x0 = std::max(x0, outer->x), y0 = std::max(y0, outer->y);
+        x1 = std::min(x1, outer->x + outer->w), y1 = std::min(y1, outer->y + outer->h);
+    }
+    Rect inner{std::round(x0), std::round(y0), std::max(0.0f, std::round(x1) - std::round(x0)),
+               std::max(0.0f, std::round(y1) - std::round(y0))};
+    paint.Flush();
+    f.clip = inner;
+    m_backend.SetClip(&inner);
+    if (inner.w > 0 && inner.h > 0)
+        for (const auto& child : node.Children()) DrawNode(*child, opacity);
+    NodePainter(f, m_backend, m_quads).Flush();
+    f.clip = outer;
+    m_backend.SetClip(outer ? &*outer : nullptr);
+}
+
+float CanvasRenderer::MeasureText(const std::string& font, float size, std::string_view text) {
+    // Measured at a large pixel size and scaled, so small sizes keep their proportions.
+    const int px = 64;
+    int w = m_fonts->Measure(font, px, text);
+    return float(w) * size / float(px);
 }
 
 }  // namespace engine

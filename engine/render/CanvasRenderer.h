@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,8 @@ public:
     void Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear);
     // The texture of a resource path (cached); id 0 when missing.
     TextureInfo Texture(const std::string& path);
+    // The width of one line of text in design units at `size` (0 when no font opens).
+    float MeasureText(const std::string& font, float size, std::string_view text);
     int QuadsLastFrame() const { return m_quads; }
     // The box a text takes in its node's rect, in the node's own units, laid out as the
     // renderer draws it at scale 1 (wrapped to the rect, or one line shrunk to its width).

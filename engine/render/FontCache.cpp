@@ -42,6 +42,15 @@ std::filesystem::path FontCache::FontFile(const std::string& name) {
     return file;
 }
 
+int FontCache::Measure(const std::string& font, int pixelSize, std::string_view text) {
+    if (!m_ttf || text.empty() || pixelSize < 1) return 0;
+    TTF_Font* f = Font(FontFile(font), pixelSize);
+    if (!f) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, std::string(text).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 TTF_Font* FontCache::Font(const std::filesystem::path& file, int pixelSize) {
     auto key = std::make_pair(file.string(), pixelSize);
     auto it = m_fonts.find(key);

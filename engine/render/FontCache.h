@@ -42,6 +42,9 @@ class FontCache {
     // The font file used for a font name: the assets' Fonts/<name>, else the system's DejaVu.
     std::filesystem::path FontFile(const std::string& name);
 
+    // The width in pixels of one line of text; 0 when no font opens.
+    int Measure(const std::string& font, int pixelSize, std::string_view text);
+
     std::size_t Size() const { return m_lru.size(); }
     std::size_t Renders() const { return m_renders; }  // textures made so far (for tests)
 

@@ -39,6 +39,8 @@ public:
     virtual void DestroyTexture(int id) = 0;
     virtual void DrawTriangles(int texture, const Vertex* vertices, int vertexCount, const int* indices,
                                int indexCount) = 0;
+    // Later triangles are drawn only inside this rectangle of output pixels (nullptr: all).
+    virtual void SetClip(const Rect* /*outputPixels*/) {}
     virtual void EndFrame() = 0;
     // Writes the last drawn frame as PNG. False when the backend keeps no pixels.
     virtual bool SavePng(const std::filesystem::path& file) = 0;

@@ -56,6 +56,18 @@ class SdlRendererBackend : public RenderBackend {
         m_textures.erase(it);
     }
 
+    void SetClip(const Rect* r) override {
+        if (!m_renderer) return;
+        if (!r) {
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+            return;
+        }
+        // An empty rectangle would switch clipping off in SDL; keep one pixel off-screen.
+        SDL_Rect clip{int(r->x), int(r->y), std::max(1, int(r->w)), std::max(1, int(r->h))};
+        if (r->w <= 0 || r->h <= 0) clip = {-2, -2, 1, 1};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
+
     void DrawTriangles(int texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override {
         if (!m_renderer || vertexCount <= 0) return;

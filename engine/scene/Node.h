@@ -79,6 +79,8 @@ public:
     float opacity = 1;   // multiplies down the tree
     // false: pointers pass through this node and everything below it (it is still drawn).
     bool blocksRaycasts = true;
+    // Children are drawn and hit only inside this node's rectangle (scroll views).
+    bool clipChildren = false;
 
     // Stretch to fill the parent (anchors 0..1, no extra size).
     void Stretch(Vec2 insetMin = {0, 0}, Vec2 insetMax = {0, 0});
