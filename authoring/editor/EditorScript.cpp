@@ -10,6 +10,7 @@
 
 #include "editor/MapCreator.h"
 #include "engine/Engine.h"
+#include "engine/input/KeyEvents.h"
 
 namespace Brivane::Tessly::MapEditor {
 
@@ -76,6 +77,25 @@ nlohmann::json EditorScript::Execute(const std::string& line) {
         return Done(true, "");
     }
     if (cmd == "state") return State();
+    if (cmd == "type") {
+        // Everything after the command word, spaces kept.
+        const std::size_t at = line.find("type") + 4;
+        std::string text = at < line.size() ? line.substr(at + 1) : "";
+        if (text.empty()) return Fail("usage: type TEXT");
+        engine::Focusable* f = m_engine.GetInput().Focused();
+        if (!f) return Fail("no field has the keyboard focus");
+        engine::TypeText(m_engine, text);
+        return {{"ok", true}, {"focus", f->FocusNode().Name()}};
+    }
+    if (cmd == "key") {
+        if (args.size() != 2) return Fail("usage: key NAME (Return, Tab, shift+Tab, ctrl+z ...)");
+        if (!engine::PressKey(m_engine, args[1])) return Fail("no key named " + args[1]);
+        m_engine.Step(m_engine.Options().fixedFrame);
+        engine::Focusable* f = m_engine.GetInput().Focused();
+        return {{"ok", true},
+                {"focus", f ? nlohmann::json(f->FocusNode().Name()) : nlohmann::json(nullptr)},
+                {"message", m_creator.LastMessage()}};
+    }
     if (cmd == "save") {
         EditorResult r = m_creator.SaveMap();
         return {{"ok", r.Ok}, {r.Ok ? "message" : "error", r.Message}, {"path", r.Path}};

@@ -4,7 +4,8 @@
 //   place COL ROW | remove COL ROW        a tile on the selected layer at grid steps
 //   layer Z [X Y] | delete-layer Z | clear | offset X Y | shift DX DY
 //   level N | version N (0: the default folder) | fit | save | load
-//   button HANDLER | step SECONDS | screenshot FILE | state | quit
+//   button HANDLER (a button, or a field: it takes the focus) | type TEXT | key NAME (Return,
+//   Tab, ctrl+z ...) | step SECONDS | screenshot FILE | state | quit
 #pragma once
 #include <iosfwd>
 #include <nlohmann/json.hpp>

@@ -1,6 +1,8 @@
 // The editor screen: nodes for the grid, layers, tiles and preview; pointer editing; fitting.
 #include "editor/MapCreator.h"
 
+#include <SDL_keycode.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +37,43 @@ void Tint(engine::Node& cell, engine::Color color) {
     }
 }
 }  // namespace
+
+MapCreator::MapCreator(std::filesystem::path outputRoot) : m_outputRoot(std::move(outputRoot)) {
+    m_readRoots = {m_outputRoot};
+    std::error_code ec;
+    const std::filesystem::path shipped = TESSLY_ASSETS_DIR;
+    if (!std::filesystem::equivalent(m_outputRoot, shipped, ec)) m_readRoots.push_back(shipped);
+}
+
+void MapCreator::OnEnable() {
+    engine::Engine* e = GetEngine();
+    if (!e || m_keyListener) return;
+    m_keyListener = e->GetInput().AddKeyListener([this](const engine::KeyPress& k) {
+        if (!k.ctrl || m_lockEdit) return false;
+        if (k.key == SDLK_z && !k.shift) return Undo(), true;
+        if (k.key == SDLK_y || (k.key == SDLK_z && k.shift)) return Redo(), true;
+        return false;
+    });
+}
+
+void MapCreator::OnDisable() {
+    if (engine::Engine* e = GetEngine(); e && m_keyListener) e->GetInput().RemoveKeyListener(m_keyListener);
+    m_keyListener = 0;
+}
+
+bool MapCreator::Undo() {
+    const bool done = m_model.Undo();
+    Say(done ? "undone" : "nothing to undo");
+    Refresh();
+    return done;
+}
+
+bool MapCreator::Redo() {
+    const bool done = m_model.Redo();
+    Say(done ? "redone" : "nothing to redo");
+    Refresh();
+    return done;
+}
 
 MapCreator& MapCreator::Create(engine::Engine& engine, engine::Node& parent,
                                std::filesystem::path outputRoot) {
@@ -88,7 +127,11 @@ engine::Vec3 MapCreator::GridPositionAt(engine::Vec2 world) const {
 
 bool MapCreator::OnLeftButton(engine::Vec2 world) {
     if (m_lockEdit || !m_model.HasSelectedLayer() || !IsOverEditArea(world)) return false;
-    if (!m_model.PlaceCell(GridPositionAt(world))) return false;
+    std::string why;
+    if (!m_model.PlaceCell(GridPositionAt(world), &why)) {
+        Say(why);
+        return false;
+    }
     Refresh();  // the preview is made again under the new tile
     return true;
 }
@@ -107,7 +150,7 @@ EditorResult MapCreator::SaveMap() {
 }
 
 EditorResult MapCreator::LoadMap() {
-    EditorResult r = m_model.LoadMap(m_outputRoot);
+    EditorResult r = m_model.LoadMap(m_readRoots);
     Say(r.Message);
     Refresh();
     if (r.Ok) OnUpdateMapSize();

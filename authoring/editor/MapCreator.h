@@ -27,16 +27,23 @@ class MapCreator : public engine::Behaviour {
     static constexpr engine::Color PREVIEW_TINT{1, 0.3f, 0.3f, 1};
     static constexpr float SHIFT_STEP = 50;  // file units: half a tile
 
-    explicit MapCreator(std::filesystem::path outputRoot) : m_outputRoot(std::move(outputRoot)) {}
+    explicit MapCreator(std::filesystem::path outputRoot);
 
     // Builds the edit area under `parent` and attaches the editor to it.
     static MapCreator& Create(engine::Engine& engine, engine::Node& parent, std::filesystem::path outputRoot);
 
     void Update(float deltaTime) override;
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) reach the editor while it is enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+    bool Undo();
+    bool Redo();
 
     MapEditorModel& Model() { return m_model; }
     const MapEditorModel& Model() const { return m_model; }
     const std::filesystem::path& OutputRoot() const { return m_outputRoot; }
+    // Where levels are read from, in order: the output folder, then the shipped assets.
+    void SetReadRoots(std::vector<std::filesystem::path> roots) { m_readRoots = std::move(roots); }
 
     // Pointer actions at a canvas position; false when nothing changed.
     bool OnLeftButton(engine::Vec2 world);
@@ -75,6 +82,8 @@ class MapCreator : public engine::Behaviour {
     void UpdatePreview();
 
     std::filesystem::path m_outputRoot;
+    std::vector<std::filesystem::path> m_readRoots;
+    int m_keyListener = 0;
     MapEditorModel m_model;
     engine::Node* m_editArea = nullptr;
     engine::Node* m_transBoardGame = nullptr;

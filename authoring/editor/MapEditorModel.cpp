@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "board/GameConstant.h"
-#include "framework/TextLoader.h"
 #include "engine/storage/FileIo.h"
+#include "framework/TextLoader.h"
 #include "levels/ConvertData.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +49,35 @@ bool MapEditorModel::IsContainCell(const engine::Vec3& c) const {
     });
 }
 
-bool MapEditorModel::PlaceCell(const engine::Vec3& c) {
-    if (!HasSelectedLayer() || IsContainCell(c)) return false;
+std::string MapEditorModel::CheckPlace(const engine::Vec3& c) const {
+    auto i = SelectedLayerIndex();
+    if (!i) return "no layer selected";
+    BoardData one;
+    BoardLayer layer;
+    layer.LayerPosition = SerializedVector3(m_itemLayers[*i].Position);
+    layer.CellPositions.emplace_back(ToFileUnits(c.x, GameConstant::TILE_SIZE_X),
+                                     ToFileUnits(c.y, GameConstant::TILE_SIZE_Y), c.z);
+    one.BoardLayers.push_back(layer);
+    if (!CheckFitsBoardArea(one).empty()) {
+        const auto& p = layer.CellPositions.front();
+        return "not placed: a tile at (" + std::to_string(int(std::lround(p.x))) + ", " +
+               std::to_string(int(std::lround(p.y))) + ") on layer " + std::to_string(m_currentLayerZ) +
+               " lies outside the board area";
+    }
+    return {};
+}
+
+bool MapEditorModel::PlaceCell(const engine::Vec3& c, std::string* why) {
+    if (!HasSelectedLayer() || IsContainCell(c)) {
+        if (why)
+            *why = HasSelectedLayer() ? "not placed: the place is taken" : "not placed: no layer selected";
+        return false;
+    }
+    if (std::string problem = CheckPlace(c); !problem.empty()) {
+        if (why) *why = problem;
+        return false;
+    }
+    Remember();
     m_itemCells.push_back({c, m_currentLayerZ});
     ++m_revision;
     return true;
@@ -62,12 +89,16 @@ bool MapEditorModel::RemoveCell(const engine::Vec3& c) {
         return cell.LayerZ == m_currentLayerZ && SamePosition(cell.Position, c);
     });
     if (it == m_itemCells.end()) return false;
+    Remember();
     m_itemCells.erase(it);
     ++m_revision;
     return true;
 }
 
 void MapEditorModel::OnChangeLayer(int layerZ, int layerX, int layerY) {
+    if (std::none_of(m_itemLayers.begin(), m_itemLayers.end(),
+                     [&](const ItemLayerData& l) { return l.Z == layerZ; }))
+        Remember();
     m_currentLayerX = layerX;
     m_currentLayerY = layerY;
     m_currentLayerZ = layerZ;
@@ -91,6 +122,7 @@ bool MapEditorModel::OnDeleteLayer(int layerZ) {
     auto it = std::find_if(m_itemLayers.begin(), m_itemLayers.end(),
                            [&](const ItemLayerData& l) { return l.Z == layerZ; });
     if (it == m_itemLayers.end()) return false;
+    Remember();
     const size_t index = size_t(it - m_itemLayers.begin());
     m_itemLayers.erase(it);
     std::erase_if(m_itemCells, [&](const ItemCellData& c) { return c.LayerZ == layerZ; });
@@ -110,6 +142,7 @@ bool MapEditorModel::OnDeleteLayer(int layerZ) {
 }
 
 void MapEditorModel::OnDelelteAllLayers() {
+    if (!m_itemLayers.empty() || !m_itemCells.empty()) Remember();
     m_itemLayers.clear();
     m_itemCells.clear();
     m_hasSelection = false;
@@ -123,6 +156,7 @@ void MapEditorModel::ChangeCellOffset(float cellOffsetX, float cellOffsetY) {
 }
 
 void MapEditorModel::ShiftMap(float dx, float dy) {
+    Remember();
     for (ItemLayerData& layer : m_itemLayers) {
         layer.Position.x += dx;
         layer.Position.y += dy;
@@ -132,6 +166,59 @@ void MapEditorModel::ShiftMap(float dx, float dy) {
         m_currentLayerY = int(m_itemLayers[*i].Position.y);
     }
     ++m_revision;
+}
+
+bool MapEditorModel::MoveLayer(int layerZ, int layerX, int layerY) {
+    auto it = std::find_if(m_itemLayers.begin(), m_itemLayers.end(),
+                           [&](const ItemLayerData& l) { return l.Z == layerZ; });
+    if (it == m_itemLayers.end()) return false;
+    if (it->Position.x == float(layerX) && it->Position.y == float(layerY)) return true;
+    Remember();
+    it->Position.x = float(layerX);
+    it->Position.y = float(layerY);
+    if (m_hasSelection && m_currentLayerZ == layerZ) {
+        m_currentLayerX = layerX;
+        m_currentLayerY = layerY;
+    }
+    ++m_revision;
+    return true;
+}
+
+MapEditorModel::Snapshot MapEditorModel::Take() const {
+    return {m_itemLayers, m_itemCells, m_currentLayerX, m_currentLayerY, m_currentLayerZ, m_hasSelection};
+}
+
+void MapEditorModel::Restore(const Snapshot& s) {
+    m_itemLayers = s.Layers;
+    m_itemCells = s.Cells;
+    m_currentLayerX = s.X;
+    m_currentLayerY = s.Y;
+    m_currentLayerZ = s.Z;
+    m_hasSelection = s.HasSelection;
+    ++m_revision;
+}
+
+void MapEditorModel::Remember() {
+    constexpr size_t LIMIT = 500;
+    m_undo.push_back(Take());
+    if (m_undo.size() > LIMIT) m_undo.erase(m_undo.begin());
+    m_redo.clear();
+}
+
+bool MapEditorModel::Undo() {
+    if (m_undo.empty()) return false;
+    m_redo.push_back(Take());
+    Restore(m_undo.back());
+    m_undo.pop_back();
+    return true;
+}
+
+bool MapEditorModel::Redo() {
+    if (m_redo.empty()) return false;
+    m_undo.push_back(Take());
+    Restore(m_redo.back());
+    m_redo.pop_back();
+    return true;
 }
 
 std::string MapEditorModel::LevelVersion(int version) {
@@ -206,9 +293,19 @@ EditorResult MapEditorModel::SaveMap(const fs::path& root) const {
     return result;
 }
 
-EditorResult MapEditorModel::LoadMap(const fs::path& root) {
+EditorResult MapEditorModel::LoadMap(const std::vector<fs::path>& roots) {
     EditorResult result;
-    TextLoader loader = MakeFolderTextLoader(root.string());
+    std::vector<TextLoader> loaders;
+    std::string where;
+    for (const fs::path& r : roots) {
+        loaders.push_back(MakeFolderTextLoader(r.string()));
+        where += (where.empty() ? "" : " or ") + r.string();
+    }
+    auto loader = [&loaders](const std::string& path) -> std::optional<std::string> {
+        for (const TextLoader& l : loaders)
+            if (auto text = l(path)) return text;
+        return std::nullopt;
+    };
     const std::string level = std::to_string(m_level);
     const std::string defaultPath = std::string(LEVEL_DATA_DEFAULT) + level;
     std::string path = defaultPath;
@@ -227,7 +324,7 @@ EditorResult MapEditorModel::LoadMap(const fs::path& root) {
         if (!text) {
             result.Message = "not loaded: no level file " +
                              (tried == defaultPath ? tried : tried + " or " + defaultPath) + " under " +
-                             root.string();
+                             where;
             return result;
         }
     }
@@ -238,6 +335,8 @@ EditorResult MapEditorModel::LoadMap(const fs::path& root) {
         return result;
     }
     SetBoardData(parsed.Value());
+    m_undo.clear();
+    m_redo.clear();
     m_isLoadedDefaultData = fellBack && m_version != DEFAULT_VERSION;
     result.Ok = true;
     result.Message = "loaded " + path + (m_isLoadedDefaultData ? " (no versioned file)" : "");

@@ -49,8 +49,11 @@ class MapEditorModel {
     engine::Vec3 GridPosition(engine::Vec2 layerLocal) const;
     // A tile of the selected layer sits at c.
     bool IsContainCell(const engine::Vec3& c) const;
-    // Places a tile on the selected layer at c; false when no layer is selected or c is taken.
-    bool PlaceCell(const engine::Vec3& c);
+    // Places a tile on the selected layer at c; false when no layer is selected, c is taken
+    // or the tile would lie outside the board area (*why says which).
+    bool PlaceCell(const engine::Vec3& c, std::string* why = nullptr);
+    // Empty when a tile at c of the selected layer lies inside the board area, else why not.
+    std::string CheckPlace(const engine::Vec3& c) const;
     // Removes the selected layer's tile at c; false when none is there.
     bool RemoveCell(const engine::Vec3& c);
 
@@ -70,6 +73,14 @@ class MapEditorModel {
     }
     // Moves every layer by (dx, dy) file units.
     void ShiftMap(float dx, float dy);
+    // Moves layer z to (x, y) file units; false when there is no such layer.
+    bool MoveLayer(int layerZ, int layerX, int layerY);
+
+    // Undo and redo of placements, removals and layer edits (a load starts afresh).
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
 
     static std::string LevelVersion(int version);  // "Version_3"
     // Where the current level is written, relative to the output root.
@@ -82,9 +93,11 @@ class MapEditorModel {
     std::string CheckSave() const;
     // Writes the level file under root, atomically; refuses an invalid map and says why.
     EditorResult SaveMap(const std::filesystem::path& root) const;
-    // Reads the current level (versioned file, else the default one) from root. The map is
-    // replaced only when the file was read and is valid.
-    EditorResult LoadMap(const std::filesystem::path& root);
+    // Reads the current level (versioned file, else the default one) from the first root
+    // that has it (the output folder, then the shipped assets). The map is replaced only
+    // when the file was read and is valid.
+    EditorResult LoadMap(const std::vector<std::filesystem::path>& roots);
+    EditorResult LoadMap(const std::filesystem::path& root) { return LoadMap(std::vector{root}); }
     // Replaces the map by a level file's content.
     void SetBoardData(const BoardData& data);
 
@@ -103,6 +116,19 @@ class MapEditorModel {
     int Revision() const { return m_revision; }
 
   private:
+    // What undo brings back: the layers, the tiles and the selection.
+    struct Snapshot {
+        std::vector<ItemLayerData> Layers;
+        std::vector<ItemCellData> Cells;
+        int X = 0, Y = 0, Z = 0;
+        bool HasSelection = false;
+    };
+    Snapshot Take() const;
+    void Restore(const Snapshot& s);
+    // Called before each edit that undo can take back.
+    void Remember();
+
+    std::vector<Snapshot> m_undo, m_redo;
     int m_level = 1;
     int m_version = 1;
     int m_currentLayerX = 0, m_currentLayerY = 0, m_currentLayerZ = 0;

@@ -1,12 +1,16 @@
-// The editor's panel below the edit area: buttons for the layers (down, up, add, remove,
-// clear), the grid's half-step offsets, fitting and shifting the map, the level number and
-// the version folder, save and load, and a status line that says what the last action did.
+// The editor's panel below the edit area: typed fields for the level number, the version
+// folder, the grid's offsets and the layer's x, y and z; buttons for the layers (add at the
+// typed x and y, move, down, up, remove, clear), undo and redo, fitting and shifting the
+// map, save and load; and a status line that says what the last action did.
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/TextField.h"
 
 namespace Brivane::Tessly::MapEditor {
 
@@ -32,21 +36,32 @@ class UIMapConfig : public engine::Behaviour {
     void OnButtonRemoveLayer();
     void OnButtonClear();
     void OnButtonFit();
-    void OnButtonOffsetX();
-    void OnButtonOffsetY();
+    void OnButtonMoveLayer();
     void OnButtonShift(float dx, float dy);
-    void OnButtonLevel(int delta);
-    void OnButtonVersion(int delta);
+
     void OnButtonSave();
     void OnButtonLoad();
 
+    // The fields, by name ("FieldLevel", "FieldLayerX", ...).
+    engine::TextField* Field(const std::string& name) const;
+
   private:
+    engine::TextField& AddField(engine::Node& panel, const std::string& name, const std::string& label,
+                                int row, int col, engine::TextField::Mode mode, double min, double max,
+                                std::function<bool(const std::string&)> commit);
+    // The typed layer position (the fields' last values).
+    int TypedInt(const std::string& field) const;
+    // Shows the model's values in the fields that are not being edited.
+    void ShowModel();
     void AddButton(engine::Node& panel, const std::string& handler, const std::string& label, int row,
                    int col, const std::string& texture, std::function<void()> action);
 
     MapCreator& m_creator;
     engine::Text* m_summary = nullptr;
     engine::Text* m_message = nullptr;
+    std::vector<std::pair<std::string, engine::TextField*>> m_fields;
+    // What the layer fields last showed, so they follow the selection but keep what was typed.
+    std::string m_shownLayer;
 };
 
 }  // namespace Brivane::Tessly::MapEditor

@@ -22,7 +22,7 @@ constexpr const char* USAGE =
     "on the selected layer, right button removes it. --load opens level N at start.\n"
     "Headless, one command a line answers one JSON line (click, rclick, move, place, remove,\n"
     "layer, delete-layer, clear, offset, shift, level, version, fit, save, load, button,\n"
-    "step, screenshot, state, quit); exit status 1 when a command failed.\n";
+    "type, key, step, screenshot, state, quit); exit status 1 when a command failed.\n";
 
 bool ParseInt(const char* s, int& out) {
     char* end = nullptr;

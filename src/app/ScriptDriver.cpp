@@ -1,4 +1,4 @@
-// Driver commands: wait, touch, click, state, screenshot, quit.
+// Driver commands: wait, touch, click, type, key, state, screenshot, quit.
 #include "app/ScriptDriver.h"
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/input/KeyEvents.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -52,6 +53,22 @@ ScriptDriver::ScriptDriver(engine::Engine& engine) : m_engine(engine) {
         engine::Node* n = FindNode(a[0]);
         if (!n) return Error("no node at " + a[0]);
         return ClickNode(*n);
+    });
+    AddCommand("type", [this](const Args& a) {
+        if (a.empty()) return Error("type needs the text to type");
+        engine::Focusable* f = m_engine.GetInput().Focused();
+        if (!f) return Error("no field has the keyboard focus");
+        std::string text;
+        for (std::size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+        engine::TypeText(m_engine, text);
+        return nlohmann::json{{"ok", true}, {"focus", f->FocusNode().Path()}};
+    });
+    AddCommand("key", [this](const Args& a) {
+        if (a.size() != 1) return Error("key needs one key name, such as Return, Tab or ctrl+z");
+        if (!engine::PressKey(m_engine, a[0])) return Error("no key named '" + a[0] + "'");
+        engine::Focusable* f = m_engine.GetInput().Focused();
+        return nlohmann::json{{"ok", true},
+                              {"focus", f ? nlohmann::json(f->FocusNode().Path()) : nlohmann::json(nullptr)}};
     });
     AddCommand("state", [this](const Args&) { return State(); });
     AddCommand("screenshot", [this](const Args& a) {

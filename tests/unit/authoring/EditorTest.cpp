@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "board/MapBuilder.h"
-#include "framework/TextLoader.h"
 #include "editor/EditorScreen.h"
 #include "editor/MapCreator.h"
 #include "editor/MapEditorModel.h"
 #include "engine/Engine.h"
+#include "framework/TextLoader.h"
 
 using namespace Brivane::Tessly;
 using namespace Brivane::Tessly::MapEditor;
@@ -97,13 +97,19 @@ TEST(EditorModel, SaveRefusesAnInvalidMapAndSaysWhy) {
     EXPECT_NE(r.Message.find("7 tiles is not a multiple of 3"), std::string::npos) << r.Message;
     EXPECT_FALSE(fs::exists(root.dir / "LevelData/Version_1/5.json"));
 
+    // A tile beyond the board area is refused when it is placed, saying why.
     m.PlaceCell(At(0, 1));
-    m.PlaceCell(At(0, 5));  // beyond the board area
+    std::string why;
+    EXPECT_FALSE(m.PlaceCell(At(0, 5), &why));
+    EXPECT_NE(why.find("outside the board area"), std::string::npos) << why;
+    m.PlaceCell(At(1, 0));
+    // A layer moved out of the area afterwards is still caught at save.
+    m.ShiftMap(0, 500);
     r = m.SaveMap(root.dir);
     EXPECT_FALSE(r.Ok);
     EXPECT_NE(r.Message.find("outside the board area"), std::string::npos) << r.Message;
-
-    m.RemoveCell(At(0, 5));
+    m.ShiftMap(0, -500);
+    m.RemoveCell(At(1, 0));
     m.OnChangeLayer(2, 0, 0);  // another empty layer: left out of the file
     m.PlaceCell(At(1, 1));
     m.OnChangeLayer(4, 0, 0);
