@@ -2,9 +2,13 @@
 #include "editor/MapCreator.h"
 
 #include <SDL_keycode.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "board/BoardLayout.h"
 #include "board/GameConstant.h"
@@ -37,6 +41,50 @@ void Tint(engine::Node& cell, engine::Color color) {
     }
 }
 }  // namespace
+
+namespace {
+// Starts the program without waiting for it; a child that has ended is reaped later.
+bool Spawn(const std::vector<std::string>& argv, std::string* error) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ);
+    if (rc != 0) {
+        if (error) *error = "cannot start " + argv[0] + ": " + std::strerror(rc);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::filesystem::path MapCreator::GameBinary() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path() : self.parent_path()) / "tessly";
+}
+
+bool MapCreator::PlayLevel() {
+    EditorResult saved = SaveMap();
+    if (!saved.Ok) return false;
+    if (m_model.Version() != 1 && m_model.Version() != MapEditorModel::DEFAULT_VERSION)
+        Say(saved.Message + "; the game plays level data version 1 unless its settings say otherwise");
+    std::error_code ec;
+    const std::filesystem::path output = std::filesystem::absolute(m_outputRoot, ec);
+    const std::vector<std::string> argv{GameBinary().string(), "--assets",
+                                        (ec ? m_outputRoot : output).string(), "--level",
+                                        std::to_string(m_model.Level())};
+    std::string error;
+    const bool started = m_launcher ? m_launcher(argv, &error) : Spawn(argv, &error);
+    if (!started) {
+        Say("not started: " + error);
+        return false;
+    }
+    Say("playing level " + std::to_string(m_model.Level()) + " in the game");
+    return true;
+}
 
 MapCreator::MapCreator(std::filesystem::path outputRoot) : m_outputRoot(std::move(outputRoot)) {
     m_readRoots = {m_outputRoot};

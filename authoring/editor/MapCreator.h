@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ class MapCreator : public engine::Behaviour {
 
     EditorResult SaveMap();
     EditorResult LoadMap();
+    // Saves the level and starts the game on it: `tessly --assets OUTPUT --level N`.
+    // False (and says why) when the level cannot be saved or the game cannot start.
+    bool PlayLevel();
+    // Starts a program with its arguments (argv[0] is the program); replaced by tests.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv, std::string* error)>;
+    void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    // The game next to the editor (both are built into one folder).
+    static std::filesystem::path GameBinary();
     // Scales the map to fit between the area's markers, or centres it vertically.
     void OnUpdateMapSize();
 
@@ -84,6 +93,7 @@ class MapCreator : public engine::Behaviour {
     std::filesystem::path m_outputRoot;
     std::vector<std::filesystem::path> m_readRoots;
     int m_keyListener = 0;
+    Launcher m_launcher;
     MapEditorModel m_model;
     engine::Node* m_editArea = nullptr;
     engine::Node* m_transBoardGame = nullptr;

@@ -104,6 +104,7 @@ UIMapConfig& UIMapConfig::Create(engine::Node& parent, MapCreator& creator) {
     ui.AddButton(panel, "OnButtonShiftDown", "Shift down", 4, 3, grey, [&ui, s] { ui.OnButtonShift(0, -s); });
     ui.AddButton(panel, "OnButtonLoad", "Load", 5, 0, orange, [&ui] { ui.OnButtonLoad(); });
     ui.AddButton(panel, "OnButtonSave", "Save", 5, 1, green, [&ui] { ui.OnButtonSave(); });
+    ui.AddButton(panel, "OnButtonPlay", "Play level", 5, 2, green, [&creator] { creator.PlayLevel(); });
     ui.Update(0);
     return ui;
 }

@@ -48,6 +48,7 @@ const char* CommandLine::Usage() {
            "  --autoplay N          with --headless: a reference player plays N levels and prints a summary\n"
            "  --check-board         after every board operation, check that the screen shows what the\n"
            "                        board holds (always on with --autoplay and in developer builds)\n"
+           "  --level N             start level N once start-up is over (to try a level)\n"
            "  --help, --version\n";
 }
 
@@ -119,6 +120,16 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             c.autoplay = static_cast<int>(n);
+        } else if (a == "--level") {
+            auto v = value("--level");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end != '\0' || n < 1 || n > 1000000) {
+                *error = "--level needs a level number (1 or more), not '" + *v + "'";
+                return std::nullopt;
+            }
+            c.level = static_cast<int>(n);
         } else if (a == "--analytics" || a == "--remote-config") {
             auto v = value(a.c_str());
             if (!v) return std::nullopt;

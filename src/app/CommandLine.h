@@ -24,6 +24,7 @@ struct CommandLine {
     std::string remoteConfigUrl;  // the remote settings service (empty: the settings file's address)
     int autoplay = 0;             // > 0: the reference player plays this many levels, headless
     bool checkBoard = false;      // check the board's screen against its model after every operation
+    int level = 0;                // > 0: this level starts once start-up is over (trying a level)
     bool help = false, version = false;
 
     // Parses argv; on error returns nullopt and sets *error.

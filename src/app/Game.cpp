@@ -43,11 +43,36 @@
 #include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
+#include "level/LevelSession.h"
 #include "framework/SingletonMono.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
 
 namespace Brivane::Tessly {
+
+namespace {
+// --level N: once start-up has shown its first screen, level N starts (as the driver's
+// start-level does), so an author can try a level in one step.
+class StartLevelOnce : public engine::Behaviour {
+  public:
+    explicit StartLevelOnce(int level) : m_level(level) {}
+    void Update(float) override {
+        engine::Engine* e = GetEngine();
+        if (!e || m_done) return;
+        const int active = e->Scenes().ActiveIndex();
+        if (active != SceneID::MenuHome && active != SceneID::MainGame) return;
+        m_done = true;
+        LevelSession::SetLevel(m_level);
+        LevelSession::SetLastError({});
+        e->Scenes().LoadScene(SceneID::MainGame);
+        GetNode().Destroy();
+    }
+
+  private:
+    int m_level;
+    bool m_done = false;
+};
+}  // namespace
 
 Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
@@ -108,6 +133,7 @@ bool Game::Init(std::string* error) {
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
+    if (m_cmd.level > 0) m_engine->PersistentRoot().CreateChild("StartLevel").AddBehaviour<StartLevelOnce>(m_cmd.level);
     // The persistent screens exist before the first scene.
     UILoadingSceneController::Instance();
     UILoadingScreen::Instance();

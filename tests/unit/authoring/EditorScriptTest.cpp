@@ -147,4 +147,24 @@ TEST_F(EditorScriptTest, AClickOffTheBoardPlacesNothingAndSaysWhy) {
     EXPECT_TRUE(r["placed"].get<bool>());
 }
 
+TEST_F(EditorScriptTest, PlayLevelSavesAndStartsTheGameOnIt) {
+    std::vector<std::vector<std::string>> started;
+    creator->SetLauncher([&](const std::vector<std::string>& argv, std::string*) {
+        started.push_back(argv);
+        return true;
+    });
+    Type("FieldLevel", "12");
+    Ok({"place 0 0"});
+    Ok({"button OnButtonPlay"});
+    EXPECT_TRUE(started.empty()) << "a map that cannot be saved is not played";
+    EXPECT_NE(State()["message"].get<std::string>().find("not a multiple of 3"), std::string::npos);
+    Ok({"place 1 0", "place 2 0", "button OnButtonPlay"});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir / "LevelData/Version_1/12.json"));
+    const std::vector<std::string>& argv = started[0];
+    EXPECT_EQ(fs::path(argv[0]).filename(), "tessly");
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
+              (std::vector<std::string>{"--assets", fs::absolute(dir).string(), "--level", "12"}));
+}
+
 }  // namespace
