@@ -71,13 +71,13 @@ bool PressKey(Engine& engine, std::string_view name) {
 }
 
 void TypeText(Engine& engine, std::string_view utf8) {
+    // One event a character, as a keyboard types them.
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
-    const std::size_t room = sizeof(e.text.text) - 1;
     while (!utf8.empty()) {
-        std::size_t n = std::min(room, utf8.size());
-        // Never split a character between two events.
-        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        std::size_t n = 1;
+        while (n < utf8.size() && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) ++n;
+        n = std::min(n, sizeof(e.text.text) - 1);
         std::memset(e.text.text, 0, sizeof(e.text.text));
         std::memcpy(e.text.text, utf8.data(), n);
         SDL_PushEvent(&e);

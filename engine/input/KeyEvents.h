@@ -17,7 +17,7 @@ std::optional<KeyPress> ParseKey(std::string_view name);
 // Pushes a key press and release and pumps the events; false when the name is not a key.
 bool PressKey(Engine& engine, std::string_view name);
 void PressKey(Engine& engine, const KeyPress& key);
-// Pushes the text as typed text (in pieces that fit SDL's event) and pumps the events.
+// Pushes the text as typed text, one event a character, and pumps the events.
 void TypeText(Engine& engine, std::string_view utf8);
 // A wheel turn of `dy` notches (positive: away from the user) at the current pointer.
 void TurnWheel(Engine& engine, float dy);

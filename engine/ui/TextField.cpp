@@ -225,7 +225,12 @@ void TextField::OnFocus(bool focused) {
     Redraw();
 }
 
+void TextField::Edited(const std::string& before) {
+    if (onEdit && m_edit != before) onEdit(m_edit);
+}
+
 bool TextField::OnKey(const KeyPress& k) {
+    const std::string before = m_edit;
     const bool sel = k.shift;
     switch (k.key) {
         case SDLK_RETURN:
@@ -235,6 +240,7 @@ bool TextField::OnKey(const KeyPress& k) {
         case SDLK_ESCAPE:
             Cancel();
             if (m_input && m_input->Focused() == this) m_input->SetFocus(nullptr);
+            Edited(before);
             return true;
         case SDLK_BACKSPACE:
             if (!HasSelection()) m_anchor = PrevBoundary(m_edit, m_caret);
@@ -288,13 +294,16 @@ bool TextField::OnKey(const KeyPress& k) {
     m_invalid = false;
     m_blink = 0;
     Redraw();
+    Edited(before);
     return true;
 }
 
 void TextField::OnText(std::string_view utf8) {
+    const std::string before = m_edit;
     Insert(utf8);
     m_blink = 0;
     Redraw();
+    Edited(before);
 }
 
 float TextField::Measure(std::string_view text) const {

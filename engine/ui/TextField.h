@@ -44,6 +44,8 @@ class TextField : public Behaviour, public Focusable {
     // Told the new value on Enter or when the field loses the focus with changed text; it
     // returns false to refuse it (the field goes back to its last value).
     std::function<bool(const std::string&)> onCommit;
+    // Told the text being edited after every change to it (a filter box follows it live).
+    std::function<void(const std::string&)> onEdit;
 
     bool IsFocused() const { return m_focused; }
     // Caret and selection, byte offsets into EditText(); the selection runs from the anchor
@@ -76,6 +78,7 @@ class TextField : public Behaviour, public Focusable {
     std::size_t CaretAt(Vec2 world) const;
     float Measure(std::string_view text) const;
     void Redraw();
+    void Edited(const std::string& before);
 
     std::string m_value, m_edit;
     Mode m_mode = Mode::Text;

@@ -21,7 +21,7 @@ Tessly_GMTool* ShownPanel() {
 }
 
 nlohmann::json PanelAnswer(const Tessly_GMTool& panel) {
-    return {{"ok", true}, {"page", panel.CurrentPage() + 1}, {"pages", panel.PageCount()}};
+    return {{"ok", true}, {"fields", panel.ShownFieldCount()}};
 }
 
 }  // namespace
@@ -61,7 +61,10 @@ void RegisterDebugDriver(ScriptDriver& driver) {
         d["mode"] = config && config->IsDebugMode;
         const Tessly_GMTool* panel = ShownPanel();
         d["open"] = panel != nullptr;
-        if (panel) d["page"] = panel->CurrentPage() + 1;
+        if (panel) {
+            d["filter"] = panel->Filter();
+            d["fields"] = panel->ShownFieldCount();
+        }
         if (config && config->IsDebugMode)
             d["config"] = nlohmann::json::parse(engine::WriteRecord(config->DebugConfig));
         s["debug"] = d;

@@ -2,7 +2,10 @@
 #include "debug/GMManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
@@ -22,6 +25,25 @@ void SetText(engine::Node* node, const std::string& text) {
     if (node && node->GetText()) node->GetText()->text = text;
 }
 
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The range a typed number must lie in: counts and levels are not negative, TileSet may be
+// -1 (no set), the rest take whatever their type holds.
+std::pair<double, double> RangeOf(const GMField& f) {
+    const double intMin = std::numeric_limits<std::int32_t>::min(),
+                 intMax = std::numeric_limits<std::int32_t>::max();
+    if (f.Kind == GMFieldKind::Float)
+        return {-double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())};
+    if (f.Name == "TileSet") return {-1, intMax};
+    if (f.Name == "CurrentLevel" || f.Name == "VersionData" || f.Name.find("Count") != std::string::npos)
+        return {0, intMax};
+    return {intMin, intMax};
+}
+
 void OnClick(engine::Node* node, std::function<void()> fn) {
     if (!node || !node->GetPointer()) return;
     node->GetPointer()->onClick = [fn = std::move(fn)](const engine::PointerEvent&) { fn(); };
@@ -36,50 +58,87 @@ void GMManager::Awake() {
     UIPopUp::Awake();
 }
 
-void GMManager::BindButtons() {
-    BindButton("OnButtonNextPage", [this] { OnButtonNextPage(); });
-    BindButton("OnButtonPrevPage", [this] { OnButtonPrevPage(); });
-}
+void GMManager::BindButtons() {}
 
 void GMManager::Build() {
     m_content = FindPart("Content");
     if (!m_content) m_content = &GetNode().CreateChild("Content");
-    m_txtPage = FindPart("TxtPage");
-    m_rowsPerPage = std::max(1, int(std::floor(m_content->RectSize().y / m_rowHeight)));
+    // One list instead of pages.
+    for (const char* part : {"BtnPrev", "BtnNext", "TxtPage"})
+        if (engine::Node* n = FindPart(part)) n->SetActive(false);
+    const engine::Vec2 area = m_content->RectSize();
+    const float filterH = 80, gap = 20;
+    engine::Node& label = m_content->CreateChild("TxtFilter");
+    label.position = {-area.x / 2 + 90, area.y / 2 - filterH / 2};
+    label.size = {170, filterH};
+    engine::Text& t = label.AddText();
+    t.text = "Filter";
+    t.size = 40;
+    t.color = {0.25f, 0.2f, 0.35f, 1};
+    m_filter = &engine::TextField::Create(*m_content, "Filter", {area.x - 190, filterH}, "",
+                                          engine::TextField::Mode::Text, 40);
+    m_filter->GetNode().position = {95, area.y / 2 - filterH / 2};
+    m_filter->onEdit = [this](const std::string& text) { SetFilter(text); };
+    m_filter->onCommit = [this](const std::string& text) {
+        SetFilter(text);
+        return true;
+    };
+    m_list = &engine::ScrollView::Create(*m_content, "List", {area.x, area.y - filterH - gap});
+    m_list->GetNode().position = {0, -(filterH + gap) / 2};
 
     AddHeading(DEBUG_HEADING);
     for (GMField& f : DebugConfigFields(*m_debugConfig)) AddEditor(std::move(f));
     AddHeading(REMOTE_HEADING);
     for (GMField& f : RemoteConfigEditFields(*m_remoteConfig)) AddEditor(std::move(f));
-    ShowPage(0);
+    Layout();
 }
 
 void GMManager::AddHeading(std::string_view text) {
     Row row;
     row.Heading = std::string(text);
     if (auto node = GetEngine()->Res().Instantiate(m_prefabHeading)) {
-        row.Node = &m_content->AddChild(std::move(node));
+        row.Node = &m_list->Content().AddChild(std::move(node));
         SetText(row.Node->FindDeep("TxtTitle"), row.Heading);
     }
     m_rows.push_back(std::move(row));
 }
 
 void GMManager::AddEditor(GMField field) {
-    const std::string* prefab = &m_prefabText;
-    if (field.Kind == GMFieldKind::Bool) prefab = &m_prefabToggle;
-    if (field.Kind == GMFieldKind::Int || field.Kind == GMFieldKind::Float) prefab = &m_prefabNumber;
+    const std::string* prefab = field.Kind == GMFieldKind::Bool ? &m_prefabToggle : &m_prefabText;
 
     Row row;
     row.Field = std::move(field);
     const std::size_t index = m_rows.size();
     if (auto node = GetEngine()->Res().Instantiate(*prefab)) {
-        row.Node = &m_content->AddChild(std::move(node));
+        row.Node = &m_list->Content().AddChild(std::move(node));
         row.Node->SetName("Field_" + row.Field.Name);
         SetText(row.Node->FindDeep("TxtName"), row.Field.Name);
         row.Value = row.Node->FindDeep("TxtValue");
         OnClick(row.Node->FindDeep("BtnToggle"), [this, index] { ToggleField(index); });
-        OnClick(row.Node->FindDeep("BtnMinus"), [this, index] { StepField(index, -1); });
-        OnClick(row.Node->FindDeep("BtnPlus"), [this, index] { StepField(index, +1); });
+        if (row.Field.Kind != GMFieldKind::Bool) {
+            // The typed value sits in the row's box, in place of the shown text.
+            engine::Node* box = row.Node->FindDeep("Box");
+            if (row.Value) row.Value->SetActive(false);
+            row.Value = nullptr;
+            const engine::Vec2 at = box ? box->position : engine::Vec2{290, 0};
+            const engine::Vec2 size = box ? box->size - engine::Vec2{8, 8} : engine::Vec2{332, 76};
+            using Mode = engine::TextField::Mode;
+            const Mode mode = row.Field.Kind == GMFieldKind::Int     ? Mode::Integer
+                              : row.Field.Kind == GMFieldKind::Float ? Mode::Decimal
+                                                                     : Mode::Text;
+            row.Input = &engine::TextField::Create(*row.Node, "Input", size, row.Field.ToText(), mode, 36);
+            row.Input->GetNode().position = at;
+            if (mode != Mode::Text) {
+                auto [lo, hi] = RangeOf(row.Field);
+                row.Input->SetRange(lo, hi);
+            }
+            row.Input->onCommit = [this, index](const std::string& text) {
+                Row& r = m_rows[index];
+                if (!r.Field.SetFromText(text)) return false;
+                DrawRow(r);
+                return true;
+            };
+        }
     }
     m_rows.push_back(std::move(row));
     DrawRow(m_rows.back());
@@ -93,6 +152,8 @@ void GMManager::DrawRow(Row& row) {
         SetText(row.Value, on ? "ON" : "OFF");
         if (engine::Node* btn = row.Node->FindDeep("BtnToggle"); btn && btn->GetImage())
             btn->GetImage()->texture = std::string(on ? kTextureOn : kTextureOff);
+    } else if (row.Input) {
+        if (!row.Input->IsFocused() && row.Input->Value() != text) row.Input->SetValue(text);
     } else {
         SetText(row.Value, text);
     }
@@ -100,25 +161,46 @@ void GMManager::DrawRow(Row& row) {
 
 void GMManager::UpdateView() {
     for (Row& row : m_rows) DrawRow(row);
-    ShowPage(m_page);
+    Layout();
 }
 
-int GMManager::PageCount() const {
-    return std::max(1, int((m_rows.size() + m_rowsPerPage - 1) / m_rowsPerPage));
+void GMManager::SetFilter(std::string_view text) {
+    m_filterText = std::string(text);
+    Layout();
+    if (m_list) m_list->SetScroll(0);
 }
 
-void GMManager::ShowPage(int page) {
-    m_page = std::clamp(page, 0, PageCount() - 1);
-    const float top = m_content ? m_content->RectSize().y / 2 : 0;
+std::size_t GMManager::ShownFieldCount() const {
+    return std::size_t(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return !r.IsHeading() && r.Shown; }));
+}
+
+void GMManager::Layout() {
+    const std::string needle = Lower(m_filterText);
+    // Fields by name; a heading stays while one of its fields does.
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        engine::Node* node = m_rows[i].Node;
-        if (!node) continue;
-        const int slot = int(i) - m_page * m_rowsPerPage;
-        const bool shown = slot >= 0 && slot < m_rowsPerPage;
-        node->SetActive(shown);
-        if (shown) node->position = {0, top - m_rowHeight * (float(slot) + 0.5f)};
+        Row& row = m_rows[i];
+        if (row.IsHeading()) continue;
+        row.Shown = needle.empty() || Lower(row.Field.Name).find(needle) != std::string::npos;
     }
-    SetText(m_txtPage, Common::Format("{0}/{1}", m_page + 1, PageCount()));
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (!m_rows[i].IsHeading()) continue;
+        bool any = false;
+        for (std::size_t j = i + 1; j < m_rows.size() && !m_rows[j].IsHeading(); ++j)
+            any = any || m_rows[j].Shown;
+        m_rows[i].Shown = any;
+    }
+    float y = 0;
+    for (Row& row : m_rows) {
+        if (!row.Node) continue;
+        row.Node->SetActive(row.Shown);
+        if (!row.Shown) continue;
+        row.Node->anchorMin = row.Node->anchorMax = {0.5f, 1};
+        row.Node->pivot = {0.5f, 1};
+        row.Node->position = {0, -y};
+        y += m_rowHeight;
+    }
+    if (m_list) m_list->SetContentHeight(y);
 }
 
 GMManager::Row* GMManager::FindRow(std::string_view name) {
@@ -154,24 +236,6 @@ void GMManager::ToggleField(std::size_t index) {
     Row& row = m_rows[index];
     if (row.Field.Kind != GMFieldKind::Bool) return;
     row.Field.SetFromText(row.Field.ToText() == "true" ? "false" : "true");
-    DrawRow(row);
-}
-
-void GMManager::StepField(std::size_t index, int direction) {
-    if (index >= m_rows.size() || m_rows[index].IsHeading()) return;
-    Row& row = m_rows[index];
-    const std::string text = row.Field.ToText();
-    if (row.Field.Kind == GMFieldKind::Int) {
-        int value = 0;
-        if (ParseGMInt(text, value)) {
-            const long long next = static_cast<long long>(value) + direction;
-            if (next >= INT32_MIN && next <= INT32_MAX) row.Field.SetFromText(std::to_string(next));
-        }
-    } else if (row.Field.Kind == GMFieldKind::Float) {
-        float value = 0;
-        if (ParseGMFloat(text, value))
-            row.Field.SetFromText(FormatGMFloat(value + FLOAT_STEP * float(direction)));
-    }
     DrawRow(row);
 }
 

@@ -1,12 +1,10 @@
 // The debug panel: on creation it keeps references to the debug record and to the
 // remote settings record and builds a heading and one editor per field of each, in
-// declaration order (a toggle for a bool, a stepper for a number, a text box for a
-// string). Every change goes into its record at once. The rows are shown a page at a
-// time. Closing hides the panel and writes the debug record to "debug_data".
-//
-// The engine has no text entry yet: numbers step by their buttons, and the precise
-// path for any field (a string, or a number far off) is SetField, which the driver's
-// `gm-set` calls.
+// declaration order (a toggle for a bool; a typed field for a number, whole or decimal
+// and within the field's range, or for a string). Every committed change goes into its
+// record at once. The rows sit in one scrolling list under a filter box that keeps the
+// fields whose names contain its text. Closing hides the panel and writes the debug
+// record to "debug_data". SetField is the same edit by name (the driver's `gm-set`).
 #pragma once
 #include <optional>
 #include <string>
@@ -14,6 +12,8 @@
 #include <vector>
 
 #include "debug/GMField.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 #include "framework/UIPopUp.h"
 
 namespace Brivane {
@@ -30,7 +30,6 @@ class GMManager : public UIPopUp {
     static constexpr std::string_view kPrefab = "Prefabs/UI_PopUp_GMTool";
     static constexpr std::string_view DEBUG_HEADING = "Debug Config";
     static constexpr std::string_view REMOTE_HEADING = "Remote Config";
-    static constexpr float FLOAT_STEP = 0.5f;
 
     // The row pieces (templates of the layout).
     std::string m_prefabHeading = "Prefabs/UI_PopUp_GMTool_Heading";
@@ -43,7 +42,9 @@ class GMManager : public UIPopUp {
         std::string Heading;  // set on headings only
         GMField Field;        // set on editors only
         engine::Node* Node = nullptr;
-        engine::Node* Value = nullptr;  // the value's text (editors)
+        engine::Node* Value = nullptr;       // the value's text (toggles)
+        engine::TextField* Input = nullptr;  // the typed value (numbers and strings)
+        bool Shown = true;                   // kept by the filter
         bool IsHeading() const { return !Heading.empty(); }
     };
 
@@ -59,17 +60,16 @@ class GMManager : public UIPopUp {
     SetResult SetField(std::string_view name, std::string_view text);
     // The field's value as text, or nothing for an unknown name.
     std::optional<std::string> FieldText(std::string_view name) const;
-    // A bool flips; a number steps by one (0.5 for decimals) up or down.
+    // A bool flips.
     void ToggleField(std::size_t row);
-    void StepField(std::size_t row, int direction);
 
     const std::vector<Row>& Rows() const { return m_rows; }
-    int RowsPerPage() const { return m_rowsPerPage; }
-    int PageCount() const;
-    int CurrentPage() const { return m_page; }
-    void ShowPage(int page);
-    void OnButtonNextPage() { ShowPage(m_page + 1 < PageCount() ? m_page + 1 : 0); }
-    void OnButtonPrevPage() { ShowPage(m_page > 0 ? m_page - 1 : PageCount() - 1); }
+    // Keeps the rows whose field names contain `text` (any case), with their headings.
+    void SetFilter(std::string_view text);
+    const std::string& Filter() const { return m_filterText; }
+    std::size_t ShownFieldCount() const;
+    engine::TextField* FilterField() const { return m_filter; }
+    engine::ScrollView* List() const { return m_list; }
 
   protected:
     void BindButtons() override;
@@ -80,17 +80,18 @@ class GMManager : public UIPopUp {
     void AddHeading(std::string_view text);
     void AddEditor(GMField field);
     void DrawRow(Row& row);
+    void Layout();
     Row* FindRow(std::string_view name);
     const Row* FindRow(std::string_view name) const;
 
     BVDebugDataModel* m_debugConfig = nullptr;
     RemoteConfigDataModel* m_remoteConfig = nullptr;
     engine::Node* m_content = nullptr;
-    engine::Node* m_txtPage = nullptr;
+    engine::TextField* m_filter = nullptr;
+    engine::ScrollView* m_list = nullptr;
+    std::string m_filterText;
     std::vector<Row> m_rows;
-    int m_rowsPerPage = 14;
     float m_rowHeight = 100;
-    int m_page = 0;
 };
 
 }  // namespace Brivane::Tessly

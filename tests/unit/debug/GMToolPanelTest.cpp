@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <any>
+#include <cctype>
 #include <filesystem>
 
+#include "app/DebugDriver.h"
+#include "app/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "debug/Tessly_GMTool.h"
 #include "debug/UIButtonGMTool.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/KeyEvents.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
@@ -132,26 +136,19 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     EXPECT_EQ(rows[16].Heading, "Remote Config");
     EXPECT_EQ(rows[17].Field.Name, "ShowCoinAds");
     for (const auto& row : rows) ASSERT_NE(row.Node, nullptr);
-    EXPECT_EQ(rows[1].Value->GetText()->text, "0");
+    EXPECT_EQ(rows[1].Input->Value(), "0");
 
-    // On-screen editing: the stepper and the toggle of the first page.
-    EXPECT_EQ(panel->CurrentPage(), 0);
-    Click(rows[1].Node->FindDeep("BtnPlus"));
-    Click(rows[1].Node->FindDeep("BtnPlus"));
-    Click(rows[1].Node->FindDeep("BtnMinus"));
+    // On-screen editing: a typed number committed with Enter, and a toggle further down
+    // the list.
+    Click(&rows[1].Input->GetNode());
+    engine::PressKey(*m_engine, "ctrl+a");
+    engine::TypeText(*m_engine, "1");
+    engine::PressKey(*m_engine, "Return");
     EXPECT_EQ(config.DebugConfig.CurrentLevel, 1);
-    EXPECT_EQ(rows[1].Value->GetText()->text, "1");
+    EXPECT_EQ(rows[1].Input->Value(), "1");
     ASSERT_EQ(rows[12].Field.Name, "IsSkipAds");
     Click(rows[12].Node->FindDeep("BtnToggle"));
     EXPECT_TRUE(config.IsSkipAds());
-
-    // Paging wraps round; a later page shows the remote settings.
-    Click(panelNode->FindDeep("BtnPrev"));
-    EXPECT_EQ(panel->CurrentPage(), panel->PageCount() - 1);
-    EXPECT_FALSE(rows[1].Node->ActiveSelf());
-    EXPECT_TRUE(rows.back().Node->ActiveSelf());
-    Click(panelNode->FindDeep("BtnNext"));
-    EXPECT_EQ(panel->CurrentPage(), 0);
 
     // By name: the precise path, with refused text changing nothing.
     EXPECT_EQ(panel->SetField("CurrentLevel", "12"), GMManager::SetResult::Set);
@@ -197,4 +194,95 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved.Value().Level, 12);
     EXPECT_EQ(saved.Value().PopCount, 4);
+}
+
+TEST_F(GMToolPanelTest, TypedEditsAndTheFilterThroughTheGameDriver) {
+    BVGameConfig& config = BVGameConfig::Instance();
+    config.IsDebugMode = true;
+    ASSERT_TRUE(config.LoadDebugConfig());
+    ScriptDriver driver(*m_engine);
+    RegisterDebugDriver(driver);
+    auto run = [&](const std::string& line) {
+        nlohmann::json r = driver.Execute(line);
+        EXPECT_FALSE(r.contains("error")) << line << " → " << r.dump();
+        return r;
+    };
+    run("gm-open");
+    m_engine->Advance(0.5);
+    auto* panel = m_manager->Popups().front()->GetBehaviour<Tessly_GMTool>();
+    ASSERT_NE(panel, nullptr);
+    const auto& rows = panel->Rows();
+    auto row = [&](std::string_view name) -> const GMManager::Row& {
+        for (const auto& r : rows)
+            if (r.Field.Name == name) return r;
+        ADD_FAILURE() << "no row " << name;
+        return rows.front();
+    };
+    auto matching = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (const auto& r : rows) {
+            std::string name = r.Field.Name;
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (!r.IsHeading() && name.find(part) != std::string::npos) ++n;
+        }
+        return n;
+    };
+    // Focuses the filter box, keeps the fields named like `part`, then Tab goes on to the
+    // first field the filter kept.
+    auto filter = [&](const std::string& part) {
+        engine::Node& box = panel->FilterField()->GetNode();
+        const engine::Vec2 c = box.LocalToWorld(box.LocalRect().Center());
+        run("touch " + std::to_string(c.x) + " " + std::to_string(c.y));
+        run("key ctrl+a");
+        run("type " + part);
+    };
+
+    // The list keeps the matching fields (and their headings) and nothing else.
+    filter("BoosterPop");
+    nlohmann::json s = driver.Execute("state");
+    EXPECT_EQ(s["debug"]["filter"], "BoosterPop");
+    EXPECT_EQ(s["debug"]["fields"], matching("boosterpop"));
+    EXPECT_FALSE(row("CurrentLevel").Node->ActiveSelf());
+    EXPECT_TRUE(row("BoosterPopCount").Node->ActiveInHierarchy());
+    // Letters never reach a count; a negative count is refused and changes nothing.
+    run("key Tab");
+    EXPECT_TRUE(row("BoosterPopCount").Input->IsFocused());
+    run("type x7");
+    run("key Return");
+    EXPECT_EQ(config.DebugConfig.BoosterPopCount, 7);
+    run("key Tab");  // from no focus to the filter, then on to the field
+    nlohmann::json focus = run("key Tab");
+    EXPECT_NE(focus["focus"].get<std::string>().find("Field_BoosterPopCount/Input"), std::string::npos)
+        << focus;
+    run("type -3");
+    run("key Return");
+    EXPECT_EQ(config.DebugConfig.BoosterPopCount, 7);
+    EXPECT_TRUE(row("BoosterPopCount").Input->Invalid());
+    run("key Escape");
+    EXPECT_EQ(row("BoosterPopCount").Input->Value(), "7");
+
+    // A string, typed whole.
+    filter("CurrentCountry");
+    run("key Tab");
+    run("type VN");
+    run("key Return");
+    EXPECT_EQ(config.DebugConfig.CurrentCountry, "VN");
+
+    // A decimal of the remote settings, when the record has one.
+    for (const auto& r : rows) {
+        if (r.IsHeading() || r.Field.Kind != GMFieldKind::Float) continue;
+        filter(r.Field.Name);
+        run("key Tab");
+        ASSERT_TRUE(r.Input->IsFocused()) << r.Field.Name;
+        run("type 2.5.1");
+        run("key Return");
+        EXPECT_EQ(r.Field.ToText(), "2.51") << r.Field.Name;
+        break;
+    }
+
+    // An empty filter shows every field again.
+    filter("x");
+    run("key BackSpace");
+    run("key Return");
+    EXPECT_EQ(driver.Execute("state")["debug"]["fields"], matching(""));
 }
