@@ -130,17 +130,32 @@ void Input::SetFocus(Focusable* f) {
 }
 
 void Input::MoveFocus(bool backwards) {
-    std::vector<Focusable*> live;
+    // Fields in the order they are drawn (roots in order, then depth first), whatever order
+    // they were shown in.
+    std::vector<Node*> roots = m_roots();
+    auto place = [&roots](const Node& n) {
+        std::vector<int> key;
+        const Node* top = &n;
+        for (; top->Parent(); top = top->Parent()) key.push_back(top->SiblingIndex());
+        auto r = std::find(roots.begin(), roots.end(), top);
+        key.push_back(int(r - roots.begin()));
+        std::reverse(key.begin(), key.end());
+        return key;
+    };
+    std::vector<std::pair<std::vector<int>, Focusable*>> live;
     for (Focusable* f : m_focusables)
-        if (f->FocusNode().ActiveInHierarchy() && !f->FocusNode().IsPendingDestroy()) live.push_back(f);
+        if (f->FocusNode().ActiveInHierarchy() && !f->FocusNode().IsPendingDestroy())
+            live.emplace_back(place(f->FocusNode()), f);
     if (live.empty()) return;
-    auto it = std::find(live.begin(), live.end(), m_focus);
+    std::stable_sort(live.begin(), live.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto it = std::find_if(live.begin(), live.end(), [this](const auto& e) { return e.second == m_focus; });
     std::size_t n = live.size(), i;
     if (it == live.end())
         i = backwards ? n - 1 : 0;
     else
         i = (std::size_t(it - live.begin()) + (backwards ? n - 1 : 1)) % n;
-    SetFocus(live[i]);
+    SetFocus(live[i].second);
 }
 
 void Input::KeyDown(const KeyPress& key) {

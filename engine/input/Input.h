@@ -80,7 +80,8 @@ public:
     Node* Pressed() const { return m_pressed; }
     void Forget(const Node* node);
 
-    // Keyboard. A field joins the focus order while it lives (Tab order = joining order).
+    // Keyboard. A field takes part in the focus order while it is enabled; Tab goes by
+    // draw order.
     void AddFocusable(Focusable& f) { m_focusables.push_back(&f); }
     void RemoveFocusable(Focusable& f);
     void SetFocus(Focusable* f);

@@ -167,6 +167,16 @@ TEST_F(TextFieldTest, FocusMovesByPressAndTabAndUnusedKeysReachTheWindow) {
     EXPECT_EQ(in.Focused(), &a) << "Tab wraps and skips the hidden field";
     Keys({"shift+Tab"});
     EXPECT_EQ(in.Focused(), &b);
+    // A field hidden and shown again keeps its place in the order.
+    c.GetNode().SetActive(true);
+    b.GetNode().SetActive(false);
+    b.GetNode().SetActive(true);
+    Click({0, 200});
+    Keys({"Tab"});
+    EXPECT_EQ(in.Focused(), &b);
+    Keys({"Tab"});
+    EXPECT_EQ(in.Focused(), &c);
+    c.GetNode().SetActive(false);
     Click({0, 200});
     EXPECT_EQ(in.Focused(), &a);
     Click({0, -600});
