@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,7 +34,8 @@ std::filesystem::path Folder(const std::string& name) {
     return dir;
 }
 
-std::unique_ptr<Game> Start(const std::filesystem::path& data) {
+// A started game before its first frame.
+std::unique_ptr<Game> Init(const std::filesystem::path& data) {
     CommandLine c;
     c.headless = true;
     c.dataDir = data;
@@ -40,12 +43,16 @@ std::unique_ptr<Game> Start(const std::filesystem::path& data) {
     auto game = std::make_unique<Game>(c);
     std::string error;
     if (!game->Init(&error)) return nullptr;
-    game->GetEngine().Step(0);
     return game;
 }
 
-bool HomeInteractive(Game& game) {
-    const nlohmann::json s = game.Driver().State();
+std::unique_ptr<Game> Start(const std::filesystem::path& data) {
+    auto game = Init(data);
+    if (game) game->GetEngine().Step(0);
+    return game;
+}
+
+bool HomeInteractive(const nlohmann::json& s) {
     return s.value("scene", "") == "MenuHome" && s.value("curtain", "") == "open" &&
            !s.value("loading", true);
 }
@@ -68,36 +75,65 @@ std::filesystem::path ReturningPlayer() {
     return dir;
 }
 
+// CPU time of the calling thread so far: what the main thread itself spent, without the
+// time it only waited (a headless frame waits for the jobs of other threads).
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What one start measured, sent from the child process.
+struct StartupFigures {
+    double seconds = -1;       // wall time to the interactive home screen
+    double mainCpu = 0;        // the main thread's CPU time over the same stretch
+    double longestSplash = 0;  // the main thread's longest frame while the splash plays
+};
+
 // Each start runs in a child process of its own: the game's managers live once a process.
 void BM_StartupToHome(benchmark::State& state) {
     const auto data = ReturningPlayer();
+    double mainCpu = 0, longestSplash = 0;
     for (auto _ : state) {
         int fds[2];
         if (pipe(fds) != 0) return state.SkipWithError("no pipe");
         const pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
+            StartupFigures f;
             const auto t0 = std::chrono::steady_clock::now();
-            auto game = Start(data);
+            const double cpu0 = ThreadCpuSeconds();
+            auto game = Init(data);
             int frames = 0;
-            while (game && !HomeInteractive(*game) && frames < 6000) {
-                game->GetEngine().Step(game->GetEngine().Options().fixedFrame);
+            while (game && frames < 6000) {
+                const nlohmann::json s = game->Driver().State();
+                if (HomeInteractive(s)) break;
+                // The first frame applies the splash scene; the splash plays until the next scene.
+                const bool splash = frames == 0 || s.value("scene", "") == "SplashScreen";
+                const double before = ThreadCpuSeconds();
+                game->GetEngine().Step(frames == 0 ? 0 : game->GetEngine().Options().fixedFrame);
+                if (splash) f.longestSplash = std::max(f.longestSplash, ThreadCpuSeconds() - before);
                 ++frames;
             }
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            if (!game || frames >= 6000) seconds = -1;
-            [[maybe_unused]] ssize_t n = write(fds[1], &seconds, sizeof seconds);
+            f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            f.mainCpu = ThreadCpuSeconds() - cpu0;
+            if (!game || frames >= 6000) f.seconds = -1;
+            [[maybe_unused]] ssize_t n = write(fds[1], &f, sizeof f);
             _exit(0);
         }
         close(fds[1]);
-        double seconds = -1;
-        const ssize_t n = read(fds[0], &seconds, sizeof seconds);
+        StartupFigures f;
+        const ssize_t n = read(fds[0], &f, sizeof f);
         close(fds[0]);
         waitpid(pid, nullptr, 0);
-        if (n != sizeof seconds || seconds < 0)
-            return state.SkipWithError("the home screen never became interactive");
-        state.SetIterationTime(seconds);
+        if (n != sizeof f || f.seconds < 0) return state.SkipWithError("the home screen never became interactive");
+        state.SetIterationTime(f.seconds);
+        mainCpu = std::max(mainCpu, f.mainCpu);
+        longestSplash = std::max(longestSplash, f.longestSplash);
     }
+    // The worst of the starts, in milliseconds.
+    state.counters["main_cpu_ms"] = mainCpu * 1000;
+    state.counters["longest_splash_frame_ms"] = longestSplash * 1000;
 }
 BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 

@@ -54,6 +54,7 @@ void BM_ProfileSave(benchmark::State& state) {
     profile.Change(false, [](UserDataModel& r) { r = LongPlayedRecord(); });
     profile.WriteUserData();  // derives the key
     for (auto _ : state) benchmark::DoNotOptimize(profile.WriteUserData());
+    profile.WriteNow();
     state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "user_data"));
     SingletonRegistry::ResetAll();
     GameServices::Shutdown();

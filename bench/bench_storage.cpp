@@ -1,11 +1,13 @@
 // What saving costs: a record save with the key already derived (the common case), a load,
-// the one-off key derivation at the shipped work factor, and a preference set.
+// the one-off key derivation at the shipped work factor, and a preference set; then what
+// the thread that saves pays when the writer thread does the disk work.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "engine/storage/DiskWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
 
@@ -65,6 +67,34 @@ void BM_PreferenceSetInt(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_PreferenceSetInt)->Unit(benchmark::kMicrosecond);
+
+// The caller's part of a save handed to the writer thread (saves that arrive while one
+// waits join it, as they do in the game).
+void BM_SaveThroughWriter(benchmark::State& state) {
+    auto dir = BenchDir("save-writer");
+    engine::DiskWriter writer;
+    engine::SaveStorage storage(dir, {"bench password", 100000});
+    storage.UseWriter(&writer);
+    const std::string record = Record();
+    storage.SaveLater("user_data", "MyData", record);
+    storage.Flush();  // the key is derived
+    for (auto _ : state) storage.SaveLater("user_data", "MyData", record);
+    storage.Flush();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_SaveThroughWriter)->Unit(benchmark::kMicrosecond);
+
+void BM_PreferenceSetIntThroughWriter(benchmark::State& state) {
+    auto dir = BenchDir("prefs-writer");
+    engine::DiskWriter writer;
+    auto prefs = engine::PreferenceStore::InFolder(dir);
+    prefs.UseWriter(&writer);
+    int i = 0;
+    for (auto _ : state) prefs.SetInt("earned_coin", ++i);
+    prefs.Flush();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_PreferenceSetIntThroughWriter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

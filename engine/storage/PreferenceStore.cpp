@@ -1,5 +1,7 @@
 // SQLite behind the preference store: one table of key → value, where the value's own
-// SQLite type (INTEGER or TEXT) says whether the key holds an int or a string.
+// SQLite type (INTEGER or TEXT) says whether the key holds an int or a string. The table is
+// read into memory when the store opens; reads are answered from there, and only writes
+// touch the file (on the writer thread when there is one).
 #include "engine/storage/PreferenceStore.h"
 
 #include <sqlite3.h>
@@ -12,9 +14,11 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/storage/DiskWriter.h"
 
 namespace engine {
 namespace {
@@ -54,20 +58,30 @@ struct PreferenceStore::Impl {
     // One change that the file does not have yet: a value to set, or none for a deletion.
     using Value = std::variant<sqlite3_int64, std::string>;
 
+    using Changes = std::map<std::string, std::optional<Value>, std::less<>>;
+
     std::filesystem::path path;
+    // The connection and everything below it: used by one thread at a time (dbMutex).
     sqlite3* db = nullptr;
     bool writable = false;  // false: the file is open for reading only, changes wait
-    Stmt get, set, remove, removeAll;
-    std::map<std::string, std::optional<Value>, std::less<>> pending;
-    bool pendingDeleteAll = false;
+    Stmt set, remove, removeAll;
     bool failing = false;  // the last try to write failed (logged once until it works again)
     std::chrono::steady_clock::time_point nextReopen{};  // a read-only file is reopened for writing
+    std::mutex dbMutex;
+
+    // What reads see, and what the file does not have yet (mutex).
+    std::map<std::string, Value, std::less<>> values;
+    Changes pending;
+    bool pendingDeleteAll = false;
+    int deleteAllCount = 0;   // a delete-all while a write was under way drops that write's retry
+    int writing = 0;          // changes taken by a write that has not ended
+    bool queued = false;      // a writer job is waiting
+    DiskWriter* writer = nullptr;
     mutable std::mutex mutex;
 
     ~Impl() { Close(); }
 
     void Close() {
-        get.reset();
         set.reset();
         remove.reset();
         removeAll.reset();
@@ -159,13 +173,12 @@ struct PreferenceStore::Impl {
         return true;
     }
 
-    // Reading needs one statement (a read-only file may not have the table yet; reads then
-    // find nothing); writing needs them all.
+    // Reading loads the table into memory (a read-only file may not have the table yet;
+    // reads then find nothing); writing needs the statements.
     bool PrepareAll(bool forWriting) {
-        const bool canRead = Prepare("SELECT value FROM prefs WHERE key = ?1", get);
+        LoadValues();
         if (!forWriting) return true;
-        return canRead &&
-               Prepare(
+        return Prepare(
                    "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                    set) &&
@@ -198,16 +211,32 @@ struct PreferenceStore::Impl {
         return true;
     }
 
-    // The value a read sees: a change still waiting wins over the file.
-    enum class Seen { Value, Deleted, File };
-    Seen Pending(std::string_view key, const Value** value) const {
-        auto found = pending.find(key);
-        if (found != pending.end()) {
-            if (!found->second) return Seen::Deleted;
-            *value = &*found->second;
-            return Seen::Value;
+    // Every stored value into memory, under the changes that are still waiting.
+    void LoadValues() {
+        Stmt all;
+        if (!Prepare("SELECT key, value FROM prefs", all)) return;
+        std::map<std::string, Value, std::less<>> read;
+        while (sqlite3_step(all.get()) == SQLITE_ROW) {
+            auto key = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 0));
+            if (!key) continue;
+            std::string name(key, static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 0)));
+            if (sqlite3_column_type(all.get(), 1) == SQLITE_INTEGER) {
+                read.insert_or_assign(std::move(name), Value(sqlite3_column_int64(all.get(), 1)));
+            } else if (sqlite3_column_type(all.get(), 1) == SQLITE_TEXT) {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), 1));
+                read.insert_or_assign(
+                    std::move(name),
+                    Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(all.get(), 1)))));
+            }
         }
-        return pendingDeleteAll ? Seen::Deleted : Seen::File;
+        std::lock_guard lock(mutex);
+        if (writing || pendingDeleteAll || !pending.empty()) return;  // a reopen: memory is newer
+        values = std::move(read);
+    }
+
+    const Value* Find(std::string_view key) const {
+        auto found = values.find(key);
+        return found == values.end() ? nullptr : &found->second;
     }
 
     bool Step(sqlite3_stmt* s) {
@@ -217,9 +246,33 @@ struct PreferenceStore::Impl {
     }
 
     // Writes every waiting change in one transaction. On failure the changes keep waiting
-    // (and reads keep seeing them) until a later write or Flush() succeeds.
+    // (reads see them from memory all along) until a later write or Flush() succeeds.
     bool Flush(bool now = false) {
-        if (pending.empty() && !pendingDeleteAll) return true;
+        std::lock_guard dbLock(dbMutex);
+        Changes changes;
+        bool deleteAll = false;
+        int deleteAllSeen = 0;
+        {
+            std::lock_guard lock(mutex);
+            queued = false;
+            if (pending.empty() && !pendingDeleteAll) return true;
+            changes.swap(pending);
+            deleteAll = std::exchange(pendingDeleteAll, false);
+            deleteAllSeen = deleteAllCount;
+            ++writing;
+        }
+        const bool ok = Write(changes, deleteAll, now);
+        std::lock_guard lock(mutex);
+        --writing;
+        if (!ok && deleteAllSeen == deleteAllCount) {
+            // Put back what was not written, under anything changed since.
+            for (auto& [key, value] : changes) pending.try_emplace(key, std::move(value));
+            pendingDeleteAll = pendingDeleteAll || deleteAll;
+        }
+        return ok;
+    }
+
+    bool Write(const Changes& changes, bool deleteAll, bool now) {
         if (!writable && !path.empty()) {
             // Reopening may wait for a lock: not on every set, only now and then.
             const auto clock = std::chrono::steady_clock::now();
@@ -236,8 +289,8 @@ struct PreferenceStore::Impl {
         if (!db || !writable) return Failed("the store is not open");
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return Failed(sqlite3_errmsg(db));
-        bool ok = !pendingDeleteAll || Step(removeAll.get());
-        for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+        bool ok = !deleteAll || Step(removeAll.get());
+        for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
             sqlite3_stmt* s = it->second ? set.get() : remove.get();
             if (!s) {
                 ok = false;
@@ -258,8 +311,6 @@ struct PreferenceStore::Impl {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return Failed(why);
         }
-        pending.clear();
-        pendingDeleteAll = false;
         if (failing) Log::Warning(kTag + "the waiting preferences were written to '" + path.string() + "'");
         failing = false;
         return true;
@@ -274,9 +325,31 @@ struct PreferenceStore::Impl {
         return false;
     }
 
+    // Called with `mutex` held; the write happens after it is let go (Schedule).
     void Change(std::string_view key, std::optional<Value> value) {
+        if (value) {
+            values.insert_or_assign(std::string(key), *value);
+        } else if (auto found = values.find(key); found != values.end()) {
+            values.erase(found);
+        }
         pending.insert_or_assign(std::string(key), std::move(value));
-        Flush();
+    }
+
+    // Hands the waiting changes to the writer (one job at a time: later changes join it),
+    // or writes them at once without one.
+    void Schedule() {
+        {
+            std::lock_guard lock(mutex);
+            if (writer) {
+                if (queued) return;
+                queued = true;
+            }
+        }
+        if (writer) {
+            writer->Post([this] { Flush(); });
+        } else {
+            Flush();
+        }
     }
 };
 
@@ -332,105 +405,82 @@ PreferenceStore PreferenceStore::InMemory() {
     return store;
 }
 
-PreferenceStore::~PreferenceStore() = default;
+PreferenceStore::~PreferenceStore() {
+    // The writer's jobs work on the store: they finish first.
+    if (m_impl && m_impl->writer) m_impl->writer->Flush();
+}
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
 PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(m_impl->mutex);
-    const Impl::Value* waiting = nullptr;
-    switch (m_impl->Pending(key, &waiting)) {
-        case Impl::Seen::Deleted:
-            return defaultValue;
-        case Impl::Seen::Value: {
-            auto* number = std::get_if<sqlite3_int64>(waiting);
-            return number && *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number)
-                                                                      : defaultValue;
-        }
-        case Impl::Seen::File:
-            break;
-    }
-    sqlite3_stmt* s = m_impl->get.get();
-    if (!s) return defaultValue;
-    ResetOnExit reset{s};
-    BindText(s, 1, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_INTEGER) return defaultValue;
-    sqlite3_int64 value = sqlite3_column_int64(s, 0);
-    if (value < INT_MIN || value > INT_MAX) return defaultValue;
-    return static_cast<int>(value);
+    const Impl::Value* value = m_impl->Find(key);
+    auto* number = value ? std::get_if<sqlite3_int64>(value) : nullptr;
+    return number && *number >= INT_MIN && *number <= INT_MAX ? static_cast<int>(*number) : defaultValue;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->Change(key, Impl::Value(sqlite3_int64{value}));
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->Change(key, Impl::Value(sqlite3_int64{value}));
+    }
+    m_impl->Schedule();
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
     std::lock_guard lock(m_impl->mutex);
-    const Impl::Value* waiting = nullptr;
-    switch (m_impl->Pending(key, &waiting)) {
-        case Impl::Seen::Deleted:
-            return std::string(defaultValue);
-        case Impl::Seen::Value: {
-            auto* text = std::get_if<std::string>(waiting);
-            return text ? *text : std::string(defaultValue);
-        }
-        case Impl::Seen::File:
-            break;
-    }
-    sqlite3_stmt* s = m_impl->get.get();
-    if (!s) return std::string(defaultValue);
-    ResetOnExit reset{s};
-    BindText(s, 1, key);
-    if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 0) != SQLITE_TEXT)
-        return std::string(defaultValue);
-    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+    const Impl::Value* value = m_impl->Find(key);
+    auto* text = value ? std::get_if<std::string>(value) : nullptr;
+    return text ? *text : std::string(defaultValue);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->Change(key, Impl::Value(std::string(value)));
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->Change(key, Impl::Value(std::string(value)));
+    }
+    m_impl->Schedule();
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
     std::lock_guard lock(m_impl->mutex);
-    const Impl::Value* waiting = nullptr;
-    switch (m_impl->Pending(key, &waiting)) {
-        case Impl::Seen::Deleted:
-            return false;
-        case Impl::Seen::Value:
-            return true;
-        case Impl::Seen::File:
-            break;
-    }
-    sqlite3_stmt* s = m_impl->get.get();
-    if (!s) return false;
-    ResetOnExit reset{s};
-    BindText(s, 1, key);
-    return sqlite3_step(s) == SQLITE_ROW;
+    return m_impl->Find(key) != nullptr;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->Change(key, std::nullopt);
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->Change(key, std::nullopt);
+    }
+    m_impl->Schedule();
 }
 
 void PreferenceStore::DeleteAll() {
-    std::lock_guard lock(m_impl->mutex);
-    m_impl->pending.clear();
-    m_impl->pendingDeleteAll = true;
-    m_impl->Flush();
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->values.clear();
+        m_impl->pending.clear();
+        m_impl->pendingDeleteAll = true;
+        ++m_impl->deleteAllCount;
+    }
+    m_impl->Schedule();
 }
 
 bool PreferenceStore::Flush() {
-    std::lock_guard lock(m_impl->mutex);
-    return m_impl->Flush(true);
+    if (m_impl->writer) m_impl->writer->Flush();
+    m_impl->Flush(true);
+    return !HasUnwrittenChanges();
 }
 
 bool PreferenceStore::HasUnwrittenChanges() const {
     std::lock_guard lock(m_impl->mutex);
-    return !m_impl->pending.empty() || m_impl->pendingDeleteAll;
+    return !m_impl->pending.empty() || m_impl->pendingDeleteAll || m_impl->writing > 0;
+}
+
+void PreferenceStore::UseWriter(DiskWriter* writer) {
+    if (m_impl->writer) m_impl->writer->Flush();
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->writer = writer;
 }
 
 const std::filesystem::path& PreferenceStore::Path() const {

@@ -1,6 +1,9 @@
 // The preference store: small integers and strings under string keys, kept in one SQLite
-// file in the player's data folder. Every set is on the disk when it returns, as long as
-// the disk takes it. Only a damaged file is moved aside (and a fresh one started). When a
+// file in the player's data folder and read into memory when it opens, so every read is
+// answered from memory (a read after a set sees the new value at once). Without a writer
+// thread every set is on the disk when it returns, as long as the disk takes it; with one
+// (UseWriter) sets are written on it, the ones made meanwhile together, and Flush() waits
+// for them. Only a damaged file is moved aside (and a fresh one started). When a
 // write fails (a full disk, a read-only folder, a locked file) the change is kept in
 // memory, read back from there, and written with the next set or Flush(). A file that
 // cannot even be read is left alone and the run keeps its preferences in memory.
@@ -11,6 +14,8 @@
 #include <string_view>
 
 namespace engine {
+
+class DiskWriter;
 
 class PreferenceStore {
   public:
@@ -39,9 +44,13 @@ class PreferenceStore {
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the changes that are still waiting for the disk. True when none are left.
+    // Writes the changes that are still waiting for the disk (after what the writer has in
+    // hand). True when none are left.
     bool Flush();
     bool HasUnwrittenChanges() const;
+    // Writes go through `writer` from now on (it must outlive the store or be replaced
+    // first); nullptr writes them at once again.
+    void UseWriter(DiskWriter* writer);
 
     // The file in use; empty for a store in memory.
     const std::filesystem::path& Path() const;

@@ -55,50 +55,66 @@ bool UpdateAll(EVP_CIPHER_CTX* ctx, Update update, std::string_view in, unsigned
 SaveCipher::SaveCipher(SaveSettings settings) : m_settings(std::move(settings)) {}
 
 SaveCipher::~SaveCipher() {
+    std::lock_guard lock(m_mutex);
     for (auto& [id, key] : m_keys) OPENSSL_cleanse(key.data(), key.size());
     OPENSSL_cleanse(m_settings.password.data(), m_settings.password.size());
 }
 
-const SaveCipher::Key* SaveCipher::KeyFor(const Salt& salt, std::uint32_t iterations, std::string& error) {
-    auto found = m_keys.find({salt, iterations});
-    if (found != m_keys.end()) return &found->second;
-
-    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "PBKDF2", nullptr),
-                                                          &EVP_KDF_free);
-    if (!kdf) {
-        error = "PBKDF2 is not available";
-        return nullptr;
-    }
-    std::unique_ptr<EVP_KDF_CTX, KdfCtxFree> ctx(EVP_KDF_CTX_new(kdf.get()));
-    if (!ctx) {
-        error = "out of memory";
-        return nullptr;
-    }
-    std::uint64_t iter = iterations;
-    char digest[] = "SHA256";
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, m_settings.password.data(),
-                                          m_settings.password.size()),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
-                                          salt.size()),
-        OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iter),
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    Key key{};
-    if (EVP_KDF_derive(ctx.get(), key.data(), key.size(), params) != 1) {
-        error = "key derivation failed";
-        return nullptr;
-    }
-    ++m_derivations;
-    return &m_keys.emplace(std::make_pair(salt, iterations), key).first->second;
+int SaveCipher::DerivationCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_derivations;
 }
 
-std::optional<std::string> SaveCipher::Seal(std::string_view plain, std::string& error) {
-    if (!m_settings.Valid()) {
-        error = "the save settings are not usable (empty password or bad iterations)";
-        return std::nullopt;
+const SaveCipher::Key* SaveCipher::KeyFor(const Salt& salt, std::uint32_t iterations, std::string& error) {
+    const KeyId id{salt, iterations};
+    std::unique_lock lock(m_mutex);
+    m_derived.wait(lock, [&] { return !m_deriving.count(id); });
+    auto found = m_keys.find(id);
+    if (found != m_keys.end()) return &found->second;
+    m_deriving.insert(id);
+    lock.unlock();
+
+    // The work factor is paid outside the lock, so other keys and other files go on.
+    Key key{};
+    bool derived = false;
+    std::unique_ptr<EVP_KDF, decltype(&EVP_KDF_free)> kdf(EVP_KDF_fetch(nullptr, "PBKDF2", nullptr),
+                                                          &EVP_KDF_free);
+    std::unique_ptr<EVP_KDF_CTX, KdfCtxFree> ctx(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
+    if (!kdf) {
+        error = "PBKDF2 is not available";
+    } else if (!ctx) {
+        error = "out of memory";
+    } else {
+        std::uint64_t iter = iterations;
+        char digest[] = "SHA256";
+        OSSL_PARAM params[] = {
+            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, m_settings.password.data(),
+                                              m_settings.password.size()),
+            OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<std::uint8_t*>(salt.data()),
+                                              salt.size()),
+            OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_ITER, &iter),
+            OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+            OSSL_PARAM_construct_end(),
+        };
+        derived = EVP_KDF_derive(ctx.get(), key.data(), key.size(), params) == 1;
+        if (!derived) error = "key derivation failed";
     }
+
+    lock.lock();
+    m_deriving.erase(id);
+    const Key* result = nullptr;
+    if (derived) {
+        ++m_derivations;
+        result = &m_keys.emplace(id, key).first->second;
+    }
+    OPENSSL_cleanse(key.data(), key.size());
+    lock.unlock();
+    m_derived.notify_all();
+    return result;
+}
+
+std::optional<SaveCipher::Salt> SaveCipher::WriteSalt(std::string& error) {
+    std::lock_guard lock(m_mutex);
     if (!m_writeSalt) {
         Salt salt;
         if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
@@ -107,8 +123,37 @@ std::optional<std::string> SaveCipher::Seal(std::string_view plain, std::string&
         }
         m_writeSalt = salt;
     }
+    return m_writeSalt;
+}
+
+bool SaveCipher::Prepare(std::string_view header) {
+    if (!m_settings.Valid()) return false;
     const auto iterations = static_cast<std::uint32_t>(m_settings.iterations);
-    const Key* key = KeyFor(*m_writeSalt, iterations, error);
+    std::string error;
+    if (header.empty()) {
+        auto salt = WriteSalt(error);
+        return salt && KeyFor(*salt, iterations, error);
+    }
+    if (header.size() < kHeaderSize + kSaltSize) return false;
+    const unsigned char* p = Bytes(header);
+    if (std::memcmp(p, kMagic, 4) != 0 || p[4] != kVersion) return false;
+    std::uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i) stored = (stored << 8) | p[5 + i];
+    if (stored != iterations) return false;
+    Salt salt;
+    std::memcpy(salt.data(), p + kHeaderSize, kSaltSize);
+    return KeyFor(salt, iterations, error) != nullptr;
+}
+
+std::optional<std::string> SaveCipher::Seal(std::string_view plain, std::string& error) {
+    if (!m_settings.Valid()) {
+        error = "the save settings are not usable (empty password or bad iterations)";
+        return std::nullopt;
+    }
+    const std::optional<Salt> writeSalt = WriteSalt(error);
+    if (!writeSalt) return std::nullopt;
+    const auto iterations = static_cast<std::uint32_t>(m_settings.iterations);
+    const Key* key = KeyFor(*writeSalt, iterations, error);
     if (!key) return std::nullopt;
 
     std::string out(kMinSize + plain.size(), '\0');
@@ -120,7 +165,7 @@ std::optional<std::string> SaveCipher::Seal(std::string_view plain, std::string&
     unsigned char* iv = salt + kSaltSize;
     unsigned char* body = iv + kIvSize;
     unsigned char* tag = body + plain.size();
-    std::memcpy(salt, m_writeSalt->data(), kSaltSize);
+    std::memcpy(salt, writeSalt->data(), kSaltSize);
     if (RAND_bytes(iv, static_cast<int>(kIvSize)) != 1) {
         error = "no random bytes for the IV";
         return std::nullopt;
@@ -189,6 +234,7 @@ std::optional<std::string> SaveCipher::Open(std::string_view container, std::str
     }
     // A file that opens with our settings lends its salt to our writes, so a start-up that
     // reads and then writes derives a single key.
+    std::lock_guard lock(m_mutex);
     if (!m_writeSalt && iterations == static_cast<std::uint32_t>(m_settings.iterations)) m_writeSalt = salt;
     return plain;
 }

@@ -4,12 +4,16 @@
 // AES-256-GCM ciphertext | tag (16). The 9 header bytes are authenticated as additional data.
 // The key is PBKDF2-HMAC-SHA256(password, salt, iterations). Derived keys are cached per salt,
 // and every file this object seals uses one salt, so a process derives a key once or twice.
-// Not thread-safe on its own: the save storage serialises calls.
+// Thread-safe: a key can be derived ahead on another thread (Prepare), and a seal or open
+// that needs it while it is being derived waits for it instead of deriving it again.
 #pragma once
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,17 +40,28 @@ class SaveCipher {
     // reason in `error` (truncated, unknown format, damaged, tampered or wrong password).
     std::optional<std::string> Open(std::string_view container, std::string& error);
 
+    // Derives the key of a container's header ahead of its first use: true when the
+    // header is one of ours, with the settings' work factor. Without a header, the key of
+    // the salt that the first seal will use.
+    bool Prepare(std::string_view header = {});
+
     // How many keys were derived so far (a figure for tests and benchmarks).
-    int DerivationCount() const { return m_derivations; }
+    int DerivationCount() const;
 
   private:
     using Key = std::array<std::uint8_t, 32>;
     using Salt = std::array<std::uint8_t, kSaltSize>;
+    using KeyId = std::pair<Salt, std::uint32_t>;
 
+    // The cached key; a key being derived on another thread is waited for.
     const Key* KeyFor(const Salt& salt, std::uint32_t iterations, std::string& error);
+    std::optional<Salt> WriteSalt(std::string& error);
 
     SaveSettings m_settings;
-    std::map<std::pair<Salt, std::uint32_t>, Key> m_keys;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_derived;
+    std::map<KeyId, Key> m_keys;  // entries are never removed, so a returned key stays put
+    std::set<KeyId> m_deriving;
     std::optional<Salt> m_writeSalt;
     int m_derivations = 0;
 };

@@ -3,12 +3,15 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/data/JsonLimits.h"
+#include "engine/storage/DiskWriter.h"
 #include "engine/storage/FileIo.h"
 
 namespace engine {
@@ -45,7 +48,121 @@ SaveStorage::SaveStorage(std::filesystem::path folder, SaveSettings settings) : 
     m_cipher = std::make_unique<SaveCipher>(std::move(settings));
 }
 
-SaveStorage::~SaveStorage() = default;
+SaveStorage::~SaveStorage() {
+    // The writer's jobs and the key thread work on this storage: both finish first.
+    if (m_writer) m_writer->Flush();
+    if (m_keyThread.joinable()) m_keyThread.join();
+}
+
+std::mutex& SaveStorage::FileLock(std::string_view file) const {
+    std::lock_guard lock(m_locksMutex);
+    auto found = m_fileLocks.find(file);
+    if (found == m_fileLocks.end())
+        found = m_fileLocks.emplace(std::string(file), std::make_unique<std::mutex>()).first;
+    return *found->second;
+}
+
+void SaveStorage::UseWriter(DiskWriter* writer) {
+    if (m_writer) m_writer->Flush();
+    m_writer = writer;
+}
+
+void SaveStorage::SaveLater(std::string_view file, std::string_view key, std::string_view value, Done done) {
+    if (!m_writer || !CheckName(file, "save")) {
+        // A refused name fails here, as a save would.
+        const bool written = !m_writer && (Save(file, key, value) || Save(file, key, value));
+        if (done) done(written);
+        return;
+    }
+    bool post = false;
+    {
+        std::lock_guard lock(m_waitingMutex);
+        Waiting& waiting = m_waiting[std::string(file)];
+        waiting.entries.insert_or_assign(std::string(key), std::string(value));
+        if (done) waiting.done.push_back(std::move(done));
+        post = !waiting.queued;
+        waiting.queued = true;
+    }
+    if (post) m_writer->Post([this, name = std::string(file)] { WriteWaiting(name); });
+}
+
+void SaveStorage::WriteWaiting(const std::string& file) {
+    Entries entries;
+    std::vector<Done> done;
+    {
+        std::lock_guard lock(m_waitingMutex);
+        auto found = m_waiting.find(file);
+        if (found == m_waiting.end()) return;
+        entries = std::move(found->second.entries);
+        done = std::move(found->second.done);
+        m_waiting.erase(found);
+        // Loads keep seeing the entries until they are on the disk.
+        Entries& writing = m_writing[file];
+        for (const auto& [key, value] : entries) writing.insert_or_assign(key, value);
+    }
+    // Each write replaces the file atomically, so a failed one leaves the last good file in
+    // place and the second try simply writes again.
+    bool written = SaveEntries(file, entries) || SaveEntries(file, entries);
+    {
+        std::lock_guard lock(m_waitingMutex);
+        m_writing.erase(file);
+    }
+    for (Done& d : done)
+        if (d) d(written);
+}
+
+void SaveStorage::Flush() {
+    if (m_writer) m_writer->Flush();
+}
+
+bool SaveStorage::HasWaitingSaves() const {
+    std::lock_guard lock(m_waitingMutex);
+    return !m_waiting.empty() || !m_writing.empty();
+}
+
+std::optional<std::string> SaveStorage::WaitingEntry(std::string_view file, std::string_view key) const {
+    std::lock_guard lock(m_waitingMutex);
+    if (auto waiting = m_waiting.find(file); waiting != m_waiting.end()) {
+        if (auto entry = waiting->second.entries.find(key); entry != waiting->second.entries.end())
+            return entry->second;
+    }
+    if (auto writing = m_writing.find(file); writing != m_writing.end()) {
+        if (auto entry = writing->second.find(key); entry != writing->second.end()) return entry->second;
+    }
+    return std::nullopt;
+}
+
+void SaveStorage::DeriveKeysAhead(MainThreadQueue* jobs) {
+    if (!m_usable || m_keyThread.joinable()) return;
+    m_keysReady = false;
+    if (jobs) jobs->BeginJob();
+    m_keyThread = std::thread([this, jobs] {
+        // The storage's own files: "<file>" and "<file>.previous"; a few salts at most.
+        constexpr std::size_t kHeader = SaveCipher::kHeaderSize + SaveCipher::kSaltSize;
+        std::vector<std::string> headers;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            const auto dot = name.find('.');
+            if (!ValidFileName(name) || (dot != std::string::npos && name.substr(dot) != kPreviousSuffix))
+                continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::string header(kHeader, '\0');
+            if (!in.read(header.data(), static_cast<std::streamsize>(kHeader))) continue;
+            if (std::find(headers.begin(), headers.end(), header) == headers.end()) headers.push_back(header);
+            if (headers.size() >= 4) break;
+        }
+        bool any = false;
+        for (const std::string& header : headers) any = m_cipher->Prepare(header) || any;
+        if (!any) m_cipher->Prepare();
+        m_keysReady = true;
+        if (jobs) jobs->EndJob();
+    });
+}
+
+bool SaveStorage::KeysReady() const {
+    return m_keysReady;
+}
 
 bool SaveStorage::ValidFileName(std::string_view file) {
     if (file.empty() || file.size() > kMaxNameLength || file.front() == '.') return false;
@@ -66,7 +183,6 @@ bool SaveStorage::CheckName(std::string_view file, const char* operation) const 
 }
 
 int SaveStorage::DerivationCount() const {
-    std::lock_guard lock(m_mutex);
     return m_cipher->DerivationCount();
 }
 
@@ -196,12 +312,17 @@ bool SaveStorage::MoveAsideLocked(std::string_view file, std::string_view suffix
 
 std::optional<std::filesystem::path> SaveStorage::MoveAside(std::string_view file, std::string_view suffix) {
     if (!CheckName(file, "move aside")) return std::nullopt;
-    std::lock_guard lock(m_mutex);
+    Flush();
+    std::lock_guard lock(FileLock(file));
     return MoveAsideUnlocked(file, suffix);
 }
 
 bool SaveStorage::Exists(std::string_view file) const {
     if (!CheckName(file, "exists")) return false;
+    {
+        std::lock_guard lock(m_waitingMutex);
+        if (m_waiting.count(file) || m_writing.count(file)) return true;
+    }
     std::error_code ec;
     const std::string name(file);
     return std::filesystem::is_regular_file(m_folder / name, ec) ||
@@ -210,14 +331,20 @@ bool SaveStorage::Exists(std::string_view file) const {
 
 bool SaveStorage::KeyExists(std::string_view file, std::string_view key) const {
     if (!CheckName(file, "key exists")) return false;
-    std::lock_guard lock(m_mutex);
+    if (WaitingEntry(file, key)) return true;
+    std::lock_guard lock(FileLock(file));
     Read read = ReadFileRetried(file);
     return read.status == LoadResult::Status::Ok && read.entries.find(key) != read.entries.end();
 }
 
 bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_view value) {
     if (!CheckName(file, "save")) return false;
-    std::lock_guard lock(m_mutex);
+    Flush();  // saves handed over earlier go first
+    return SaveEntries(file, Entries{{std::string(key), std::string(value)}});
+}
+
+bool SaveStorage::SaveEntries(std::string_view file, const Entries& changes) {
+    std::lock_guard lock(FileLock(file));
     Read newest = ReadFileRetried(file);
     if (newest.status == LoadResult::Status::NotRead) {
         Log::Error(kTag + "cannot save: " + newest.message + "; it is left as it is");
@@ -239,7 +366,7 @@ bool SaveStorage::Save(std::string_view file, std::string_view key, std::string_
             if (!MoveAsideLocked(file, "damaged-" + UtcStamp())) return false;
         }
     }
-    entries.insert_or_assign(std::string(key), std::string(value));
+    for (const auto& [key, value] : changes) entries.insert_or_assign(key, value);
     if (newest.status == LoadResult::Status::Ok && !KeepAsPrevious(file, newest.bytes)) return false;
     return WriteFile(file, entries);
 }
@@ -281,7 +408,16 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
         result.message = "refused file name " + Quote(file);
         return result;
     }
-    std::lock_guard lock(m_mutex);
+    // A save not on the disk yet is what the file will hold.
+    if (auto waiting = WaitingEntry(file, key)) {
+        std::string why = check ? check(*waiting) : std::string();
+        if (why.empty()) {
+            result.status = LoadResult::Status::Ok;
+            result.value = std::move(*waiting);
+            return result;
+        }
+    }
+    std::lock_guard lock(FileLock(file));
     Read newest = ReadFileRetried(file);
     const bool noNewest = newest.status == LoadResult::Status::Missing;
     result = EntryOf(newest.status, std::move(newest.message), newest.entries, file, key, check);
@@ -315,7 +451,8 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
 
 bool SaveStorage::DeleteFile(std::string_view file) {
     if (!CheckName(file, "delete")) return false;
-    std::lock_guard lock(m_mutex);
+    Flush();
+    std::lock_guard lock(FileLock(file));
     for (const std::string& name : {std::string(file), std::string(file).append(kPreviousSuffix)}) {
         std::error_code ec;
         std::filesystem::remove(m_folder / name, ec);
@@ -329,7 +466,8 @@ bool SaveStorage::DeleteFile(std::string_view file) {
 
 bool SaveStorage::DeleteKey(std::string_view file, std::string_view key) {
     if (!CheckName(file, "delete key")) return false;
-    std::lock_guard lock(m_mutex);
+    Flush();
+    std::lock_guard lock(FileLock(file));
     Read read = ReadFileRetried(file);
     if (read.status == LoadResult::Status::Missing) return true;
     if (read.status != LoadResult::Status::Ok) {

@@ -9,7 +9,14 @@
 // previous one, so one flipped bit costs at most the last save's change. A file that cannot
 // be read at all (no file handle, an I/O error) is not damaged: it is retried, reported as
 // not read, and never set aside or written over.
+//
+// With a writer thread (UseWriter), SaveLater() hands a save to it: the caller never waits
+// on the disk, a load sees the entry at once, and a newer save of a file still waiting
+// joins the one already waiting. Flush() waits until every save handed over is written.
+// DeriveKeysAhead() derives the keys of the files in the folder on a worker thread, so the
+// first load or save finds its key ready (or waits only for the rest of it).
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -18,11 +25,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/storage/SaveCipher.h"
 #include "engine/storage/SaveSettings.h"
 
 namespace engine {
+
+class DiskWriter;
+class MainThreadQueue;
 
 struct LoadResult {
     // Unreadable: the file is damaged (it does not open with the password, is not an entry
@@ -87,6 +99,25 @@ class SaveStorage {
     // Keys derived by this storage so far (each costs the full work factor).
     int DerivationCount() const;
 
+    // Saves from now on go through `writer` (which must outlive this storage or be
+    // replaced first); nullptr writes them at once again.
+    void UseWriter(DiskWriter* writer);
+    // Called with whether the save reached the disk: on the writer thread, or at once.
+    using Done = std::function<void(bool written)>;
+    // Hands the save to the writer (or saves at once without one). A failed write is tried
+    // once more before `done` hears of it.
+    void SaveLater(std::string_view file, std::string_view key, std::string_view value, Done done = {});
+    // Waits until every save handed over is on the disk (or has failed).
+    void Flush();
+    // Saves handed over and not written yet.
+    bool HasWaitingSaves() const;
+
+    // Starts deriving, on a worker thread, the key of every file in the folder (or the key
+    // of the first seal when there is none). With `jobs`, the work counts as a job in flight.
+    void DeriveKeysAhead(MainThreadQueue* jobs = nullptr);
+    // The keys started by DeriveKeysAhead are ready (true when it was never called).
+    bool KeysReady() const;
+
   private:
     using Entries = std::map<std::string, std::string, std::less<>>;
     struct Read {
@@ -96,6 +127,17 @@ class SaveStorage {
         std::string bytes;  // the sealed file as read, when Ok
     };
 
+    // The entries of a file not on the disk yet: waiting, or being written.
+    struct Waiting {
+        Entries entries;
+        std::vector<Done> done;
+        bool queued = false;  // a writer job for them is waiting
+    };
+
+    bool SaveEntries(std::string_view file, const Entries& changes);
+    void WriteWaiting(const std::string& file);
+    std::optional<std::string> WaitingEntry(std::string_view file, std::string_view key) const;
+    std::mutex& FileLock(std::string_view file) const;
     Read ReadFileRetried(std::string_view file) const;
     Read ReadFile(std::string_view file) const;
     bool KeepAsPrevious(std::string_view file, const std::string& bytes);
@@ -105,9 +147,19 @@ class SaveStorage {
     bool CheckName(std::string_view file, const char* operation) const;
 
     std::filesystem::path m_folder;
-    mutable std::mutex m_mutex;
-    std::unique_ptr<SaveCipher> m_cipher;  // mutable state (key cache) behind const loads
+    // One lock a file: a load of one file never waits for the write of another.
+    mutable std::mutex m_locksMutex;
+    mutable std::map<std::string, std::unique_ptr<std::mutex>, std::less<>> m_fileLocks;
+    std::unique_ptr<SaveCipher> m_cipher;  // thread-safe; its key cache sits behind const loads
     bool m_usable = false;                 // without settings no file can be judged damaged
+
+    mutable std::mutex m_waitingMutex;
+    std::map<std::string, Waiting, std::less<>> m_waiting;   // handed over, not taken by the writer
+    std::map<std::string, Entries, std::less<>> m_writing;   // taken by the writer, not written yet
+    DiskWriter* m_writer = nullptr;
+
+    std::thread m_keyThread;
+    std::atomic<bool> m_keysReady{true};
 };
 
 }  // namespace engine

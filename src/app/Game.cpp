@@ -31,6 +31,7 @@
 #include "board/MapController.h"
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveStorage.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
@@ -82,6 +83,7 @@ Game::~Game() {
     if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationQuit();
     if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationQuit();
     GameServices::Prefs().Flush();
+    GameServices::Saves().Flush();
     StopAnalytics();
     m_driver.reset();
     SingletonRegistry::ResetAll();
@@ -120,7 +122,10 @@ bool Game::Init(std::string* error) {
         if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
-        if (paused) GameServices::Prefs().Flush();  // preferences a full disk refused earlier
+        // Everything handed to the writer is on the disk before the game may be killed
+        // (and preferences a full disk refused earlier are tried again).
+        if (paused) GameServices::Prefs().Flush();
+        if (paused) GameServices::Saves().Flush();
         if (!paused) NotifyAdsForeground();
     });
     BVGameConfig::Instance();

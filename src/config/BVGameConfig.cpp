@@ -93,7 +93,8 @@ bool BVGameConfig::LoadDebugConfig() {
 
 bool BVGameConfig::SaveDebugConfig() const {
     if (!IsDebugMode) return false;
-    return SaveSetting().Save(DEBUG_DATA, engine::SaveStorage::kDefaultKey, engine::WriteRecord(DebugConfig));
+    SaveSetting().SaveLater(DEBUG_DATA, engine::SaveStorage::kDefaultKey, engine::WriteRecord(DebugConfig));
+    return true;
 }
 
 }  // namespace Brivane

@@ -137,9 +137,11 @@ void GameManager::LoadLocalRemoteConfig() {
 void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& record, bool isSaveFile) {
     m_remoteConfigData.SetSetupConfigHook(Hooks().SetupConfig);
     std::optional<std::string> text = m_remoteConfigData.UpdateNewRemoteconfig(record, isSaveFile);
-    if (text && !GameServices::Saves().Save(REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text)) {
-        engine::Log::Warning(std::string(kTag) + "the remote settings could not be saved for the next start");
-    }
+    if (!text) return;
+    GameServices::Saves().SaveLater(REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text, [](bool written) {
+        if (!written)
+            engine::Log::Warning(std::string(kTag) + "the remote settings could not be saved for the next start");
+    });
 }
 
 // ---- Databases ----

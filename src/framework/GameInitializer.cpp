@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveStorage.h"
 #include "framework/GameServices.h"
 #include "framework/SceneID.h"
 
@@ -74,6 +75,9 @@ void GameInitializer::ShowPercent(int percent) {
 engine::Task GameInitializer::Run() {
     StartupHooks& h = Hooks();
     ShowPercent(25);
+    // The saved files' key is derived on a worker while the splash plays; loading them
+    // waits for it here, between frames, never inside one.
+    co_await engine::WaitUntil([] { return GameServices::Saves().KeysReady(); });
     Call(h.LoadChestContentConfig, false);
     Call(h.InitializeTessly);
     Call(h.InitializeProfile);

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/DiskWriter.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/SingletonMono.h"
@@ -14,6 +15,7 @@ namespace {
 struct State {
     engine::Engine* engine = nullptr;
     std::filesystem::path dataDir;
+    std::unique_ptr<engine::DiskWriter> writer;  // outlives the stores that write through it
     std::unique_ptr<engine::PreferenceStore> prefs;
     std::unique_ptr<engine::SaveStorage> saves;
 };
@@ -34,16 +36,26 @@ bool GameServices::Init(engine::Engine& engine, const std::filesystem::path& dat
     s.engine = &engine;
     s.dataDir = dataDir;
     SingletonRegistry::Bind(&engine);
+    s.saves.reset();  // stores of an earlier start go before the writer they use
+    s.prefs.reset();
+    // Saves and preference writes go to one writer thread; the main thread never waits on
+    // the disk but to go to the background or to quit.
+    s.writer = std::make_unique<engine::DiskWriter>(&engine.MainThread());
     s.prefs = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::InFolder(dataDir));
+    s.prefs->UseWriter(s.writer.get());
     std::optional<engine::SaveSettings> settings;
     if (auto text = engine.Res().LoadText("Settings/SaveStorage"))
         settings = engine::SaveSettings::FromText(*text, "Settings/SaveStorage");
     if (!settings) {
         engine::Log::Error("the save storage has no settings (assets Settings/SaveStorage): progress cannot be saved");
         s.saves = std::make_unique<engine::SaveStorage>(dataDir, engine::SaveSettings{});
+        s.saves->UseWriter(s.writer.get());
         return false;
     }
     s.saves = std::make_unique<engine::SaveStorage>(dataDir, *settings);
+    s.saves->UseWriter(s.writer.get());
+    // The key's work factor is paid on a worker while the splash plays.
+    s.saves->DeriveKeysAhead(&engine.MainThread());
     return true;
 }
 
@@ -61,6 +73,7 @@ void GameServices::Shutdown() {
     State& s = S();
     s.saves.reset();
     s.prefs.reset();
+    s.writer.reset();
     s.engine = nullptr;
 }
 

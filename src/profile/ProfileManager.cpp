@@ -122,13 +122,13 @@ void ProfileManager::LoadUserData() {
         return;
     }
     m_userData = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA).Value();
-    m_savedText = engine::WriteRecord(m_userData);
+    SetSavedText(engine::WriteRecord(m_userData));
     if (read.recovered) {
         // The damaged newest copy goes aside, so the next save starts from the good one.
         std::error_code ec;
         if (std::filesystem::exists(GameServices::Saves().Folder() / GameDataFilePath::USER_DATA, ec))
             KeepUnreadableAside(read.message);
-        m_savedText.clear();
+        SetSavedText("");
         SetNotice(RecordNotice::Recovered, "the newest saved record was damaged (" + read.message +
                                                "); the one saved before it was loaded");
         SaveLocalUserData(true);
@@ -219,17 +219,38 @@ void ProfileManager::FlushPendingWrite() {
     WriteUserData();
 }
 
+void ProfileManager::SetSavedText(std::string text) {
+    std::lock_guard lock(m_written->mutex);
+    m_written->handedOver = text;
+    m_written->onDisk = std::move(text);
+}
+
+int ProfileManager::WriteCount() const {
+    std::lock_guard lock(m_written->mutex);
+    return m_written->count;
+}
+
 bool ProfileManager::HasUnsavedChanges() const {
-    return engine::WriteRecord(m_userData) != m_savedText;
+    const std::string text = engine::WriteRecord(m_userData);
+    std::lock_guard lock(m_written->mutex);
+    return text != m_written->onDisk;
 }
 
 bool ProfileManager::WriteNow() {
     std::lock_guard lock(m_lockSaveData);
     if (m_pendingWrite) {
         FlushPendingWrite();
-    } else if (HasUnsavedChanges()) {
-        WriteUserData();
+    } else {
+        const std::string text = engine::WriteRecord(m_userData);
+        bool handedOver = false;
+        {
+            std::lock_guard written(m_written->mutex);
+            handedOver = text == m_written->handedOver;
+        }
+        if (!handedOver) WriteUserData();
     }
+    // Confirmed only once the disk has it.
+    GameServices::Saves().Flush();
     return !m_recordNotRead && !HasUnsavedChanges();
 }
 
@@ -249,7 +270,7 @@ bool ProfileManager::RetryNotReadRecord() {
     }
     engine::Log::Warning(kTag + "the saved record could be read at last; it replaces the new record");
     m_userData = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA).Value();
-    m_savedText = read.recovered ? std::string() : engine::WriteRecord(m_userData);
+    SetSavedText(read.recovered ? std::string() : engine::WriteRecord(m_userData));
     EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
     Post(EventID::PointChange);
     Post(EventID::LifeChange);
@@ -259,22 +280,27 @@ bool ProfileManager::RetryNotReadRecord() {
 
 bool ProfileManager::WriteUserData() {
     if (m_recordNotRead && (!RetryNotReadRecord() || !HasUnsavedChanges())) return false;
-    const std::string text = engine::WriteRecord(m_userData);
+    std::string text = engine::WriteRecord(m_userData);
     if (text.empty()) return false;
-    auto& saves = GameServices::Saves();
-    // Each write replaces the file atomically, so a failed one leaves the last good
-    // file in place and the retry simply writes again.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (saves.Save(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text)) {
-            ++m_writeCount;
-            m_savedText = text;
-            return true;
-        }
+    {
+        std::lock_guard lock(m_written->mutex);
+        m_written->handedOver = text;
     }
-    engine::Log::Error(kTag +
-                       "the saved record could not be written; the progress stays in memory and is "
-                       "written with the next save");
-    return false;
+    auto done = [written = m_written, text](bool ok) {
+        std::lock_guard lock(written->mutex);
+        if (ok) {
+            ++written->count;
+            written->onDisk = text;
+            return;
+        }
+        if (written->handedOver == text) written->handedOver.clear();  // the next save tries again
+        engine::Log::Error(kTag +
+                           "the saved record could not be written; the progress stays in memory and is "
+                           "written with the next save");
+    };
+    GameServices::Saves().SaveLater(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text,
+                                    std::move(done));
+    return true;
 }
 
 void ProfileManager::OnApplicationPause(bool paused) {

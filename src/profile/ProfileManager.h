@@ -3,14 +3,16 @@
 // requests are coalesced: at most one is accepted per 0.2 s of frame time and written
 // 0.2 s later, carrying every change made meanwhile; while the level screen is
 // active only forced requests are accepted. Every change goes through Change(), which
-// always asks for a save; going to the background and quitting write whatever is not
-// on the disk yet.
+// always asks for a save. A write is handed to the save storage's writer thread, so the
+// frame never waits on the disk; going to the background and quitting hand over whatever
+// is not on the disk yet and wait until the disk has it.
 //
 // Loading tells damage from a failed read. A damaged newest file falls back to the one
 // saved before it; a damaged record with no good earlier copy is kept aside and a new
 // one started; a file that could not be read is never set aside or written over, and
 // is tried again while the game runs. Either way the player is told once (Notice()).
 #pragma once
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -160,13 +162,15 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
 
-    // Serialises the record and writes it atomically; a failed write is tried once
-    // more, and again with the next save. True when written.
+    // Serialises the record and hands it to the writer, which replaces the file
+    // atomically; a failed write is tried once more, and again with the next save. False
+    // when nothing could be handed over.
     bool WriteUserData();
     // The disk does not hold the record as it is in memory.
     bool HasUnsavedChanges() const;
     bool HasPendingWrite() const { return m_pendingWrite; }
-    int WriteCount() const { return m_writeCount; }
+    // Writes that reached the disk.
+    int WriteCount() const;
 
   protected:
     void InitSingleton() override {}
@@ -179,14 +183,23 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void SetNotice(RecordNotice notice, const std::string& logText);
     bool RetryNotReadRecord();
 
+    // What the writer thread reports back: shared with its jobs, which may end after the
+    // manager is gone.
+    struct Written {
+        std::mutex mutex;
+        std::string onDisk;      // the record as the disk holds it
+        std::string handedOver;  // the last record handed to the writer and not failed
+        int count = 0;
+    };
+    void SetSavedText(std::string text);
+
     UserDataModel m_userData;
     double m_lastTimeSave = 0;
     bool m_hasAcceptedSave = false;
     bool m_isInit = false;
     bool m_pendingWrite = false;
     engine::TaskId m_writeTask = 0;
-    int m_writeCount = 0;
-    std::string m_savedText;  // the record as the disk holds it
+    std::shared_ptr<Written> m_written = std::make_shared<Written>();
     RecordNotice m_notice = RecordNotice::None;
     bool m_noticeShown = false;
     bool m_recordNotRead = false;  // the file is there but could not be read: never written over

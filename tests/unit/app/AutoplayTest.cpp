@@ -62,12 +62,14 @@ TEST(Autoplay, TenLevelsEndWithTheRecordMatchingTheSummary) {
     EXPECT_EQ(summary["won"], sum.won);
 
     // A new start on the same folder loads what the run saved.
-    Game again(Headless(dir));
-    std::string error;
-    ASSERT_TRUE(again.Init(&error)) << error;
-    again.GetEngine().Step(0);
-    const nlohmann::json profile = again.Driver().Execute("profile");
-    EXPECT_EQ(profile["Level"], sum.level) << profile.dump();
-    EXPECT_EQ(profile["Coin"], sum.coin) << profile.dump();
+    {
+        Game again(Headless(dir));
+        std::string error;
+        ASSERT_TRUE(again.Init(&error)) << error;
+        again.GetEngine().Step(0);
+        const nlohmann::json profile = again.Driver().Execute("profile");
+        EXPECT_EQ(profile["Level"], sum.level) << profile.dump();
+        EXPECT_EQ(profile["Coin"], sum.coin) << profile.dump();
+    }  // the game's writes end before its folder goes
     std::filesystem::remove_all(dir);
 }
