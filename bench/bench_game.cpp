@@ -126,7 +126,8 @@ void BM_StartupToHome(benchmark::State& state) {
         const ssize_t n = read(fds[0], &f, sizeof f);
         close(fds[0]);
         waitpid(pid, nullptr, 0);
-        if (n != sizeof f || f.seconds < 0) return state.SkipWithError("the home screen never became interactive");
+        if (n != sizeof f || f.seconds < 0)
+            return state.SkipWithError("the home screen never became interactive");
         state.SetIterationTime(f.seconds);
         mainCpu = std::max(mainCpu, f.mainCpu);
         longestSplash = std::max(longestSplash, f.longestSplash);

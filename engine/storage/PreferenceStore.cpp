@@ -73,9 +73,9 @@ struct PreferenceStore::Impl {
     std::map<std::string, Value, std::less<>> values;
     Changes pending;
     bool pendingDeleteAll = false;
-    int deleteAllCount = 0;   // a delete-all while a write was under way drops that write's retry
-    int writing = 0;          // changes taken by a write that has not ended
-    bool queued = false;      // a writer job is waiting
+    int deleteAllCount = 0;  // a delete-all while a write was under way drops that write's retry
+    int writing = 0;         // changes taken by a write that has not ended
+    bool queued = false;     // a writer job is waiting
     DiskWriter* writer = nullptr;
     mutable std::mutex mutex;
 

@@ -154,8 +154,8 @@ class SaveStorage {
     bool m_usable = false;                 // without settings no file can be judged damaged
 
     mutable std::mutex m_waitingMutex;
-    std::map<std::string, Waiting, std::less<>> m_waiting;   // handed over, not taken by the writer
-    std::map<std::string, Entries, std::less<>> m_writing;   // taken by the writer, not written yet
+    std::map<std::string, Waiting, std::less<>> m_waiting;  // handed over, not taken by the writer
+    std::map<std::string, Entries, std::less<>> m_writing;  // taken by the writer, not written yet
     DiskWriter* m_writer = nullptr;
 
     std::thread m_keyThread;

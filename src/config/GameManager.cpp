@@ -138,10 +138,12 @@ void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& record, boo
     m_remoteConfigData.SetSetupConfigHook(Hooks().SetupConfig);
     std::optional<std::string> text = m_remoteConfigData.UpdateNewRemoteconfig(record, isSaveFile);
     if (!text) return;
-    GameServices::Saves().SaveLater(REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text, [](bool written) {
-        if (!written)
-            engine::Log::Warning(std::string(kTag) + "the remote settings could not be saved for the next start");
-    });
+    GameServices::Saves().SaveLater(
+        REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text, [](bool written) {
+            if (!written)
+                engine::Log::Warning(std::string(kTag) +
+                                     "the remote settings could not be saved for the next start");
+        });
 }
 
 // ---- Databases ----

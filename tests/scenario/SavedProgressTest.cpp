@@ -188,3 +188,26 @@ TEST(SavedProgress, AFullDiskKeepsThePreferencesAndTheRecord) {
     EXPECT_EQ(after, before) << "the device id changed";
     EXPECT_TRUE(SetAside(dir).empty());
 }
+
+// Saves and preference writes are made off the frame, yet every read sees the newest value
+// at once, and going to the background waits until the disk has them all: a kill right
+// after it loses none of a burst of changes.
+TEST(SavedProgress, ABurstOfChangesBeforeTheBackgroundSurvivesAKillRightAfterIt) {
+    scenario::TempDir dir("progress-writer");
+    scenario::Child game(dir.path / "data", dir.path / "stderr.txt");
+    ASSERT_TRUE(game.Ok());
+    game.Ask("wait 8");
+    for (int i = 1; i <= 20; ++i)
+        game.Ask("golden-set " + std::to_string(100 + i) + " " + std::to_string(i) + " 2");
+    const nlohmann::json s = game.Ask("state");
+    EXPECT_EQ(s["golden_quest"]["gold"], 120);
+    EXPECT_EQ(s["golden_quest"]["earned_gold"], 20);
+    ASSERT_EQ(game.Ask("background").value("ok", false), true);
+    game.Kill();
+
+    auto r = scenario::RunScript("profile\nstate\nquit\n", "", dir.path);
+    ASSERT_GE(r.answers.size(), 2u);
+    EXPECT_EQ(r.answers[0].value("Gold", -1), 120);
+    EXPECT_EQ(r.answers[1]["golden_quest"]["earned_gold"], 20);
+    EXPECT_EQ(r.answers[1]["golden_quest"]["step"], 2);
+}
