@@ -410,7 +410,13 @@ PreferenceStore::~PreferenceStore() {
     if (m_impl && m_impl->writer) m_impl->writer->Flush();
 }
 PreferenceStore::PreferenceStore(PreferenceStore&&) noexcept = default;
-PreferenceStore& PreferenceStore::operator=(PreferenceStore&&) noexcept = default;
+PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
+    if (this != &other) {
+        if (m_impl && m_impl->writer) m_impl->writer->Flush();
+        m_impl = std::move(other.m_impl);
+    }
+    return *this;
+}
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(m_impl->mutex);

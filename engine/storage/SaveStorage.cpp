@@ -70,7 +70,8 @@ void SaveStorage::UseWriter(DiskWriter* writer) {
 void SaveStorage::SaveLater(std::string_view file, std::string_view key, std::string_view value, Done done) {
     if (!m_writer || !CheckName(file, "save")) {
         // A refused name fails here, as a save would.
-        const bool written = !m_writer && (Save(file, key, value) || Save(file, key, value));
+        const bool written =
+            !m_writer && (Save(file, key, value) || (ValidFileName(file) && Save(file, key, value)));
         if (done) done(written);
         return;
     }
