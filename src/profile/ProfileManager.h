@@ -62,7 +62,8 @@ class ProfileManager : public SingletonMono<ProfileManager> {
         change(m_userData);
         SaveLocalUserData(forceSave);
     }
-    // Writes at once whatever is not on the disk yet. True when the disk has it all.
+    // Hands over whatever is not on the disk yet and waits until the writer has written
+    // it (the one save path that waits on the disk). True when the disk has it all.
     bool WriteNow();
 
     RecordNotice Notice() const { return m_notice; }
