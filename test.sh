@@ -30,6 +30,7 @@ for p in "${presets[@]}"; do
   cmake --preset "$p" >/dev/null
   cmake --build --preset "$p" -- -j"$jobs"
   echo "== $p tests"
-  ctest --preset "$p" -j"$jobs" --timeout 600 || status=1
+  # the cloud service's tests also run against a throwaway PostgreSQL
+  scripts/pg-test.sh ctest --preset "$p" -j"$jobs" --timeout 600 || status=1
 done
 exit $status
