@@ -55,22 +55,25 @@ std::optional<json> ParseBody(const httplib::Request& req, httplib::Response& re
     return body;
 }
 
-const char* StatusCode(int status) {
+struct StatusText {
+    const char* code;
+    const char* message;
+};
+
+StatusText DescribeStatus(int status) {
     switch (status) {
         case 400:
-            return "bad_request";
+            return {"bad_request", "the request could not be read (a body needs a Content-Length)"};
         case 404:
-            return "not_found";
+            return {"not_found", "no such request"};
         case 405:
-            return "method_not_allowed";
+            return {"method_not_allowed", "that method is not served here"};
         case 413:
-            return "body_too_large";
+            return {"body_too_large", "the request's body is too large"};
         case 414:
-            return "uri_too_long";
-        case 431:
-            return "headers_too_large";
+            return {"uri_too_long", "the request's address is too long"};
         default:
-            return "error";
+            return {"error", "the request was refused"};
     }
 }
 
@@ -131,7 +134,7 @@ std::optional<std::string> CloudServer::Start() {
     m_http->set_payload_max_length(m_config.maxBodyBytes);
     m_http->set_read_timeout(10, 0);
     m_http->set_write_timeout(10, 0);
-    m_http->set_keep_alive_timeout(30);
+    m_http->set_keep_alive_timeout(5);
     Route();
 
     if (m_config.port == 0) {
@@ -219,7 +222,8 @@ void CloudServer::Route() {
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) {
-            Fail(res, res.status, StatusCode(res.status), "the request was refused");
+            const auto text = DescribeStatus(res.status);
+            Fail(res, res.status, text.code, text.message);
         }
     });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {

@@ -28,7 +28,7 @@ struct CloudConfig {
     std::string keyFile;
     // Take the client's address from the last X-Forwarded-For entry (behind a trusted proxy).
     bool trustForwardedFor = false;
-    int threads = 16;
+    int threads = 64; // each open keep-alive connection holds one
 
     size_t maxRecordBytes = 256 * 1024;
     size_t maxBodyBytes = 512 * 1024;

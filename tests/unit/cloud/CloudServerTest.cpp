@@ -3,6 +3,10 @@
 // throwaway cluster and sets it); otherwise those cases are skipped.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <libpq-fe.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -179,24 +183,41 @@ TEST_P(CloudServerTest, NoAccountReachesAnotherOrGetsInWithoutItsToken) {
     EXPECT_EQ(Call("GET", "/v1/record", mine.Headers()).body["version"], 0);
 }
 
-TEST_P(CloudServerTest, StoresTokensOnlyAsHashes) {
-    if (m_sqliteFile.empty()) {
-        GTEST_SKIP() << "the stored bytes are read from the SQLite file";
+// Everything the backend holds, as text: the SQLite files, or PostgreSQL's rows.
+std::string StoredBytes(const fs::path& sqliteDir) {
+    std::string bytes;
+    if (!sqliteDir.empty()) {
+        for (const auto& entry : fs::directory_iterator(sqliteDir)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.append(std::istreambuf_iterator<char>(in), {});
+        }
+        return bytes;
     }
+    PGconn* conn = PQconnectdb(std::getenv("TESSLY_CLOUD_PG"));
+    for (const char* table : {"accounts", "tokens", "records", "link_codes"}) {
+        const std::string sql = std::string("SELECT t::text FROM ") + table + " t";
+        PGresult* res = PQexec(conn, sql.c_str());
+        for (int i = 0; i < PQntuples(res); ++i) {
+            bytes += PQgetvalue(res, i, 0);
+        }
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return bytes;
+}
+
+TEST_P(CloudServerTest, StoresTokensAndLinkCodesOnlyAsHashes) {
     StartServer();
     const Device d = NewDevice();
-    const auto link = Call("POST", "/v1/link", d.Headers());
+    const std::string code = Call("POST", "/v1/link", d.Headers()).body.value("code", "?");
     m_server.reset();
-    m_store.reset();  // closes the database, folding the write-ahead log into the file
-    std::string bytes;
-    for (const auto& entry : fs::directory_iterator(m_dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        bytes.append(std::istreambuf_iterator<char>(in), {});
-    }
+    m_store.reset();  // closes SQLite, folding the write-ahead log into the file
+    const std::string bytes = StoredBytes(m_dir);
     EXPECT_NE(bytes.find(d.account), std::string::npos);
     EXPECT_NE(bytes.find(Sha256Hex(d.token)), std::string::npos);
+    EXPECT_NE(bytes.find(Sha256Hex(code)), std::string::npos);
     EXPECT_EQ(bytes.find(d.token), std::string::npos);
-    EXPECT_EQ(bytes.find(link.body.value("code", "?")), std::string::npos);
+    EXPECT_EQ(bytes.find(code), std::string::npos);
 }
 
 TEST_P(CloudServerTest, LinkCodeMovesADeviceOntoTheAccountOnceWithinTenMinutes) {
@@ -378,6 +399,62 @@ TEST(CloudListen, PlainHttpOnlyOnLoopback) {
     config.host = "0.0.0.0";
     CloudServer server(*store, clock, config);
     EXPECT_TRUE(server.Start().has_value());
+}
+
+// A throwaway self-signed certificate and its key.
+void WriteSelfSignedCertificate(const fs::path& certFile, const fs::path& keyFile) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+    FILE* out = std::fopen(certFile.c_str(), "wb");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    out = std::fopen(keyFile.c_str(), "wb");
+    PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(out);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+}
+
+TEST(CloudTls, ServesHttpsWhenGivenACertificate) {
+    const fs::path dir = fs::temp_directory_path() / ("tessly-cloud-tls-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    WriteSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
+    ManualClock clock;
+    auto store = OpenSqliteStore((dir / "cloud.sqlite").string());
+    CloudConfig config;
+    config.certFile = (dir / "cert.pem").string();
+    config.keyFile = (dir / "key.pem").string();
+    CloudServer server(*store, clock, config);
+    const auto error = server.Start();
+    ASSERT_FALSE(error) << *error;
+
+    httplib::SSLClient tls("127.0.0.1", server.Port());
+    tls.set_ca_cert_path(config.certFile.c_str());
+    tls.enable_server_certificate_verification(false);
+    const auto created = tls.Post("/v1/accounts", "{}", "application/json");
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->status, 201);
+
+    httplib::Client plain("127.0.0.1", server.Port());
+    plain.set_read_timeout(2, 0);
+    const auto refused = plain.Post("/v1/accounts", "{}", "application/json");
+    EXPECT_TRUE(!refused || refused->status != 201) << "plain HTTP is not answered on the TLS port";
+
+    config.keyFile.clear();
+    CloudServer halfConfigured(*store, clock, config);
+    EXPECT_TRUE(halfConfigured.Start().has_value()) << "a certificate without its key is refused";
+    server.Stop();
+    fs::remove_all(dir);
 }
 
 TEST(CloudLinkCode, CodesUseOnlyUnambiguousCharactersAndReadBackAsTyped) {
