@@ -34,6 +34,14 @@ struct Figures {
     double maxMs = 0;
 };
 
+// Counts a failed request and describes the first few.
+void Report(std::atomic<size_t>& failures, const char* what, const httplib::Result& r) {
+    if (++failures <= 5) {
+        std::cerr << what << " failed: "
+                  << (r ? std::to_string(r->status) + " " + r->body : httplib::to_string(r.error())) << '\n';
+    }
+}
+
 // A saved record of about 2 KB, shaped like the game's.
 json RecordFor(int player, int save) {
     json owned = json::array();
@@ -65,10 +73,11 @@ Figures Run(CloudStore& store, int players, int saves, int concurrent) {
         workers.emplace_back([&, w] {
             httplib::Client client("127.0.0.1", server.Port());
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             for (int player = next++; player < players; player = next++) {
                 auto created = client.Post("/v1/accounts", "{}", "application/json");
                 if (!created || created->status != 201) {
-                    ++failures;
+                    Report(failures, "account", created);
                     continue;
                 }
                 const auto ids = json::parse(created->body);
@@ -81,7 +90,7 @@ Figures Run(CloudStore& store, int players, int saves, int concurrent) {
                     auto r = client.Put("/v1/record", headers, body, "application/json");
                     const auto t1 = SteadyClock::now();
                     if (!r || r->status != 200) {
-                        ++failures;
+                        Report(failures, "save", r);
                         break;
                     }
                     latencies[static_cast<size_t>(w)].push_back(

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -135,6 +136,13 @@ std::optional<std::string> CloudServer::Start() {
     m_http->set_read_timeout(10, 0);
     m_http->set_write_timeout(10, 0);
     m_http->set_keep_alive_timeout(5);
+    m_http->set_keep_alive_max_count(1000);
+    m_http->set_tcp_nodelay(true);  // answers leave at once, not after a delayed acknowledgement
+    m_http->set_socket_options([this](int sock) {
+        const int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        m_listenSocket = sock;
+    });
     Route();
 
     if (m_config.port == 0) {
@@ -146,6 +154,11 @@ std::optional<std::string> CloudServer::Start() {
         m_port = m_config.port;
     } else {
         return "cannot bind to " + m_config.host + ":" + std::to_string(m_config.port);
+    }
+    // The HTTP library listens with a queue of 5 connections, so a burst of players
+    // connecting at once would see resets: widen the queue.
+    if (m_listenSocket >= 0) {
+        ::listen(m_listenSocket, SOMAXCONN);
     }
     m_thread = std::thread([this] { m_http->listen_after_bind(); });
     return std::nullopt;

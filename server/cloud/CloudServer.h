@@ -28,7 +28,7 @@ struct CloudConfig {
     std::string keyFile;
     // Take the client's address from the last X-Forwarded-For entry (behind a trusted proxy).
     bool trustForwardedFor = false;
-    int threads = 64; // each open keep-alive connection holds one
+    int threads = 64;  // each open keep-alive connection holds one
 
     size_t maxRecordBytes = 256 * 1024;
     size_t maxBodyBytes = 512 * 1024;
@@ -84,6 +84,7 @@ class CloudServer {
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     int m_port = 0;
+    int m_listenSocket = -1;
 };
 
 }  // namespace Brivane::Cloud

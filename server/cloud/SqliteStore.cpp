@@ -1,8 +1,12 @@
 // The embedded backend: one SQLite file in WAL mode, one connection guarded by a lock.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
 
 #include "CloudStore.h"
 
@@ -23,14 +27,42 @@ const char* const MIGRATIONS[] = {
     " expires_at INTEGER NOT NULL);",
 };
 
+// Each query is prepared once per connection and reused.
+class StatementCache {
+  public:
+    explicit StatementCache(sqlite3*& db) : m_db(db) {}
+    ~StatementCache() { Clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3_stmt* Get(const char* sql) {
+        auto& stmt = m_prepared[sql];
+        if (stmt == nullptr && sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            m_prepared.erase(sql);
+            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(m_db));
+        }
+        return stmt;
+    }
+    void Clear() {
+        for (auto& [sql, stmt] : m_prepared) {
+            sqlite3_finalize(stmt);
+        }
+        m_prepared.clear();
+    }
+
+  private:
+    sqlite3*& m_db;
+    std::unordered_map<const char*, sqlite3_stmt*> m_prepared;
+};
+
+// One use of a cached statement: bound, stepped, then reset for the next.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
-        }
+    Statement(StatementCache& cache, const char* sql) : m_stmt(cache.Get(sql)) {}
+    ~Statement() {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
     }
-    ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -76,13 +108,36 @@ class SqliteStore final : public CloudStore {
         sqlite3_busy_timeout(m_db, 5000);
         Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         Migrate();
+        // Checkpoints (which flush to disk) run on their own connection and thread, so a
+        // request never waits for one.
+        if (path != ":memory:" && !path.empty()) {
+            if (sqlite3_open_v2(path.c_str(), &m_checkpointDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close(m_checkpointDb);
+                m_checkpointDb = nullptr;
+            } else {
+                Exec("PRAGMA wal_autocheckpoint=0");
+                m_checkpointer = std::thread([this] { CheckpointLoop(); });
+            }
+        }
     }
-    ~SqliteStore() override { sqlite3_close(m_db); }
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(m_stopMutex);
+            m_stop = true;
+        }
+        m_stopWake.notify_all();
+        if (m_checkpointer.joinable()) {
+            m_checkpointer.join();
+        }
+        sqlite3_close(m_checkpointDb);
+        m_cache.Clear();
+        sqlite3_close(m_db);
+    }
 
     void CreateAccount(const std::string& account, const std::string& tokenHash, int64_t nowMs) override {
         std::lock_guard lock(m_mutex);
         Transaction tx(*this);
-        Statement(m_db, "INSERT INTO accounts(id, version, created_at) VALUES(?, 0, ?)")
+        Statement(m_cache, "INSERT INTO accounts(id, version, created_at) VALUES(?, 0, ?)")
             .Bind(1, account)
             .Bind(2, nowMs)
             .Step();
@@ -97,7 +152,7 @@ class SqliteStore final : public CloudStore {
 
     void RemoveToken(const std::string& account, const std::string& tokenHash) override {
         std::lock_guard lock(m_mutex);
-        Statement(m_db, "DELETE FROM tokens WHERE account_id = ? AND token_hash = ?")
+        Statement(m_cache, "DELETE FROM tokens WHERE account_id = ? AND token_hash = ?")
             .Bind(1, account)
             .Bind(2, tokenHash)
             .Step();
@@ -105,13 +160,13 @@ class SqliteStore final : public CloudStore {
 
     bool HasToken(const std::string& account, const std::string& tokenHash) override {
         std::lock_guard lock(m_mutex);
-        Statement st(m_db, "SELECT 1 FROM tokens WHERE account_id = ? AND token_hash = ?");
+        Statement st(m_cache, "SELECT 1 FROM tokens WHERE account_id = ? AND token_hash = ?");
         return st.Bind(1, account).Bind(2, tokenHash).Step();
     }
 
     StoredRecord Latest(const std::string& account) override {
         std::lock_guard lock(m_mutex);
-        Statement st(m_db,
+        Statement st(m_cache,
                      "SELECT r.version, r.saved_at, r.data FROM accounts a JOIN records r"
                      " ON r.account_id = a.id AND r.version = a.version WHERE a.id = ?");
         if (!st.Bind(1, account).Step()) {
@@ -124,7 +179,7 @@ class SqliteStore final : public CloudStore {
                        int64_t nowMs) override {
         std::lock_guard lock(m_mutex);
         Transaction tx(*this);
-        Statement cur(m_db, "SELECT version FROM accounts WHERE id = ?");
+        Statement cur(m_cache, "SELECT version FROM accounts WHERE id = ?");
         if (!cur.Bind(1, account).Step()) {
             return {WriteResult::NoAccount, 0};
         }
@@ -133,14 +188,17 @@ class SqliteStore final : public CloudStore {
             return {WriteResult::Conflict, current};
         }
         const int64_t next = current + 1;
-        Statement(m_db, "INSERT INTO records(account_id, version, saved_at, data) VALUES(?, ?, ?, ?)")
+        Statement(m_cache, "INSERT INTO records(account_id, version, saved_at, data) VALUES(?, ?, ?, ?)")
             .Bind(1, account)
             .Bind(2, next)
             .Bind(3, nowMs)
             .Bind(4, data)
             .Step();
-        Statement(m_db, "UPDATE accounts SET version = ? WHERE id = ?").Bind(1, next).Bind(2, account).Step();
-        Statement(m_db, "DELETE FROM records WHERE account_id = ? AND version <= ?")
+        Statement(m_cache, "UPDATE accounts SET version = ? WHERE id = ?")
+            .Bind(1, next)
+            .Bind(2, account)
+            .Step();
+        Statement(m_cache, "DELETE FROM records WHERE account_id = ? AND version <= ?")
             .Bind(1, account)
             .Bind(2, next - KEPT_VERSIONS)
             .Step();
@@ -151,7 +209,8 @@ class SqliteStore final : public CloudStore {
     std::vector<StoredRecord> History(const std::string& account) override {
         std::lock_guard lock(m_mutex);
         Statement st(
-            m_db, "SELECT version, saved_at, data FROM records WHERE account_id = ? ORDER BY version DESC");
+            m_cache,
+            "SELECT version, saved_at, data FROM records WHERE account_id = ? ORDER BY version DESC");
         st.Bind(1, account);
         std::vector<StoredRecord> out;
         while (st.Step()) {
@@ -162,8 +221,8 @@ class SqliteStore final : public CloudStore {
 
     void PutLinkCode(const LinkCodeEntry& entry, int64_t nowMs) override {
         std::lock_guard lock(m_mutex);
-        Statement(m_db, "DELETE FROM link_codes WHERE expires_at <= ?").Bind(1, nowMs).Step();
-        Statement(m_db, "INSERT INTO link_codes(code_hash, account_id, expires_at) VALUES(?, ?, ?)")
+        Statement(m_cache, "DELETE FROM link_codes WHERE expires_at <= ?").Bind(1, nowMs).Step();
+        Statement(m_cache, "INSERT INTO link_codes(code_hash, account_id, expires_at) VALUES(?, ?, ?)")
             .Bind(1, entry.codeHash)
             .Bind(2, entry.account)
             .Bind(3, entry.expiresAtMs)
@@ -173,7 +232,8 @@ class SqliteStore final : public CloudStore {
     std::optional<LinkCodeEntry> TakeLinkCode(const std::string& codeHash) override {
         std::lock_guard lock(m_mutex);
         Statement st(
-            m_db, "DELETE FROM link_codes WHERE code_hash = ? RETURNING code_hash, account_id, expires_at");
+            m_cache,
+            "DELETE FROM link_codes WHERE code_hash = ? RETURNING code_hash, account_id, expires_at");
         if (!st.Bind(1, codeHash).Step()) {
             return std::nullopt;
         }
@@ -212,7 +272,7 @@ class SqliteStore final : public CloudStore {
     }
 
     void InsertToken(const std::string& account, const std::string& tokenHash, int64_t nowMs) {
-        Statement(m_db, "INSERT INTO tokens(token_hash, account_id, created_at) VALUES(?, ?, ?)")
+        Statement(m_cache, "INSERT INTO tokens(token_hash, account_id, created_at) VALUES(?, ?, ?)")
             .Bind(1, tokenHash)
             .Bind(2, account)
             .Bind(3, nowMs)
@@ -225,7 +285,7 @@ class SqliteStore final : public CloudStore {
         Exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)");
         int64_t have = -1;
         {
-            Statement read(m_db, "SELECT version FROM schema_version");
+            Statement read(m_cache, "SELECT version FROM schema_version");
             if (read.Step()) {
                 have = read.Int(0);
             }
@@ -241,12 +301,27 @@ class SqliteStore final : public CloudStore {
         for (int64_t v = have; v < want; ++v) {
             Exec(MIGRATIONS[v]);
         }
-        Statement(m_db, "UPDATE schema_version SET version = ?").Bind(1, want).Step();
+        Statement(m_cache, "UPDATE schema_version SET version = ?").Bind(1, want).Step();
         tx.Commit();
     }
 
+    void CheckpointLoop() {
+        std::unique_lock lock(m_stopMutex);
+        while (!m_stopWake.wait_for(lock, std::chrono::milliseconds(500), [&] { return m_stop; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(m_checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
     sqlite3* m_db = nullptr;
+    StatementCache m_cache{m_db};
     std::mutex m_mutex;
+    sqlite3* m_checkpointDb = nullptr;
+    std::thread m_checkpointer;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopWake;
+    bool m_stop = false;
 };
 
 }  // namespace
