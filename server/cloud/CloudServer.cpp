@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -161,6 +162,10 @@ std::optional<std::string> CloudServer::Start() {
         ::listen(m_listenSocket, SOMAXCONN);
     }
     m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    // Serving only counts once the loop runs: a stop that came before it would be lost.
+    for (int i = 0; i < 5000 && !m_http->is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return std::nullopt;
 }
 
