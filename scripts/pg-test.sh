@@ -23,7 +23,7 @@ stop() {
 }
 trap stop EXIT
 if ! as_owner "$bin/initdb -D '$dir/data' -A trust -U postgres" >"$dir/initdb.log" 2>&1 ||
-   ! as_owner "$bin/pg_ctl -D '$dir/data' -o '-p $port -k $dir -c listen_addresses= -c fsync=off' -l '$dir/log' -w start" >/dev/null; then
+   ! as_owner "$bin/pg_ctl -D '$dir/data' -o '-p $port -k $dir -c listen_addresses= -c fsync=off -c max_connections=400' -l '$dir/log' -w start" >/dev/null; then
   echo "pg-test: could not start PostgreSQL; running without it, and failing after:" >&2
   cat "$dir/initdb.log" "$dir/log" >&2 2>/dev/null
   "$@"
