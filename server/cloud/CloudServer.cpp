@@ -233,9 +233,6 @@ void CloudServer::Route() {
             Fail(res, 431, "headers_too_large", "the request's headers are too large");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (req.path != "/v1/health" && !LimitAddress(req, res, m_perAddress)) {
-            return httplib::Server::HandlerResponse::Handled;
-        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -258,7 +255,13 @@ void CloudServer::Route() {
     });
 
     auto bind = [this](void (CloudServer::*fn)(const httplib::Request&, httplib::Response&)) {
-        return [this, fn](const httplib::Request& req, httplib::Response& res) { (this->*fn)(req, res); };
+        // Counted once the body is read, so a refused request leaves nothing unread on a
+        // kept-alive connection.
+        return [this, fn](const httplib::Request& req, httplib::Response& res) {
+            if (LimitAddress(req, res, m_perAddress)) {
+                (this->*fn)(req, res);
+            }
+        };
     };
     http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
         Reply(res, 200, json{{"ok", true}});
