@@ -54,7 +54,8 @@ class CloudStore {
     // The kept versions, newest first.
     virtual std::vector<StoredRecord> History(const std::string& account) = 0;
 
-    // Stores a code (by its hash) and forgets codes that have run out.
+    // Stores a code (by its hash) in place of the account's earlier one, and forgets codes
+    // that have run out.
     virtual void PutLinkCode(const LinkCodeEntry& entry, int64_t nowMs) = 0;
     // Removes and returns the code with this hash, if there is one: a code is taken once.
     virtual std::optional<LinkCodeEntry> TakeLinkCode(const std::string& codeHash) = 0;

@@ -178,7 +178,8 @@ class PostgresStore final : public CloudStore {
 
     void PutLinkCode(const LinkCodeEntry& entry, int64_t nowMs) override {
         Use([&](Connection& c) {
-            c.Run("DELETE FROM link_codes WHERE expires_at <= $1", {std::to_string(nowMs)});
+            c.Run("DELETE FROM link_codes WHERE account_id = $1 OR expires_at <= $2",
+                  {entry.account, std::to_string(nowMs)});
             c.Run("INSERT INTO link_codes(code_hash, account_id, expires_at) VALUES($1, $2, $3)",
                   {entry.codeHash, entry.account, std::to_string(entry.expiresAtMs)});
         });

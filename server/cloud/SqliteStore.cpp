@@ -221,7 +221,10 @@ class SqliteStore final : public CloudStore {
 
     void PutLinkCode(const LinkCodeEntry& entry, int64_t nowMs) override {
         std::lock_guard lock(m_mutex);
-        Statement(m_cache, "DELETE FROM link_codes WHERE expires_at <= ?").Bind(1, nowMs).Step();
+        Statement(m_cache, "DELETE FROM link_codes WHERE account_id = ? OR expires_at <= ?")
+            .Bind(1, entry.account)
+            .Bind(2, nowMs)
+            .Step();
         Statement(m_cache, "INSERT INTO link_codes(code_hash, account_id, expires_at) VALUES(?, ?, ?)")
             .Bind(1, entry.codeHash)
             .Bind(2, entry.account)

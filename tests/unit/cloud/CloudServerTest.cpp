@@ -255,8 +255,12 @@ TEST_P(CloudServerTest, LinkCodeMovesADeviceOntoTheAccountOnceWithinTenMinutes) 
     EXPECT_EQ(reused.status, 404);
     EXPECT_EQ(reused.body["error"], "invalid_code");
 
-    // Ten minutes and it is gone.
+    // Asking again replaces the account's earlier code.
+    const std::string replaced = Call("POST", "/v1/link", phone.Headers()).body["code"];
     const std::string late = Call("POST", "/v1/link", phone.Headers()).body["code"];
+    EXPECT_EQ(Call("POST", "/v1/link/redeem", {}, {{"code", replaced}}).status, 404);
+
+    // Ten minutes and it is gone.
     m_clock.Advance(10 * 60'000);
     EXPECT_EQ(Call("POST", "/v1/link/redeem", third.Headers(), {{"code", late}}).status, 404);
     EXPECT_EQ(Call("GET", "/v1/record", third.Headers()).body["version"], 0);
