@@ -31,6 +31,14 @@ function shadow() {
   return tileSvg(silhouette(`fill="${C.shade}"`));
 }
 
+// The covered veil: a pale, cool wash that keeps the picture readable under it while
+// the free tiles keep their full colour. A darker band on the raised edge sinks it a little.
+function veil() {
+  const defs = lin('veil', '#E4E9F2', '#C9D0DE');
+  const body = silhouette('fill="url(#veil)"') + rr(0, TOP - 10, W, H - TOP + 10, R, 'fill="#A7AEC4"');
+  return tileSvg(body, defs);
+}
+
 function select() {
   const body =
     rr(2, 2, W - 4, H - 4, R - 2, `fill="${C.goldLight}" fill-opacity="0.22" stroke="${C.gold}" stroke-width="4"`) +
@@ -77,6 +85,7 @@ function build(out) {
   out('Textures/Tile/face', w, h, face());
   out('Textures/Tile/shadow', w, h, shadow());
   out('Textures/Tile/select', w, h, select());
+  out('Textures/Tile/veil', w, h, veil());
   for (let s = 0; s < 4; s++) out(`Textures/Golden/gold_${s}`, w, h, golden(s));
 }
 

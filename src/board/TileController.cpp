@@ -79,11 +79,16 @@ void TileController::ShowShadow(bool isShadowed, bool animate) {
     if (!m_imgShadow || !m_imgShadow->GetImage()) return;
     m_shadowTween.Kill();
     const engine::Color to = isShadowed ? COLOR_SHADOWED : COLOR_HIDE;
+    const engine::Vec2 size = isShadowed ? VECTOR_COVERED : engine::Vec2{1, 1};
     if (!animate || !GetEngine()) {
         m_imgShadow->GetImage()->color = to;
+        GetNode().scale = size;
         return;
     }
+    m_imgShadow->GetImage()->color = {to.r, to.g, to.b, m_imgShadow->GetImage()->color.a};
     m_shadowTween = engine::Tweens::FadeImage(*GetEngine(), *m_imgShadow, to.a, TIME_COLOR);
+    m_scaleTween.Kill();
+    m_scaleTween = engine::Tweens::Scale(*GetEngine(), GetNode(), size, TIME_COLOR);
 }
 
 void TileController::DisableShadow() {
@@ -91,6 +96,8 @@ void TileController::DisableShadow() {
     if (m_mapController) m_mapController->Model().TakeForAutoSelect(ID());
     m_shadowTween.Kill();
     if (m_imgShadow && m_imgShadow->GetImage()) m_imgShadow->GetImage()->color = COLOR_HIDE;
+    m_scaleTween.Kill();
+    GetNode().scale = {1, 1};
 }
 
 void TileController::OnPointerDown() {

@@ -23,7 +23,10 @@ class MapController;
 class TileController : public engine::Behaviour {
   public:
     static constexpr engine::Vec2 VECTOR_SELECTED{1.2f, 1.2f};
-    static constexpr engine::Color COLOR_SHADOWED{0, 0, 0, 0.5f};
+    // A covered tile sits under a pale veil and a little smaller: its picture stays
+    // readable while the free tiles keep their full colour and size.
+    static constexpr engine::Color COLOR_SHADOWED{1, 1, 1, 0.55f};
+    static constexpr engine::Vec2 VECTOR_COVERED{0.94f, 0.94f};
     static constexpr engine::Color COLOR_HIDE{0, 0, 0, 0};
     static constexpr float TIME_MOVE = 0.5f;
     static constexpr float TIME_SCALE = 0.3f;

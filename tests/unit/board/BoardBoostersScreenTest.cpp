@@ -45,7 +45,7 @@ TEST_F(BoardBoostersScreen, UndoFliesBackAndCoversAgainPopStacksHigherAndBlocksU
     EXPECT_NEAR(Pos(9).y, map->Tile(9)->GetOriginalPosition().y, 0.01f);
     EXPECT_EQ(map->Tile(9)->CurrentState(), TileState::NORMAL);
     EXPECT_EQ(map->Tile(0)->CurrentState(), TileState::SHADOWNED);
-    EXPECT_FLOAT_EQ(ShadowAlpha(0), 0.5f);
+    EXPECT_FLOAT_EQ(ShadowAlpha(0), TileController::COLOR_SHADOWED.a);
     EXPECT_FALSE(map->UndoMoveTile()) << "nothing left to undo";
 
     // Undo is refused unless the level is Playing.

@@ -25,7 +25,7 @@ TEST_F(BoardScreen, SetUpBuildsPooledTilesInLayerOrderWithShadowsAndSlots) {
     EXPECT_EQ(items->Child(0).ChildCount(), 9u);
     EXPECT_EQ(items->Child(1).ChildCount(), 3u);
     EXPECT_EQ(map->Tile(10)->GetNode().Parent(), &items->Child(1)) << "the upper layer is drawn later";
-    EXPECT_FLOAT_EQ(ShadowAlpha(0), 0.5f);
+    EXPECT_FLOAT_EQ(ShadowAlpha(0), TileController::COLOR_SHADOWED.a);
     EXPECT_FLOAT_EQ(ShadowAlpha(3), 0.0f);
     EXPECT_EQ(map->Tile(0)->CurrentState(), TileState::SHADOWNED);
 
@@ -44,7 +44,7 @@ TEST_F(BoardScreen, SetUpBuildsPooledTilesInLayerOrderWithShadowsAndSlots) {
 TEST_F(BoardScreen, TapGrowsSoundsFreesTheTileBelowAndFliesToTheHolder) {
     map->Tile(0)->OnPointerDown();  // covered by cell 9: nothing happens
     EXPECT_EQ(map->Tile(0)->CurrentState(), TileState::SHADOWNED);
-    EXPECT_FLOAT_EQ(map->Tile(0)->GetNode().scale.x, 1.0f);
+    EXPECT_FLOAT_EQ(map->Tile(0)->GetNode().scale.x, TileController::VECTOR_COVERED.x) << "no press growth";
     EXPECT_EQ(Sounds("event:/SFX/item_click"), 0);
 
     e->GetInput().PointerDown(Centre(9));
@@ -62,6 +62,7 @@ TEST_F(BoardScreen, TapGrowsSoundsFreesTheTileBelowAndFliesToTheHolder) {
     EXPECT_LT(ShadowAlpha(0), 0.45f);
     e->Advance(0.4);
     EXPECT_FLOAT_EQ(ShadowAlpha(0), 0.0f);
+    EXPECT_FLOAT_EQ(map->Tile(0)->GetNode().scale.x, 1.0f) << "a freed tile grows back to full size";
     EXPECT_EQ(map->Tile(9)->CurrentState(), TileState::REMOVE);
     const engine::Vec2 slot = map->Tile(9)->GetNode().position;
     EXPECT_NEAR(slot.x, map->ListItemHolderPos()[0].x, 0.01f);
