@@ -6,9 +6,42 @@ const { C, R, svg, lin, rr, circle, sparkle, rng } = require('./lib');
 const W = 1080;
 const H = 1920;
 
+// Each theme's background comes in STRETCHES variants, one per stretch of levels: the same
+// palette, its scatter re-seeded and mirrored, under a light wash of the stretch's own hour.
+const STRETCHES = 4;
+let seedShift = 0;
+const seeded = (seed) => rng(seed + seedShift);
+const WASHES = [null, ['#FFF0B0', 0.45], ['#FFC4D8', 0.4], ['#C9B8FF', 0.4]];
+// What each stretch adds over the palette: a morning sun, drifting bubbles, evening stars.
+const ACCENTS = [() => '', () => circle(880, 260, 150, 'fill="#FFF6C8" opacity="0.55"') +
+  circle(880, 260, 95, 'fill="#FFFBE3" opacity="0.7"'),
+() => bokeh(401, 22, '#fff', 0.45, 12, 46), () => stars(503, 26, 0.85)];
+
+function wash(k) {
+  const w = WASHES[k];
+  if (!w) return '';
+  return `<rect width="${W}" height="${H}" fill="url(#wash)"/>`;
+}
+
+function washDefs(k) {
+  const w = WASHES[k];
+  if (!w) return '';
+  return `<linearGradient id="wash" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="${w[0]}" stop-opacity="${w[1]}"/>` +
+    `<stop offset="0.7" stop-color="${w[0]}" stop-opacity="0"/></linearGradient>`;
+}
+
+// The stretch's scatter: odd stretches mirror it, every stretch re-seeds it.
+function stretchDeco(t, k) {
+  seedShift = k * 101;
+  const deco = t.deco();
+  seedShift = 0;
+  const body = k % 2 ? `<g transform="translate(${W} 0) scale(-1 1)">${deco}</g>` : deco;
+  return ACCENTS[k]() + body;
+}
+
 // Soft rolling hills across the bottom part of the screen.
 function hills(y, amp, fill, seed, opacity = 1) {
-  const r = rng(seed);
+  const r = seeded(seed);
   let d = `M0 ${H}L0 ${y}`;
   const n = 4;
   for (let i = 0; i < n; i++) {
@@ -27,7 +60,7 @@ function waves(y, amp, fill, opacity) {
 }
 
 function bokeh(seed, count, fill, opacity, rmin, rmax) {
-  const r = rng(seed);
+  const r = seeded(seed);
   let s = '';
   for (let i = 0; i < count; i++) {
     s += circle((r() * W).toFixed(0), (r() * H * 0.75).toFixed(0), (rmin + r() * (rmax - rmin)).toFixed(0),
@@ -42,7 +75,7 @@ function cloud(x, y, s, opacity) {
 }
 
 function stars(seed, count, opacity) {
-  const r = rng(seed);
+  const r = seeded(seed);
   let s = '';
   for (let i = 0; i < count; i++) {
     const x = Math.round(r() * W);
@@ -53,7 +86,7 @@ function stars(seed, count, opacity) {
 }
 
 function leaves(seed, count, fill, opacity) {
-  const r = rng(seed);
+  const r = seeded(seed);
   let s = '';
   for (let i = 0; i < count; i++) {
     const x = r() * W;
@@ -116,20 +149,29 @@ const SET1 = [
   { name: 'candy', kind: 'stripes', a: '#F3EBFF', b: '#E0D2FA' },
 ];
 
-function themeBody(t) {
-  return `<rect width="${W}" height="${H}" fill="url(#sky)"/>` + t.deco();
+function themeBody(t, k = 0) {
+  return `<rect width="${W}" height="${H}" fill="url(#sky)"/>` + wash(k) + stretchDeco(t, k);
 }
 
-function themeDefs(t) {
-  return lin('sky', t.top, t.bottom);
+function themeDefs(t, k = 0) {
+  return lin('sky', t.top, t.bottom) + washDefs(k);
 }
 
-function setBody() {
-  return `<rect width="${W}" height="${H}" fill="url(#pt)"/><rect width="${W}" height="${H}" fill="url(#vig)"/>`;
+function setBody(k = 0) {
+  return `<rect width="${W}" height="${H}" fill="url(#pt)"/>` + wash(k) + ACCENTS[k]() +
+    `<rect width="${W}" height="${H}" fill="url(#vig)"/>`;
 }
 
-function setDefs(t) {
-  return pattern(t.kind, t.a, t.b) +
+// The new set's stretches turn and scale its pattern a little.
+function setDefs(t, k = 0) {
+  const turn = [0, 12, -10, 22][k];
+  const grow = [1, 1.25, 0.85, 1.1][k];
+  let pt = pattern(t.kind, t.a, t.b);
+  const own = /patternTransform="([^"]*)"/.exec(pt);
+  const move = `rotate(${turn}) scale(${grow})${own ? ' ' + own[1] : ''}`;
+  pt = own ? pt.replace(own[0], `patternTransform="${move}"`) :
+    pt.replace('patternUnits="userSpaceOnUse"', `patternUnits="userSpaceOnUse" patternTransform="${move}"`);
+  return pt + washDefs(k) +
     `<radialGradient id="vig" cx="0.5" cy="0.45" r="0.75"><stop offset="0.55" stop-color="#fff" stop-opacity="0.35"/>` +
     `<stop offset="1" stop-color="${C.shade}" stop-opacity="0.12"/></radialGradient>`;
 }
@@ -178,10 +220,14 @@ function build(out) {
   THEMES.forEach((t, i) => {
     out(`Textures/Backgrounds/bg_theme_${i + 1}`, W, H, svg(W, H, themeBody(t), { defs: themeDefs(t) }));
     out(`Textures/ThemesIcon/icon_theme_${i + 1}`, 200, 200, icon(themeBody(t), themeDefs(t)));
+    for (let k = 1; k < STRETCHES; k++)
+      out(`Textures/Backgrounds/bg_theme_${i + 1}_s${k}`, W, H, svg(W, H, themeBody(t, k), { defs: themeDefs(t, k) }));
   });
   SET1.forEach((t, i) => {
     out(`Textures/Backgrounds/set1_bg_theme_${i + 1}`, W, H, svg(W, H, setBody(), { defs: setDefs(t) }));
     out(`Textures/ThemesIcon/set1_icon_theme_${i + 1}`, 200, 200, icon(setBody(), setDefs(t)));
+    for (let k = 1; k < STRETCHES; k++)
+      out(`Textures/Backgrounds/set1_bg_theme_${i + 1}_s${k}`, W, H, svg(W, H, setBody(k), { defs: setDefs(t, k) }));
   });
   out('Textures/Curtain/left', W / 2, H, curtain('left'));
   out('Textures/Curtain/right', W / 2, H, curtain('right'));

@@ -1,6 +1,8 @@
 // The in-game screen.
 #include "level/UIMainGameController.h"
 
+#include <algorithm>
+
 #include "board/TesslyConfig.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
@@ -141,6 +143,11 @@ std::string UIMainGameController::ThemeTemplate(int themeSet, int newThemeID, in
     return "Prefabs/Themes/bg_theme_" + std::to_string(id);
 }
 
+std::string UIMainGameController::StretchBackground(const std::string& texture, int level) {
+    const int stretch = (std::max(level, 1) - 1) / LEVELS_PER_STRETCH % BACKGROUND_STRETCHES;
+    return stretch == 0 ? texture : texture + "_s" + std::to_string(stretch);
+}
+
 void UIMainGameController::SetupThemes() {
     const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
     const bool newSet = config.ThemeSet == 1;
@@ -156,6 +163,11 @@ void UIMainGameController::SetupThemes() {
     if (!bg) {
         engine::Log::Warning("[UIMainGameController] no theme background " + path + "; the default stays");
         return;
+    }
+    // The theme picks the palette; each stretch of levels shows its own variant of it.
+    if (engine::Image* img = bg->GetImage()) {
+        const std::string variant = StretchBackground(img->texture, PlayerLevel());
+        if (variant != img->texture && e->Res().TexturePath(variant)) img->texture = variant;
     }
     for (const auto& c : m_tranCanvasTheme->Children()) c->Destroy();
     m_tranCanvasTheme->AddChild(std::move(bg)).Stretch();

@@ -66,6 +66,11 @@ class UIMainGameController : public engine::Behaviour {
     std::string LevelLabel() const;
     // The themed background template chosen from the settings and the player's theme.
     static std::string ThemeTemplate(int themeSet, int newThemeID, int currentThemeID);
+    // Every LEVELS_PER_STRETCH levels the theme's background turns to its next variant
+    // ("..._s1" to "..._s3", then the plain one again).
+    static constexpr int LEVELS_PER_STRETCH = 25;
+    static constexpr int BACKGROUND_STRETCHES = 4;
+    static std::string StretchBackground(const std::string& texture, int level);
 
   private:
     void FindParts();
