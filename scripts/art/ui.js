@@ -215,6 +215,24 @@ function holderBoard(top, bottom, border) {
     rr(22, 20, 1056, 150, R, 'fill="none" stroke="#fff" stroke-width="3" opacity="0.45"'), { defs });
 }
 
+// One slot's well inside the holder: a sunken rounded outline a tile sits in.
+function holderSlot() {
+  return svg(128, 140,
+    rr(7, 9, 114, 122, R - 4, `fill="${C.shade}" opacity="0.18"`) +
+    rr(7, 9, 114, 122, R - 4, 'fill="none" stroke="#fff" stroke-width="3" stroke-dasharray="10 8" opacity="0.55"'));
+}
+
+// The holder's warning when one slot is left: the frame again in coral, laid over it and
+// pulsing, with a bright inner rim.
+function holderWarn() {
+  slices.holder_warn = [60, 60, 60, 60];
+  const defs = lin('hw', C.red, C.redDark);
+  return svg(1100, 200,
+    rr(8, 6, 1084, 180, R + 8, `fill="url(#hw)" stroke="${C.redDark}" stroke-width="5"`) +
+    rr(22, 20, 1056, 150, R, `fill="${C.shade}" opacity="0.16"`) +
+    rr(22, 20, 1056, 150, R, `fill="none" stroke="${C.goldLight}" stroke-width="5" opacity="0.9"`), { defs });
+}
+
 function boosterFrame(base, light, dark) {
   const defs = lin('bf', light, base);
   return svg(160, 160,
@@ -257,6 +275,8 @@ function build(out) {
   u('holder_board', 1100, 200, holderBoard(C.teal, C.tealDark, C.tealDark));
   u('holder_board_new', 1100, 200, holderBoard(C.blue, C.blueDark, C.blueDark));
   slices.holder_board_new = [60, 60, 60, 60];
+  u('holder_slot', 128, 140, holderSlot());
+  u('holder_warn', 1100, 200, holderWarn());
   u('box_info', 260, 84, boxInfo('#FFFFFF', C.teal, 'box_info'));
   u('box_info_new', 260, 84, boxInfo(C.cream, C.blue, 'box_info_new'));
   u('booster_frame', 160, 160, boosterFrame(C.cream, '#FFFFFF', C.creamSide));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ScriptDriver.h"
+#include "board/HolderView.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
 #include "engine/Engine.h"
@@ -181,6 +182,10 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
         holder.push_back({{"cell", id}, {"tile", model.Tile(id) ? model.Tile(id)->TileID : 0}});
     s["holder"] = std::move(holder);
     s["slots"] = model.HolderSlotCount();
+    // What the holder's frame shows: its slot wells, its width and the last-slot warning.
+    if (const HolderView* view = map->GetHolderView())
+        s["holder_view"] = {
+            {"wells", view->DrawnSlots()}, {"width", view->GetNode().size.x}, {"warning", view->IsWarning()}};
     s["completed"] = model.TileCompletedCount();
     s["tiles"] = model.TilesCount();
     AddBoosterState(*map, s);

@@ -76,6 +76,10 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (!level || !ProfileManager::InstanceIfExists()) return;
         nlohmann::json bar = nlohmann::json::object();
         for (BoosterType type : ALL_BOOSTERS) bar[GetBoosterInfo(type).Name] = BoosterEntry(type);
+        if (UIMainGameController* ui = level->GetUIController())
+            for (BoosterType type : ALL_BOOSTERS)
+                if (UIButtonBooster* b = ui->GetBooster(type))
+                    bar[GetBoosterInfo(type).Name]["spent"] = b->IsSpent();
         s["booster_bar"] = std::move(bar);
         s["tutorial"] = TutorialStateName(level->GetTutorialState());
         if (TesslyTutorial* tutorial = level->GetTutorial()) s["tutorial_hand"] = tutorial->IsHandShowing();

@@ -6,6 +6,7 @@
 #include "board/BoardAutoSelectedTiles.h"
 #include "board/BoardLayout.h"
 #include "board/BoardSetup.h"
+#include "board/HolderView.h"
 #include "board/TextureStoreController.h"
 #include "board/TileController.h"
 #include "engine/Engine.h"
@@ -44,6 +45,10 @@ void MapController::FindParts() {
     m_transBoardItem = n.Find("BoardGame/BoardItem");
     m_transBottom = n.Find("Bottom");
     m_transBoardItemHolder = n.Find("Bottom/HolderRect");
+    if (engine::Node* frame = n.Find("Bottom/HolderBoard")) {
+        m_holderView = frame->GetBehaviour<HolderView>();
+        if (!m_holderView) m_holderView = &frame->AddBehaviour<HolderView>();
+    }
     m_transBoardItemPop = n.Find("Bottom/BoardItemPop");
     m_transBoardHolderTemp = m_transBoardItemPop;
     m_posItemPop = n.Find("Bottom/PopRect");
@@ -197,6 +202,7 @@ void MapController::InitItemHolderPosition() {
     const engine::Vec2 centre =
         m_transBoardItemHolder->LocalToWorld(m_transBoardItemHolder->LocalRect().Center());
     m_listItemHolderPos = BoardLayout::InitItemHolderPosition(m_transBoardHolderTemp->WorldToLocal(centre));
+    if (m_holderView) m_holderView->Layout(m_model, m_listItemHolderPos, *m_transBoardHolderTemp, false);
 }
 
 void MapController::InitItemPopPosition() {

@@ -14,10 +14,10 @@
 #include "board/BoardModel.h"
 #include "board/IMainGameController.h"
 #include "board/LevelFileData.h"
-#include "framework/TextLoader.h"
 #include "board/TextureGoldenController.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "framework/TextLoader.h"
 
 namespace engine {
 class Node;
@@ -26,6 +26,7 @@ class Node;
 namespace Brivane::Tessly {
 
 class TileController;
+class HolderView;
 class TextureStoreController;
 class TextureGoldenController;
 class BoardAutoSelectedTiles;
@@ -151,6 +152,7 @@ class MapController : public engine::Behaviour {
     const Level& CurrentLevel() const { return m_currentLevel; }
     const std::string& LevelFilePath() const { return m_levelFilePath; }
     const std::vector<engine::Vec3>& ListItemHolderPos() const { return m_listItemHolderPos; }
+    const HolderView* GetHolderView() const { return m_holderView; }
     const std::vector<engine::Vec3>& ListItemPopPos() const { return m_listItemPopPos; }
     engine::Vec2 BoardScale() const;
     bool IsReady() const { return m_ready; }
@@ -186,6 +188,7 @@ class MapController : public engine::Behaviour {
     TextureStoreController* m_textureItem = nullptr;
     TextureGoldenController* m_textureGoldItems = nullptr;
     BoardAutoSelectedTiles* m_boardAutoSelectedTiles = nullptr;
+    HolderView* m_holderView = nullptr;
     engine::Node* m_posGoldValue = nullptr;
     TextLoader m_loader;
     std::function<BoardContext()> m_contextProvider;

@@ -6,6 +6,8 @@
 #include <numbers>
 
 #include "board/BoardAutoSelectedTiles.h"
+#include "board/BoardLayout.h"
+#include "board/HolderView.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
 #include "engine/Engine.h"
@@ -94,6 +96,12 @@ void MapController::AddExtraSlotHolder() {
     engine::Vec3 last = m_listItemHolderPos.back();
     last.x += GameConstant::TILE_SIZE_X * GameConstant::TILE_SIZE_DATA;
     m_listItemHolderPos.push_back(last);
+    // The row stays centred under the widened frame: every slot moves half a step left and
+    // the tiles in it slide along.
+    for (engine::Vec3& slot : m_listItemHolderPos) slot.x -= BoardLayout::HOLDER_SLOT_STEP / 2;
+    const std::vector<int>& holder = m_model.ListItemOnHolder();
+    for (std::size_t i = 0; i < holder.size(); ++i) SlideHolderTile(holder[i], static_cast<int>(i));
+    if (m_holderView) m_holderView->Layout(m_model, m_listItemHolderPos, *m_transBoardHolderTemp, true);
     AfterOperation("extra slot");
 }
 

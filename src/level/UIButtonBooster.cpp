@@ -61,7 +61,9 @@ void UIButtonBooster::DisplayBooster() {
     const int price = Tessly::BoosterPrice(config, m_boosterType);
     m_mark = ComputeBoosterMark(claimed, level, unlock, stock, PlayerCoin(), price, IsForceRewardBooster());
     for (std::size_t i = 0; i < m_objBoosters.size(); ++i)
-        if (m_objBoosters[i]) m_objBoosters[i]->SetActive(static_cast<int>(i) == static_cast<int>(m_mark));
+        if (m_objBoosters[i])
+            m_objBoosters[i]->SetActive(!m_spent && static_cast<int>(i) == static_cast<int>(m_mark));
+    if (m_spent) return;
     const bool locked = m_mark == BoosterMark::Lock;
     if (m_imgButton && m_imgButton->GetImage())
         m_imgButton->GetImage()->texture = locked ? m_spriteLocked : m_spriteCurrent;
@@ -109,19 +111,38 @@ void UIButtonBooster::Press(MainGameController* controller) {
         controller->UseBooster(type);
         return;
     }
-    // The extra slot is had once a level: its button shrinks away and the slot follows. A press
-    // while the board is busy or the level is over does nothing, so the button is not lost.
+    // The extra slot is had once a level: its button dips, the slot follows and the button
+    // comes back spent (faded, no marks, no longer pressable). A press while the board is busy
+    // or the level is over does nothing, so the button is not lost.
     engine::Engine* e = GetEngine();
     if (!e) {
         controller->UseBooster(type);
         return;
     }
     if (!controller->IsPlayingGame()) return;
-    engine::Tweens::Scale(*e, GetNode(), 0.0f, TIME_EXTRA_SLOT_HIDE).SetEase("OutQuad");
-    StartCoroutine([](UIButtonBooster* self, MainGameController* c) -> engine::Task {
-        co_await engine::Wait(TIME_EXTRA_SLOT_HIDE);
-        if (!c->UseBooster(BoosterType::ExtraSlot)) self->GetNode().scale = {1, 1};
-    }(this, controller));
+    // No second press while it dips.
+    engine::PointerReceiver* pointer = GetNode().GetPointer();
+    if (pointer) pointer->interactable = false;
+    engine::Tweens::Scale(*e, GetNode(), 0.6f, TIME_EXTRA_SLOT_HIDE).SetEase("OutQuad");
+    StartCoroutine(
+        [](UIButtonBooster* self, MainGameController* c, engine::PointerReceiver* p) -> engine::Task {
+            co_await engine::Wait(TIME_EXTRA_SLOT_HIDE);
+            if (c->UseBooster(BoosterType::ExtraSlot)) {
+                self->ShowSpent();
+            } else if (p) {
+                p->interactable = true;
+            }
+            if (engine::Engine* en = self->GetEngine())
+                engine::Tweens::Scale(*en, self->GetNode(), 1.0f, TIME_EXTRA_SLOT_HIDE).SetEase("OutBack");
+        }(this, controller, pointer));
+}
+
+void UIButtonBooster::ShowSpent() {
+    m_spent = true;
+    for (engine::Node* mark : m_objBoosters)
+        if (mark) mark->SetActive(false);
+    GetNode().opacity = SPENT_OPACITY;
+    if (engine::PointerReceiver* p = GetNode().GetPointer()) p->interactable = false;
 }
 
 }  // namespace Brivane::Tessly

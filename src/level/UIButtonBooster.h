@@ -22,6 +22,7 @@ class UIButtonBooster : public engine::Behaviour {
   public:
     static constexpr const char* BUTTON_PREFAB = "Prefabs/MainGame_BoosterButton";
     static constexpr float TIME_EXTRA_SLOT_HIDE = 0.2f;
+    static constexpr float SPENT_OPACITY = 0.45f;
 
     explicit UIButtonBooster(BoosterType type = BoosterType::Undo) : m_boosterType(type) {}
 
@@ -36,6 +37,9 @@ class UIButtonBooster : public engine::Behaviour {
 
     BoosterType Type() const { return m_boosterType; }
     BoosterMark Mark() const { return m_mark; }
+    // Used up for this level (the extra slot): faded, unmarked and not pressable.
+    bool IsSpent() const { return m_spent; }
+    void ShowSpent();
     // The button's background for a level difficulty (0 Normal, 1 Hard, 2 SuperHard).
     const std::string& DifficultySprite(int difficulty) const;
 
@@ -45,6 +49,7 @@ class UIButtonBooster : public engine::Behaviour {
 
     BoosterType m_boosterType;
     BoosterMark m_mark = BoosterMark::Lock;
+    bool m_spent = false;
     engine::Node* m_txtBoosterCount = nullptr;
     engine::Node* m_txtBoosterPrice = nullptr;
     engine::Node* m_imgIcon = nullptr;

@@ -229,6 +229,8 @@ TEST_F(LevelPlay, ExtraSlotPressedWhileTheBoardIsBusyKeepsItsButton) {
     EXPECT_EQ(states[0]["game_state"], "Waiting");
     EXPECT_EQ(states[1]["booster_bar"]["ExtraSlot"]["stock"], 3) << "nothing spent while the board is busy";
     EXPECT_EQ(states[1]["slots"], 7);
+    EXPECT_FALSE(states[1]["booster_bar"]["ExtraSlot"]["spent"]);
     EXPECT_EQ(states[2]["booster_bar"]["ExtraSlot"]["stock"], 2) << "the button is still there to press";
     EXPECT_EQ(states[2]["slots"], 8);
+    EXPECT_TRUE(states[2]["booster_bar"]["ExtraSlot"]["spent"]) << "used, the button stays in the bar, faded";
 }
