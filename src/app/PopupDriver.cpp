@@ -25,6 +25,10 @@ void RegisterPopupDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (UIPopUpManager* m = UIPopUpManager::Instance())
             for (const std::string& n : m->ShownPopupNames()) names.push_back(n);
         s["popups"] = names;
+        nlohmann::json covered = nlohmann::json::array();
+        if (UIPopUpManager* m = UIPopUpManager::Instance())
+            for (const std::string& n : m->CoveredPopupNames()) covered.push_back(n);
+        s["popups_covered"] = covered;
     });
     driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 1) return {{"error", "button needs a handler name, e.g. OnButtonClosePopUp"}};

@@ -125,10 +125,7 @@ engine::Node* UIPopUpManager::CreateFrom(const nlohmann::json& popupTemplate, Po
     const std::string name = popupTemplate.value("name", std::string("PopUp"));
     if (hasBlackBG && m_objBlackBG && !m_objBlackBG->ActiveSelf()) m_objBlackBG->SetActive(true);
 
-    // A popup destroyed by someone else leaves the list (pointers are compared, never followed).
-    std::erase_if(m_listPopUp, [this](engine::Node* n) {
-        return !IsChildOf(m_tranParent, n) && !IsChildOf(m_tranBoardFull, n);
-    });
+    ForgetGone();
 
     engine::Node* popup = nullptr;
     auto found = std::find_if(m_listPopUp.begin(), m_listPopUp.end(),
@@ -158,10 +155,59 @@ engine::Node* UIPopUpManager::CreateFrom(const nlohmann::json& popupTemplate, Po
         popup = &(isBoardFull ? m_tranBoardFull : m_tranParent)->AddChild(std::move(made));
         m_listPopUp.insert(m_listPopUp.begin(), popup);
     }
+    for (engine::Node* n : m_listPopUp)
+        if (n != popup && n->ActiveSelf()) Cover(*n);
+    Uncover(*popup, false);
     popup->SetAsLastSibling();
     popup->SetActive(true);
     Appear(*popup, appearType, time, newPos);
     return popup;
+}
+
+void UIPopUpManager::ForgetGone() {
+    // A popup destroyed by someone else leaves the lists (pointers are compared, never followed).
+    auto gone = [this](engine::Node* n) {
+        return !IsChildOf(m_tranParent, n) && !IsChildOf(m_tranBoardFull, n);
+    };
+    std::erase_if(m_listPopUp, gone);
+    std::erase_if(m_covered, gone);
+}
+
+bool UIPopUpManager::IsCovered(const engine::Node* popup) const {
+    return std::find(m_covered.begin(), m_covered.end(), popup) != m_covered.end();
+}
+
+void UIPopUpManager::Cover(engine::Node& popup) {
+    if (IsCovered(&popup)) return;
+    m_covered.push_back(&popup);
+    popup.opacity = 0;  // unseen, and the pointer passes it by
+}
+
+void UIPopUpManager::Uncover(engine::Node& popup, bool animate) {
+    if (!IsCovered(&popup)) return;
+    std::erase(m_covered, &popup);
+    engine::Engine* e = animate ? GetEngine() : nullptr;
+    if (!e) {
+        popup.opacity = 1;
+        return;
+    }
+    popup.opacity = 0.01f;
+    engine::Tweens::Fade(*e, popup, 1, TIME_UNCOVER).SetEase("OutQuad");
+}
+
+void UIPopUpManager::UncoverNewest() {
+    ForgetGone();
+    if (!ShownPopupNames().empty()) return;
+    for (engine::Node* n : m_listPopUp)
+        if (n->ActiveSelf() && IsCovered(n)) {
+            Uncover(*n, true);
+            return;
+        }
+}
+
+void UIPopUpManager::Update(float) {
+    // A popup hidden by other means than closing it lets the one under it come back too.
+    if (!m_covered.empty()) UncoverNewest();
 }
 
 void UIPopUpManager::Appear(engine::Node& popup, PopUpAppearType appearType, float time,
@@ -199,8 +245,11 @@ void UIPopUpManager::Appear(engine::Node& popup, PopUpAppearType appearType, flo
 }
 
 void UIPopUpManager::DisablePopUp(engine::Node& popup) {
-    if (std::find(m_listPopUp.begin(), m_listPopUp.end(), &popup) != m_listPopUp.end())
+    if (std::find(m_listPopUp.begin(), m_listPopUp.end(), &popup) != m_listPopUp.end()) {
         popup.SetActive(false);
+        if (IsCovered(&popup)) Uncover(popup, false);  // it opens seen next time
+    }
+    UncoverNewest();
     if (!IsAnyPopupActive()) DisableBlackImage();
 }
 
@@ -228,7 +277,14 @@ bool UIPopUpManager::IsBlackBGShown() const {
 std::vector<std::string> UIPopUpManager::ShownPopupNames() const {
     std::vector<std::string> names;
     for (engine::Node* n : m_listPopUp)
-        if (n->ActiveSelf()) names.push_back(n->Name());
+        if (n->ActiveSelf() && !IsCovered(n)) names.push_back(n->Name());
+    return names;
+}
+
+std::vector<std::string> UIPopUpManager::CoveredPopupNames() const {
+    std::vector<std::string> names;
+    for (engine::Node* n : m_listPopUp)
+        if (n->ActiveSelf() && IsCovered(n)) names.push_back(n->Name());
     return names;
 }
 

@@ -1,6 +1,8 @@
 // One per screen, on the screen's popup layer: creates popups from their templates,
 // keeps one instance per template for the life of the screen (closing only hides
 // it), orders them newest first and owns the shared dark backdrop shown behind them.
+// One dialog shows at a time: a popup opened over others covers them (they stay open but
+// unseen and untouchable) and the newest covered one comes back when the one over it closes.
 //
 // The layer is a node with three children, bottom to top: "BoardFull" (popups that
 // cover the board area), "BlackBG" (the backdrop) and "Parent" (ordinary popups).
@@ -78,8 +80,13 @@ class UIPopUpManager : public engine::Behaviour {
         if (OnPlayButtonSound) OnPlayButtonSound();
     }
 
-    // Names of the shown popups, newest first.
+    // Names of the shown popups, newest first (open and not covered by a newer one).
     std::vector<std::string> ShownPopupNames() const;
+    // Names of the open popups a newer one covers, newest first.
+    std::vector<std::string> CoveredPopupNames() const;
+    bool IsCovered(const engine::Node* popup) const;
+    void Update(float deltaTime) override;
+    static constexpr float TIME_UNCOVER = 0.2f;
     const std::vector<engine::Node*>& Popups() const { return m_listPopUp; }
     engine::Node* BlackBG() const { return m_objBlackBG; }
     bool IsBlackBGShown() const;
@@ -95,6 +102,11 @@ class UIPopUpManager : public engine::Behaviour {
                              const std::function<void(engine::Node&)>& addController);
     void Appear(engine::Node& popup, PopUpAppearType appearType, float time, engine::Vec2 newPos);
     float TargetScale() const;
+    void Cover(engine::Node& popup);
+    void Uncover(engine::Node& popup, bool animate);
+    void ForgetGone();
+    // With nothing shown, the newest covered popup that is still open comes back.
+    void UncoverNewest();
 
     static inline UIPopUpManager* s_instance = nullptr;
 
@@ -103,6 +115,7 @@ class UIPopUpManager : public engine::Behaviour {
     engine::Node* m_tranParent = nullptr;
     engine::Node* m_tranBoardFull = nullptr;
     std::vector<engine::Node*> m_listPopUp;  // newest first
+    std::vector<engine::Node*> m_covered;    // open, under a newer popup
 };
 
 }  // namespace Brivane

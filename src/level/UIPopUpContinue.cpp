@@ -57,6 +57,13 @@ void UIPopUpContinue::Awake() {
     BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
 }
 
+void UIPopUpContinue::Update(float) {
+    const UIPopUpManager* popups = UIPopUpManager::Instance();
+    const float shown = (popups && !popups->ShownPopupNames().empty()) ? 0.0f : 1.0f;
+    for (engine::Node* board : {m_boardContinue, m_boardLose})
+        if (board) board->opacity = shown;
+}
+
 void UIPopUpContinue::FindParts() {
     engine::Node& n = GetNode();
     m_imgBlack = n.Find("ImgBlack");

@@ -26,6 +26,9 @@ class UIPopUpContinue : public engine::Behaviour {
     static UIPopUpContinue* Create(engine::Engine& engine, engine::Node& parent);
 
     void Awake() override;
+    // While a dialog of the popup layer shows (the life refill opened from Restart), the
+    // boards step aside so one dialog shows at a time; they come back when it closes.
+    void Update(float deltaTime) override;
 
     // After a loss: the backdrop darkens, then the continue board appears. `uiController`
     // (may be null in tests) resumes the level when the player plays on.

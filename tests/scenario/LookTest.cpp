@@ -60,3 +60,40 @@ TEST_F(Look, HolderDrawsItsSlotsWarnsAtTheLastAndGrowsWithTheExtraSlot) {
     EXPECT_TRUE(r.answers[r.answers.size() - 2].value("ok", false))
         << "tiles slid to the re-centred slots: " << r.answers[r.answers.size() - 2];
 }
+
+TEST_F(Look, ADialogOpenedOverAnotherCoversItUntilItCloses) {
+    struct Case {
+        const char* name;
+        std::string open;         // the script that opens the lower dialog and leaves it showing
+        const char* under;        // the lower dialog
+        const char* over;         // the dialog opened from it
+        const char* opener;       // its button in the lower dialog
+        const char* lowerButton;  // another button of the lower dialog
+    };
+    const std::vector<Case> cases = {
+        {"quit over settings", "wait 8\nbutton OnButtonSetting\nwait 0.6\n", "UI_PopUp_Setting",
+         "UI_PopUp_QuitQuestion", "OnButtonHome", "OnButtonSound"},
+        {"video offer over the calendar",
+         "wait 8\nstart-level 60\nwait 4\nbutton OnButtonSetting\nwait 0.5\nbutton OnButtonHome\nwait 0.5\n"
+         "button OnButtonQuit\nwait 6\nbutton OnButtonDaily\nwait 1\ndaily-pick 3\nwait 0.3\n",
+         "UI_PopUp_DailyLevel", "UI_PopUp_Play_Daily_Ads", "OnButtonPlay", "OnButtonNextMonth"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.path / "data");
+        const std::string script = c.open + "state\nbutton " + c.opener + "\nwait 0.6\nstate\nbutton " +
+                                   c.lowerButton + "\nbutton OnButtonClosePopUp\nwait 0.5\nstate\nquit\n";
+        auto r = scenario::RunScript(script, "--seed 7 --now 2027-01-10T09:00:00Z", dir.path);
+        auto states = States(r);
+        ASSERT_EQ(states.size(), 3u) << c.name << r.raw;
+        const nlohmann::json none = nlohmann::json::array();
+        EXPECT_EQ(states[0]["popups"], nlohmann::json::array({c.under})) << c.name;
+        EXPECT_EQ(states[1]["popups"], nlohmann::json::array({c.over})) << c.name << ": one dialog at a time";
+        EXPECT_EQ(states[1]["popups_covered"], nlohmann::json::array({c.under})) << c.name;
+        const auto& pressUnder = r.answers[r.answers.size() - 5];
+        EXPECT_TRUE(pressUnder.contains("error"))
+            << c.name << ": the covered dialog takes no press " << pressUnder;
+        EXPECT_EQ(states[2]["popups"], nlohmann::json::array({c.under}))
+            << c.name << ": back when the top closes";
+        EXPECT_EQ(states[2]["popups_covered"], none) << c.name;
+    }
+}

@@ -85,8 +85,8 @@ TEST_F(PopupTest, ReopeningReusesTheInstanceBringsItToTheFrontAndRedraws) {
     again = OpenSettings(false);
     EXPECT_EQ(again, first);
     EXPECT_EQ(manager->Popups().size(), 2u);
-    EXPECT_EQ(manager->ShownPopupNames(),
-              (std::vector<std::string>{"UI_PopUp_Setting", "UI_PopUp_UpdateGame"}));
+    EXPECT_EQ(manager->ShownPopupNames(), std::vector<std::string>{"UI_PopUp_Setting"});
+    EXPECT_EQ(manager->CoveredPopupNames(), std::vector<std::string>{"UI_PopUp_UpdateGame"});
     EXPECT_EQ(&first->GetNode().Parent()->Child(first->GetNode().Parent()->ChildCount() - 1),
               &first->GetNode());
     EXPECT_EQ(status->GetImage()->texture, "Textures/UI/sound_off");
