@@ -11,6 +11,13 @@
 #include "level/UIPopUpResult.h"
 
 namespace Brivane::Tessly {
+namespace {
+// The claim button answers: shown, and the screen itself not covered.
+bool ClaimShown(const UIChestClaimScreen& claim) {
+    const engine::Node* button = claim.GetNode().FindDeep("BtnClaim");
+    return button && button->ActiveInHierarchy() && claim.GetNode().opacity > 0;
+}
+}  // namespace
 
 void RegisterResultDriver(ScriptDriver& driver) {
     RegisterLevelDialogs();
@@ -23,7 +30,8 @@ void RegisterResultDriver(ScriptDriver& driver) {
                 board && board->GetNode().ActiveInHierarchy())
                 result = {{"board", "result"},
                           {"buttons", board->ShownButtons()},
-                          {"animating", board->IsAnimating()}};
+                          {"animating", board->IsAnimating()},
+                          {"rest_note", board->IsRestNoteShown()}};
             else if (auto* cont = root->GetBehaviourInChildren<UIPopUpContinue>();
                      cont && cont->GetNode().ActiveInHierarchy())
                 result = {{"board", "continue"}, {"buttons", cont->ShownButtons()}};
@@ -31,7 +39,8 @@ void RegisterResultDriver(ScriptDriver& driver) {
                 claim && claim->GetNode().ActiveInHierarchy() && result.is_object())
                 result["chest_claim"] = {{"collection", claim->IsChestContent()},
                                          {"items", claim->ItemCount()},
-                                         {"coins", claim->CoinBonus()}};
+                                         {"coins", claim->CoinBonus()},
+                                         {"claim_shown", ClaimShown(*claim)}};
         }
         s["result"] = result;
     });

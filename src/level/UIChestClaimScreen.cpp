@@ -207,10 +207,10 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
         item->SetWorldPosition({0, 0});
     }
     if (m_chest) {
-        engine::Tweens::Move(*e, *m_chest, {0, 0}, 0.5f).SetEase("OutQuad");
-        engine::Tweens::Scale(*e, *m_chest, 1.0f, 0.5f).SetEase("OutBack");
+        engine::Tweens::Move(*e, *m_chest, {0, 0}, TIME_CHEST_IN).SetEase("OutQuad");
+        engine::Tweens::Scale(*e, *m_chest, 1.0f, TIME_CHEST_IN).SetEase("OutBack");
     }
-    co_await engine::Wait(0.5);
+    co_await engine::Wait(TIME_CHEST_IN);
 
     if (m_chestAnim) {
         m_chestAnim->SetEnabled(true);
@@ -221,7 +221,7 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
             anim->SetAnimation(OPEN_IDLE, true);
         }(m_chestAnim, openTime));
     }
-    co_await engine::Wait(0.75);
+    co_await engine::Wait(TIME_LID);
 
     if (m_groupReward) engine::Tweens::Fade(*e, *m_groupReward, 1.0f, 0.25f);
     SoundManager::Instance().PlaySound("event:/SFX/open_chest");
@@ -229,17 +229,17 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
         engine::Node* item = m_items[i];
         item->SetActive(true);
         item->scale = {0.3f, 0.3f};
-        engine::Tweens::Scale(*e, *item, 1.0f, 0.5f).SetEase("OutBack");
+        engine::Tweens::Scale(*e, *item, 1.0f, TIME_ITEMS).SetEase("OutBack");
         if (i < m_transItem.size()) {
             const engine::Vec2 to = m_transItem[i]->WorldPosition();
-            engine::Tweens::MoveWorld(*e, *item, to, 0.5f).SetEase("OutQuad");
+            engine::Tweens::MoveWorld(*e, *item, to, TIME_ITEMS).SetEase("OutQuad");
         }
     }
-    co_await engine::Wait(0.5);
+    co_await engine::Wait(TIME_ITEMS);
 
     if (!m_isChestContent) {
         if (m_btnClaimX2) m_btnClaimX2->SetActive(true);
-        co_await engine::Wait(0.2);
+        co_await engine::Wait(TIME_BUTTON_STEP);
     }
     if (m_btnClaim) m_btnClaim->SetActive(true);
 }

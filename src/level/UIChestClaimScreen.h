@@ -25,6 +25,12 @@ class UIChestClaimScreen : public UIPopUp {
     static constexpr const char* PREFAB = "Prefabs/UI_ChestClaimScreen";
     static constexpr const char* SKIN_CHEST = "hom_qua";
     static constexpr const char* SKIN_CHEST_CONTENT = "heo";
+    // The opening's beats: the chest flies in, its lid opens, the rewards spread, then the
+    // buttons (the claim answers about 1.3 s after the screen appears).
+    static constexpr float TIME_CHEST_IN = 0.35f;
+    static constexpr float TIME_LID = 0.5f;
+    static constexpr float TIME_ITEMS = 0.3f;
+    static constexpr float TIME_BUTTON_STEP = 0.15f;
     static constexpr const char* OPEN = "open";
     static constexpr const char* OPEN_IDLE = "idle_open";
 

@@ -91,6 +91,7 @@ void UIPopUpResult::FindParts() {
     m_btnClaimX3 = n.FindDeep("BtnClaimX3");
     m_chestPanel = n.FindDeep("ChestPanel");
     m_chestContentPanel = n.FindDeep("ChestContentPanel");
+    m_restNote = n.FindDeep("RestNote");
     if (m_btnHome) {
         if (engine::Node* label = m_btnHome->FindDeep("Label")) {
             m_homeUnderline = label->GetBehaviour<TextUnderline>();
@@ -125,11 +126,38 @@ void UIPopUpResult::Setup() {
     if (m_btnClaimX3) m_btnClaimX3->SetActive(false);
     if (m_btnNext) m_btnNext->SetActive(false);
     if (m_btnHome) m_btnHome->scale = {0, 0};
+    if (m_restNote) m_restNote->SetActive(false);
 
     m_isChestEarned = m_isChestContentEarned = false;
     m_isWaitingChest = m_isWaitingChestContent = false;
+    CountMeters();
     StopAllCoroutines();
     StartCoroutine(ResultAnimation());
+}
+
+void UIPopUpResult::CountMeters() {
+    // The win counts on both meters now, so leaving early by any button loses nothing; the
+    // meters only show it.
+    ProfileManager& profile = ProfileManager::Instance();
+    m_chestData = GameManager::Instance().ChestGiftConfig;
+    m_chestPeriod =
+        std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
+    m_chestFrom = profile.ChestCoinCount();
+    const int chest = m_chestFrom + 1;
+    m_isChestEarned = chest >= m_chestPeriod;
+    profile.SetChestCoinCount(m_isChestEarned ? chest - m_chestPeriod : chest);
+
+    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    if (!step) {
+        m_chestContentData.reset();
+        return;
+    }
+    m_chestContentData = *step;
+    m_contentPeriod = std::max(1, m_chestContentData->LevelCount);
+    m_contentFrom = profile.ChestContentCount();
+    const int content = m_contentFrom + 1;
+    m_isChestContentEarned = content >= m_contentPeriod;
+    profile.SetChestContentCount(m_isChestContentEarned ? content - m_contentPeriod : content);
 }
 
 engine::Task UIPopUpResult::ResultAnimation() {
@@ -144,25 +172,30 @@ engine::Task UIPopUpResult::ResultAnimation() {
     }
     if (m_chestPanel) m_chestPanel->opacity = 0;
     if (m_chestContentPanel) m_chestContentPanel->opacity = 0;
-    co_await engine::Wait(0.9);
+    co_await engine::Wait(TIME_FIRST_BEAT);
 
+    // The reward and the two meters come in together.
     if (m_rewardPanel) {
         m_rewardPanel->SetActive(true);
         engine::Tweens::Fade(*e, *m_rewardPanel, 1.0f, TIME_FADE);
     }
-    co_await engine::Wait(0.6);
-
-    // The two meters run side by side.
     StartCoroutine(ChestMeter());
     StartCoroutine(ChestContentMeter());
-    co_await engine::Wait(1.7);
-
-    if (m_isChestEarned) {
-        co_await engine::Wait(0.5);
-        co_await OpenChestClaim(false);
+    const bool chestAhead = m_isChestEarned || m_isChestContentEarned;
+    if (!chestAhead) {
+        // Nothing to open: the buttons come while the meters fill.
+        co_await engine::Wait(TIME_FIRST_BEAT);
+        co_await ButtonReveal();
+        co_await engine::Wait(TIME_METERS);
+        ProfileManager::Instance().SaveLocalUserData(true);
+        m_isAnimating = false;
+        co_return;
     }
+    co_await engine::Wait(TIME_METERS + TIME_FIRST_BEAT);
+
+    if (m_isChestEarned) co_await OpenChestClaim(false);
     if (m_isChestContentEarned) {
-        co_await engine::Wait(0.5);
+        co_await engine::Wait(TIME_FIRST_BEAT);
         co_await OpenChestClaim(true);
     }
 
@@ -198,47 +231,24 @@ void UIPopUpResult::FillMeter(engine::Node* panel, int count, int period, bool a
 engine::Task UIPopUpResult::ChestMeter() {
     engine::Engine* e = GetEngine();
     if (!e || !m_chestPanel) co_return;
-    ProfileManager& profile = ProfileManager::Instance();
-    m_chestData = GameManager::Instance().ChestGiftConfig;
     engine::Tweens::Fade(*e, *m_chestPanel, 1.0f, TIME_FADE);
-    const int period =
-        std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
-    FillMeter(m_chestPanel, profile.ChestCoinCount(), period, false);
-    co_await engine::Wait(0.5);
-
-    const int count = profile.ChestCoinCount() + 1;
-    profile.SetChestCoinCount(count);
-    FillMeter(m_chestPanel, count, period, true);
-    if (count >= period) {
-        m_isChestEarned = true;
-        profile.SetChestCoinCount(count - period);
-    }
+    FillMeter(m_chestPanel, m_chestFrom, m_chestPeriod, false);
+    co_await engine::Wait(TIME_METER_STEP);
+    FillMeter(m_chestPanel, m_chestFrom + 1, m_chestPeriod, true);
 }
 
 engine::Task UIPopUpResult::ChestContentMeter() {
     engine::Engine* e = GetEngine();
     if (!e || !m_chestContentPanel) co_return;
-    ProfileManager& profile = ProfileManager::Instance();
-    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
-    if (!step) {
-        m_chestContentData.reset();
+    if (!m_chestContentData) {
         m_chestContentPanel->SetActive(false);
         co_return;
     }
-    m_chestContentData = *step;
     m_chestContentPanel->SetActive(true);
     engine::Tweens::Fade(*e, *m_chestContentPanel, 1.0f, TIME_FADE);
-    const int period = std::max(1, m_chestContentData->LevelCount);
-    FillMeter(m_chestContentPanel, profile.ChestContentCount(), period, false);
-    co_await engine::Wait(1.0);
-
-    const int count = profile.ChestContentCount() + 1;
-    profile.SetChestContentCount(count);
-    FillMeter(m_chestContentPanel, count, period, true);
-    if (count >= period) {
-        m_isChestContentEarned = true;
-        profile.SetChestContentCount(count - period);
-    }
+    FillMeter(m_chestContentPanel, m_contentFrom, m_contentPeriod, false);
+    co_await engine::Wait(TIME_METER_STEP * 2);
+    FillMeter(m_chestContentPanel, m_contentFrom + 1, m_contentPeriod, true);
 }
 
 engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
@@ -271,11 +281,21 @@ engine::Task UIPopUpResult::ButtonReveal() {
     const int disableCount = GameManager::Instance().RemoteConfigData().ResultDisableContinueCount;
     if (m_countWinConsecutive < disableCount && !m_isDailyLevel) {
         if (m_btnClaimX3) m_btnClaimX3->SetActive(true);
-        co_await engine::Wait(0.4);
+        co_await engine::Wait(TIME_BUTTON_STEP);
         if (m_btnNext) m_btnNext->SetActive(true);
-        co_await engine::Wait(0.4);
+        co_await engine::Wait(TIME_BUTTON_STEP);
     } else {
+        // Every few wins in a row the player rests: the dialog says so and offers home alone,
+        // as a full button where Next would stand.
         m_countWinConsecutive = 0;
+        if (m_restNote) {
+            m_restNote->SetActive(true);
+            if (e) {
+                m_restNote->opacity = 0;
+                engine::Tweens::Fade(*e, *m_restNote, 1.0f, TIME_FADE);
+            }
+            co_return;
+        }
     }
     if (m_btnHome && e) {
         engine::Tweens::Scale(*e, *m_btnHome, 1.0f, TIME_ANIMATION_BUTTON).SetEase("OutBounce");
@@ -306,6 +326,10 @@ void UIPopUpResult::OnButtonClaimX3() {
     });
 }
 
+bool UIPopUpResult::IsRestNoteShown() const {
+    return m_restNote && m_restNote->ActiveInHierarchy();
+}
+
 std::vector<std::string> UIPopUpResult::ShownButtons() const {
     std::vector<std::string> out;
     if (!GetNode().ActiveInHierarchy()) return out;
@@ -313,6 +337,7 @@ std::vector<std::string> UIPopUpResult::ShownButtons() const {
     if (m_btnNext && m_btnNext->ActiveInHierarchy()) out.emplace_back("OnButtonNext");
     if (m_btnHome && m_btnHome->ActiveInHierarchy() && m_btnHome->scale.x > 0.5f)
         out.emplace_back("OnButtonHome");
+    if (m_restNote && m_restNote->ActiveInHierarchy()) out.emplace_back("OnButtonHome");
     return out;
 }
 

@@ -27,6 +27,12 @@ class UIPopUpResult : public engine::Behaviour {
     static constexpr float TIME_FADE = 0.3f;
     static constexpr float TIME_FILL = 0.2f;
     static constexpr float TIME_ANIMATION_BUTTON = 0.5f;
+    // The dialog's beats: a first breath, then the reward and the meters together (buttons
+    // while they fill when no chest is won), the chest claims, and the buttons one by one.
+    static constexpr float TIME_FIRST_BEAT = 0.3f;
+    static constexpr float TIME_METER_STEP = 0.35f;
+    static constexpr float TIME_METERS = 1.0f;
+    static constexpr float TIME_BUTTON_STEP = 0.2f;
 
     // The result board under `parent`: the one already there, or a new one built from PREFAB
     // (inactive until Setup). nullptr when the template cannot be loaded.
@@ -45,6 +51,7 @@ class UIPopUpResult : public engine::Behaviour {
 
     // Handlers of the buttons shown right now, top to bottom (for the driver).
     std::vector<std::string> ShownButtons() const;
+    bool IsRestNoteShown() const;
     bool IsAnimating() const { return m_isAnimating; }
     bool IsChestEarned() const { return m_isChestEarned; }
     bool IsChestContentEarned() const { return m_isChestContentEarned; }
@@ -56,6 +63,7 @@ class UIPopUpResult : public engine::Behaviour {
   private:
     void FindParts();
     engine::Task ResultAnimation();
+    void CountMeters();
     engine::Task ChestMeter();
     engine::Task ChestContentMeter();
     engine::Task OpenChestClaim(bool isChestContent);
@@ -67,6 +75,7 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Node* m_txtCoinReward = nullptr;
     engine::Node* m_btnNext = nullptr;
     engine::Node* m_btnHome = nullptr;
+    engine::Node* m_restNote = nullptr;  // the rest after wins in a row: why, and a Home button
     engine::Node* m_btnClaimX3 = nullptr;
     TextUnderline* m_homeUnderline = nullptr;
     engine::Node* m_chestPanel = nullptr;
@@ -76,6 +85,8 @@ class UIPopUpResult : public engine::Behaviour {
     std::optional<ChestContentBlockStep> m_chestContentData;
     bool m_isChestEarned = false;
     bool m_isChestContentEarned = false;
+    int m_chestFrom = 0, m_chestPeriod = 1;  // the meters before this win, and their periods
+    int m_contentFrom = 0, m_contentPeriod = 1;
     bool m_isWaitingChest = false;
     bool m_isWaitingChestContent = false;
     bool m_isAnimating = false;

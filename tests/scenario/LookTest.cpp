@@ -2,7 +2,10 @@
 // the holder's slots and its warning, one dialog at a time, and when result buttons answer.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "DriverRun.h"
+#include "DriverSession.h"
 
 namespace {
 
@@ -95,5 +98,79 @@ TEST_F(Look, ADialogOpenedOverAnotherCoversItUntilItCloses) {
         EXPECT_EQ(states[2]["popups"], nlohmann::json::array({c.under}))
             << c.name << ": back when the top closes";
         EXPECT_EQ(states[2]["popups_covered"], none) << c.name;
+    }
+}
+
+namespace {
+
+// Plays the level on screen to its end: a free tile of the holder's picture when there is
+// one, else one of the picture with the most free tiles.
+void PlayToTheEnd(scenario::DriverSession& game) {
+    for (int move = 0; move < 80; ++move) {
+        const nlohmann::json s = game.Do("state");
+        if (s.value("game_state", "") != "Playing") return;
+        std::map<int, int> inHolder, free;
+        std::map<int, int> cellOf;
+        for (const auto& t : s["holder"]) ++inHolder[t["tile"].get<int>()];
+        for (const auto& t : s["board"])
+            if (t["tile_state"] == "NORMAL") {
+                ++free[t["tile"].get<int>()];
+                cellOf[t["tile"].get<int>()] = t["cell"].get<int>();
+            }
+        if (free.empty()) {
+            game.Do("wait 0.2");
+            continue;
+        }
+        int pick = free.begin()->first;
+        for (const auto& [picture, n] : free)
+            if (inHolder[picture] * 10 + n > inHolder[pick] * 10 + free[pick]) pick = picture;
+        game.Do("tap " + std::to_string(cellOf[pick]));
+        game.Do("wait 0.2");
+    }
+}
+
+}  // namespace
+
+TEST_F(Look, EachResultDialogAnswersWithinASecondAndAHalfOfAppearing) {
+    scenario::DriverSession game(dir.path, {"--seed", "11", "--now", "2027-01-10T09:00:00Z", "--assets",
+                                            std::string(TESSLY_TEST_DATA) + "/boardscreen"});
+    game.Do("wait 8");
+    for (int level = 1; level <= 2; ++level) {
+        PlayToTheEnd(game);
+        // Each dialog in turn (the result, the chest screens over it, the result again) is
+        // timed from when it shows to when its button answers.
+        std::string shown;  // "result" or "claim"
+        double since = 0;
+        bool next = false;
+        for (int step = 0; step < 200 && !next; ++step) {
+            const nlohmann::json s = game.Do("state");
+            ASSERT_TRUE(s.is_object());
+            const double now = s["time"].get<double>();
+            const nlohmann::json& r = s["result"];
+            if (!r.is_object()) {
+                game.Do("wait 0.1");
+                continue;
+            }
+            const std::string dialog = r.contains("chest_claim") ? "claim" : "result";
+            if (dialog != shown) shown = dialog, since = now;
+            bool answers = false;
+            if (dialog == "claim") {
+                answers = r["chest_claim"].value("claim_shown", false);
+            } else {
+                for (const auto& b : r["buttons"]) answers |= b == "OnButtonNext" || b == "OnButtonHome";
+            }
+            if (answers) {
+                EXPECT_LE(now - since, 1.5) << "level " << level << ", the " << dialog << " dialog";
+                if (dialog == "claim") {
+                    game.Do("button OnButtonClaim");
+                } else {
+                    next = true;
+                }
+            }
+            game.Do("wait 0.1");
+        }
+        ASSERT_TRUE(next) << "level " << level << " never offered its buttons";
+        game.Do("button OnButtonNext");
+        game.Do("wait 4");
     }
 }

@@ -178,10 +178,13 @@ TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
 
 TEST_F(ResultFixture, EveryThirdWinOffersOnlyHomeAndTheCountStartsAgain) {
     std::vector<Buttons> seen;
+    std::vector<bool> rest;
     for (int win = 0; win < 4; ++win) {
         WinToButtons();
         seen.push_back(m_result->ShownButtons());
+        rest.push_back(m_result->IsRestNoteShown());
     }
+    EXPECT_EQ(rest, (std::vector<bool>{false, false, true, false})) << "the rest is explained when it comes";
     const Buttons all{"OnButtonClaimX3", "OnButtonNext", "OnButtonHome"};
     EXPECT_EQ(seen[0], all);
     EXPECT_EQ(seen[1], all);
