@@ -183,6 +183,7 @@ TEST_F(ResultFixture, EveryThirdWinOffersOnlyHomeAndTheCountStartsAgain) {
         WinToButtons();
         seen.push_back(m_result->ShownButtons());
         rest.push_back(m_result->IsRestNoteShown());
+        if (win == 2) Shot("result_rest.png");
     }
     EXPECT_EQ(rest, (std::vector<bool>{false, false, true, false})) << "the rest is explained when it comes";
     const Buttons all{"OnButtonClaimX3", "OnButtonNext", "OnButtonHome"};
