@@ -77,6 +77,12 @@ void UIChestClaimScreen::FindParts() {
     m_groupReward = n.FindDeep("GroupReward");
     m_btnClaim = n.FindDeep("BtnClaim");
     m_btnClaimX2 = n.FindDeep("BtnClaimX2");
+    // A tap on the backdrop while the chest opens skips to its buttons (the tap itself
+    // presses nothing: the buttons are not there yet).
+    if (engine::Node* dim = n.Find("Dim")) {
+        engine::PointerReceiver* p = dim->GetPointer() ? dim->GetPointer() : &dim->AddPointer();
+        p->onClick = [this](const engine::PointerEvent&) { m_skip = true; };
+    }
     m_transItem.clear();
     if (engine::Node* slots = n.FindDeep("Slots"))
         for (const auto& s : slots->Children()) m_transItem.push_back(s.get());
@@ -116,6 +122,7 @@ void UIChestClaimScreen::Setup(std::function<void()> onClaim, engine::Vec2 chest
         m_chestAnim->SetAnimation(OPEN, false);
         m_chestAnim->SetEnabled(false);
     }
+    m_skip = false;
     StopAllCoroutines();
     StartCoroutine(OpeningAnimation());
     ProfileManager::Instance().SaveLocalUserData(true);
@@ -197,6 +204,13 @@ void UIChestClaimScreen::CreateChestContentRewards() {
     profile.SetCurrentChestContentIndex(profile.CurrentChestContentIndex() + 1);
 }
 
+engine::Task UIChestClaimScreen::Beat(double seconds) {
+    engine::Engine* e = GetEngine();
+    if (!e || m_skip) co_return;
+    m_beatEnd = e->Clock().Time() + seconds;
+    co_await engine::WaitUntil([this, e] { return m_skip || e->Clock().Time() >= m_beatEnd; });
+}
+
 engine::Task UIChestClaimScreen::OpeningAnimation() {
     engine::Engine* e = GetEngine();
     if (!e) co_return;
@@ -210,7 +224,7 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
         engine::Tweens::Move(*e, *m_chest, {0, 0}, TIME_CHEST_IN).SetEase("OutQuad");
         engine::Tweens::Scale(*e, *m_chest, 1.0f, TIME_CHEST_IN).SetEase("OutBack");
     }
-    co_await engine::Wait(TIME_CHEST_IN);
+    co_await Beat(TIME_CHEST_IN);
 
     if (m_chestAnim) {
         m_chestAnim->SetEnabled(true);
@@ -221,7 +235,7 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
             anim->SetAnimation(OPEN_IDLE, true);
         }(m_chestAnim, openTime));
     }
-    co_await engine::Wait(TIME_LID);
+    co_await Beat(TIME_LID);
 
     if (m_groupReward) engine::Tweens::Fade(*e, *m_groupReward, 1.0f, 0.25f);
     SoundManager::Instance().PlaySound("event:/SFX/open_chest");
@@ -235,11 +249,11 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
             engine::Tweens::MoveWorld(*e, *item, to, TIME_ITEMS).SetEase("OutQuad");
         }
     }
-    co_await engine::Wait(TIME_ITEMS);
+    co_await Beat(TIME_ITEMS);
 
     if (!m_isChestContent) {
         if (m_btnClaimX2) m_btnClaimX2->SetActive(true);
-        co_await engine::Wait(TIME_BUTTON_STEP);
+        co_await Beat(TIME_BUTTON_STEP);
     }
     if (m_btnClaim) m_btnClaim->SetActive(true);
 }

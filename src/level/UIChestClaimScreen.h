@@ -52,13 +52,19 @@ class UIChestClaimScreen : public UIPopUp {
   protected:
     void BindButtons() override;
 
+    bool IsSkipped() const { return m_skip; }
+
   private:
+    bool m_skip = false;
+    double m_beatEnd = 0;
     void FindParts();
     void ClearItems();
     void CreateChestRewards();
     void CreateChestContentRewards();
     UICollectibleItem* AddItem(const std::string& templateName);
     engine::Task OpeningAnimation();
+    // Waits `seconds`, or less once the player has tapped to skip.
+    engine::Task Beat(double seconds);
 
     std::function<void()> m_onClaim;
     engine::Node* m_chest = nullptr;

@@ -174,3 +174,24 @@ TEST_F(Look, EachResultDialogAnswersWithinASecondAndAHalfOfAppearing) {
         game.Do("wait 4");
     }
 }
+
+TEST_F(Look, ATapSkipsTheChestOpeningWithoutPressingTheButtonBeneath) {
+    scenario::DriverSession game(dir.path, {"--seed", "11", "--now", "2027-01-10T09:00:00Z", "--assets",
+                                            std::string(TESSLY_TEST_DATA) + "/boardscreen"});
+    game.Do("wait 8");
+    PlayToTheEnd(game);  // the first win opens the reward chest
+    nlohmann::json claim;
+    for (int step = 0; step < 60 && claim.is_null(); ++step) {
+        const nlohmann::json s = game.Do("state");
+        if (s["result"].is_object() && s["result"].contains("chest_claim"))
+            claim = s["result"]["chest_claim"];
+        if (claim.is_null()) game.Do("wait 0.05");
+    }
+    ASSERT_FALSE(claim.is_null()) << "no chest screen";
+    ASSERT_FALSE(claim.value("claim_shown", true)) << "caught while the chest opens";
+    game.Do("touch 0 -730");  // where the claim button will stand
+    game.Do("wait 0.05");
+    const nlohmann::json after = game.Do("state");
+    EXPECT_TRUE(after["result"]["chest_claim"].value("claim_shown", false)) << "the opening was skipped";
+    EXPECT_EQ(after["popups"], nlohmann::json::array({"UI_ChestClaimScreen"})) << "and nothing was claimed";
+}
