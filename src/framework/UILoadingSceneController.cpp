@@ -42,11 +42,13 @@ std::string UILoadingSceneController::StateName() const {
     return m_moving ? "opening" : "open";
 }
 
-void UILoadingSceneController::LoadScene(int sceneIndex, BVSceneManager::Action loadingAction, bool loadAsync) {
+void UILoadingSceneController::LoadScene(int sceneIndex, BVSceneManager::Action loadingAction,
+                                         bool loadAsync) {
     if (m_isLoading) return;
     m_isLoading = true;
     StopAllCoroutines();
     GetNode().SetAsLastSibling();
+    m_objCanvas->blocksRaycasts = true;
     m_objCanvas->SetActive(true);
     StartCoroutine(Close(sceneIndex, std::move(loadingAction), loadAsync));
 }
@@ -69,9 +71,14 @@ void UILoadingSceneController::CloseLoadingScene() {
 engine::Task UILoadingSceneController::Open() {
     m_moving = true;
     m_animLoading->SetAnimation(ANIM_OPEN, false);
-    co_await engine::WaitRealtime(TIME_OPEN);
+    // Once the halves have slid half way, the screen behind takes taps: the player need not
+    // wait for the curtain's last stretch.
+    co_await engine::WaitRealtime(TIME_OPEN_INPUT);
+    if (!m_isLoading) m_objCanvas->blocksRaycasts = false;
+    co_await engine::WaitRealtime(TIME_OPEN - TIME_OPEN_INPUT);
     m_moving = false;
     if (!m_isLoading) m_objCanvas->SetActive(false);
+    m_objCanvas->blocksRaycasts = true;
 }
 
 void UILoadingSceneController::DisplayLoadingProcess() {

@@ -14,11 +14,12 @@ class SkeletonAnimation;
 namespace Brivane {
 
 class UILoadingSceneController : public SingletonMono<UILoadingSceneController> {
-public:
+  public:
     static constexpr const char* ANIM_CLOSE = "close";
     static constexpr float TIME_CLOSE = 0.67f;
     static constexpr const char* ANIM_OPEN = "open";
     static constexpr float TIME_OPEN = 1.37f;
+    static constexpr float TIME_OPEN_INPUT = 0.9f;  // into the opening, taps reach the screen
 
     void LoadScene(int sceneIndex, BVSceneManager::Action loadingAction = nullptr, bool loadAsync = true);
     void CloseLoadingScene();
@@ -29,10 +30,10 @@ public:
     // "open", "closing", "closed" or "opening".
     std::string StateName() const;
 
-protected:
+  protected:
     void InitSingleton() override;
 
-private:
+  private:
     engine::Task Close(int sceneIndex, BVSceneManager::Action action, bool loadAsync);
     engine::Task Open();
 

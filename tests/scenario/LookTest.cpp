@@ -195,3 +195,29 @@ TEST_F(Look, ATapSkipsTheChestOpeningWithoutPressingTheButtonBeneath) {
     EXPECT_TRUE(after["result"]["chest_claim"].value("claim_shown", false)) << "the opening was skipped";
     EXPECT_EQ(after["popups"], nlohmann::json::array({"UI_ChestClaimScreen"})) << "and nothing was claimed";
 }
+
+TEST_F(Look, TheBoardTakesTapsBeforeTheCurtainHasFullyOpened) {
+    {
+        scenario::DriverSession first(dir.path, {"--seed", "7"});
+        first.Do("wait 8");  // a first start plays level 1; the next one starts at home
+        first.Do("quit");
+    }
+    scenario::DriverSession game(dir.path, {"--seed", "7"});
+    game.Do("wait 8");
+    ASSERT_TRUE(game.Do("button OnButtonPlay").contains("clicked"));
+    nlohmann::json s;
+    for (int step = 0; step < 100; ++step) {
+        s = game.Do("state");
+        if (s["scene"] == "MainGame" && s["curtain"] == "opening") break;
+        game.Do("wait 0.05");
+    }
+    ASSERT_EQ(s["curtain"], "opening");
+    int cell = -1;
+    for (const auto& t : s["board"])
+        if (t["tile_state"] == "NORMAL") cell = t["cell"].get<int>();
+    ASSERT_GE(cell, 0);
+    game.Do("wait 1.0");
+    const nlohmann::json tap = game.Do("tap " + std::to_string(cell));
+    EXPECT_TRUE(tap.value("ok", false)) << "a second into the opening: " << tap;
+    EXPECT_EQ(game.Do("state")["curtain"], "opening") << "the curtain is still on its way";
+}
