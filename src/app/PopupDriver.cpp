@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/UIPopUpManager.h"
+#include "level/UIPopUpLifeRefill.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -29,6 +30,13 @@ void RegisterPopupDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (UIPopUpManager* m = UIPopUpManager::Instance())
             for (const std::string& n : m->CoveredPopupNames()) covered.push_back(n);
         s["popups_covered"] = covered;
+        // The shown life refill dialog: what it offers and the countdown it shows.
+        nlohmann::json refill = nullptr;
+        if (UIPopUpManager* m = UIPopUpManager::Instance())
+            for (engine::Node* n : m->Popups())
+                if (auto* dialog = n->GetBehaviour<UIPopUpLifeRefill>(); dialog && n->ActiveSelf())
+                    refill = {{"offers", dialog->Offers()}, {"seconds_left", dialog->SecondsLeft()}};
+        s["life_refill"] = refill;
     });
     driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 1) return {{"error", "button needs a handler name, e.g. OnButtonClosePopUp"}};

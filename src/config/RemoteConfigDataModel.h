@@ -26,6 +26,7 @@ namespace Brivane::Tessly {
     X(Int, CoinRewardedLevel, 20)               \
     X(Int, CoinRewardedAds, 100)                \
     X(Int, CoinRefill, 400)                     \
+    X(Bool, ShowLifeAds, true)                  \
     X(Int, CoinBoosterUndo, 20)                 \
     X(Int, CoinBoosterShuffle, 10)              \
     X(Int, CoinBoosterPop, 60)                  \

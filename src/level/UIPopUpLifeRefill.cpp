@@ -1,8 +1,10 @@
-// The life refill dialog: lives, the countdown to the next one and the coin refill.
+// The life refill dialog: lives, the countdown to the next one, a life for an advertisement
+// and the coin refill.
 #include "level/UIPopUpLifeRefill.h"
 
 #include <cstdio>
 
+#include "ads/AdsManager.h"
 #include "analytics/TrackingManager.h"
 #include "config/GameManager.h"
 #include "engine/scene/Node.h"
@@ -21,6 +23,9 @@ void SetLabel(engine::Node* node, const std::string& text) {
     t.text = text;
 }
 constexpr int kMaxLife = 5;
+// The option buttons stack down from the top one, whichever of them show.
+constexpr float kOptionTop = -70;
+constexpr float kOptionStep = 170;
 }  // namespace
 
 std::string UIPopUpLifeRefill::FormatTime(int seconds) {
@@ -32,6 +37,7 @@ std::string UIPopUpLifeRefill::FormatTime(int seconds) {
 
 void UIPopUpLifeRefill::BindButtons() {
     BindButton("OnButtonRefill", [this] { OnButtonRefill(); });
+    BindButton("OnButtonAdsLife", [this] { OnButtonAdsLife(); });
 }
 
 void UIPopUpLifeRefill::Setup(const std::string& location) {
@@ -58,6 +64,51 @@ void UIPopUpLifeRefill::SetupLife() {
         if (timer) timer->SetActive(false);
         m_isCounting = false;
     }
+    SetupOffers();
+}
+
+std::vector<std::string> UIPopUpLifeRefill::Offers() const {
+    std::vector<std::string> offers;
+    for (const char* name : {"BtnAdsLife", "BtnRefill"})
+        if (const engine::Node* n = FindPart(name); n && n->ActiveSelf())
+            offers.push_back(name == std::string("BtnAdsLife") ? "ad" : "refill");
+    if (m_isCounting) offers.push_back("wait");
+    return offers;
+}
+
+void UIPopUpLifeRefill::SetupOffers() {
+    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    const int life = ProfileManager::Instance().Life();
+    const bool ad = config.ShowLifeAds && life < kMaxLife;
+    // A refill the player cannot pay for is no offer; below five lives, waiting always is.
+    const bool refill = life < kMaxLife && ProfileManager::Instance().Coin() >= config.CoinRefill;
+    float y = kOptionTop;
+    for (auto [name, shown] : {std::pair{"BtnAdsLife", ad}, std::pair{"BtnRefill", refill}}) {
+        engine::Node* button = FindPart(name);
+        if (!button) continue;
+        button->SetActive(shown);
+        if (!shown) continue;
+        button->position.y = y;
+        y -= kOptionStep;
+    }
+    if (engine::Node* wait = FindPart("TxtWait")) {
+        wait->SetActive(m_isCounting);
+        if (engine::Text* t = wait->GetText()) {
+            t->term = ad || refill ? "LIFE_WAIT" : "LIFE_WAIT_ONLY";
+            t->text = ad || refill ? "Or wait: a life comes back every 30 minutes."
+                                   : "A life comes back every 30 minutes.";
+        }
+        wait->position.y = ad || refill ? y + kOptionStep - 150 : kOptionTop;
+    }
+    FitPanel(m_isCounting ? (ad || refill ? y + kOptionStep - 260 : kOptionTop - 110) : kOptionTop);
+}
+
+void UIPopUpLifeRefill::FitPanel(float bottom) {
+    engine::Node* panel = FindPart("Panel");
+    if (!panel) return;
+    if (m_panelTop == 0) m_panelTop = panel->position.y + panel->size.y / 2;
+    panel->size.y = m_panelTop - bottom;
+    panel->position.y = (m_panelTop + bottom) / 2;
 }
 
 void UIPopUpLifeRefill::Update(float deltaTime) {
@@ -90,6 +141,16 @@ void UIPopUpLifeRefill::OnButtonRefill() {
     }
     if (GameManager::Instance().RemoteConfigData().ShowCoinAds)
         if (UIPopUpManager* popups = Manager()) popups->CreatePopupCoin("life_refill");
+}
+
+void UIPopUpLifeRefill::OnButtonAdsLife() {
+    SoundManager::Instance().PlayButtonSound();
+    TrackingManager::Instance().LogEventAccumulated("popup_life_refill_ads_click", {"location", m_location});
+    AdsManager::Instance().ShowRewardedAds("life", [this] {
+        TrackingManager::Instance().LogEventAccumulated("ads_rewarded_to_life", {"location", m_location});
+        LifeManager::Instance().IncreaseLife();
+        ClosePopUp(false, false);
+    });
 }
 
 void UIPopUpLifeRefill::TrackingClosePopup() {
