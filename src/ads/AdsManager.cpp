@@ -36,17 +36,29 @@ Wiring& W() {
     return w;
 }
 
-void Log(const std::string& message) { engine::Log::Info(std::string(AdsManager::LOG_TAG) + message); }
+void Log(const std::string& message) {
+    engine::Log::Info(std::string(AdsManager::LOG_TAG) + message);
+}
 }  // namespace
 
-void AdsManager::SetSkipAdsProvider(std::function<bool()> p) { W().skipAds = std::move(p); }
-void AdsManager::SetNetworkReachableProvider(std::function<bool()> p) { W().reachable = std::move(p); }
-void AdsManager::SetNetworkFactory(NetworkFactory f) { W().factory = std::move(f); }
-void AdsManager::SetPlayerLevelProvider(std::function<int()> p) { W().level = std::move(p); }
+void AdsManager::SetSkipAdsProvider(std::function<bool()> p) {
+    W().skipAds = std::move(p);
+}
+void AdsManager::SetNetworkReachableProvider(std::function<bool()> p) {
+    W().reachable = std::move(p);
+}
+void AdsManager::SetNetworkFactory(NetworkFactory f) {
+    W().factory = std::move(f);
+}
+void AdsManager::SetPlayerLevelProvider(std::function<int()> p) {
+    W().level = std::move(p);
+}
 void AdsManager::SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> h) {
     W().noAdsMessage = std::move(h);
 }
-void AdsManager::ResetWiring() { W() = {}; }
+void AdsManager::ResetWiring() {
+    W() = {};
+}
 
 void AdsManager::InitSingleton() {}
 
@@ -68,11 +80,14 @@ void AdsManager::OnDisable() {
 void AdsManager::OnDestroy() {
     UnsubscribeAll();
     OnDisable();
-    if (CurrentAdsController && &CurrentAdsController->GetNode() == &GetNode()) CurrentAdsController = nullptr;
+    if (CurrentAdsController && &CurrentAdsController->GetNode() == &GetNode())
+        CurrentAdsController = nullptr;
     SingletonMono<AdsManager>::OnDestroy();
 }
 
-void AdsManager::OnAdsStatusChange() { DetectAdsMediation(); }
+void AdsManager::OnAdsStatusChange() {
+    DetectAdsMediation();
+}
 
 double AdsManager::Now() const {
     engine::Engine* e = GetEngine();
@@ -98,8 +113,10 @@ void AdsManager::DetectAdsMediation() {
     } else {
         std::string error;
         auto text = e->Res().LoadText("Settings/AdNetwork");
-        Ads::AdNetworkBehaviour b = text ? Ads::AdNetworkBehaviour::FromText(*text, &error) : Ads::AdNetworkBehaviour{};
-        if (!error.empty()) engine::Log::Warning(std::string(LOG_TAG) + error + "; the simulated network uses defaults");
+        Ads::AdNetworkBehaviour b =
+            text ? Ads::AdNetworkBehaviour::FromText(*text, &error) : Ads::AdNetworkBehaviour{};
+        if (!error.empty())
+            engine::Log::Warning(std::string(LOG_TAG) + error + "; the simulated network uses defaults");
         network = std::make_unique<Ads::SimulatedAdNetwork>(*e, std::move(b));
     }
     CurrentAdsController = &GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network));
@@ -159,18 +176,21 @@ bool AdsManager::IsAdsAvailable() const {
 
 bool AdsManager::IsNetworkNotAvailable() const {
     if (W().reachable) return !W().reachable();
-    if (auto* sim = dynamic_cast<Ads::SimulatedAdNetwork*>(Network()); sim && sim->Behaviour().Offline) return true;
+    if (auto* sim = dynamic_cast<Ads::SimulatedAdNetwork*>(Network()); sim && sim->Behaviour().Offline)
+        return true;
     return !engine::CreateDesktopReachability()->IsOnline();
 }
 
 // ----- interstitial -----
 
 void AdsManager::TesslyShowInterstitial(bool forceShowAds, const std::string& placement) {
-    if (PlayerLevel() >= m_remoteData.InterstitialGameLevelRequired) ShowInterstitialAds(forceShowAds, placement);
+    if (PlayerLevel() >= m_remoteData.InterstitialGameLevelRequired)
+        ShowInterstitialAds(forceShowAds, placement);
 }
 
 bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& placement) {
     if (!IsAdsAvailable()) return false;
+    if (UIPopUpManager* popups = UIPopUpManager::Instance(); popups && popups->IsHoldingAds()) return false;
     DetectAdsMediation();
     m_interstitialPlacement = placement;
     engine::PreferenceStore& prefs = GameServices::Prefs();
@@ -200,8 +220,8 @@ bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& place
 
 // ----- rewarded -----
 
-void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, const std::string& placement,
-                                   bool showAdsNotAvailable) {
+void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure,
+                                   const std::string& placement, bool showAdsNotAvailable) {
     DetectAdsMediation();
     // The outcome handlers run on the main thread (the adapter calls them there).
     Callback success = [this, viewAdsSuccess] {
@@ -263,7 +283,8 @@ engine::Task AdsManager::WaitAdsRewardedShow(Callback success, Callback failure,
 
 void AdsManager::NoAdsToShow(Callback success, Callback failure, bool showAdsNotAvailable) {
     if (success && m_remoteData.RewardedCanSkip) {
-        if (CurrentAdsController && CurrentAdsController->IsInterstitialAdsLoaded()) ShowInterstitialAds(false, REWARDED);
+        if (CurrentAdsController && CurrentAdsController->IsInterstitialAdsLoaded())
+            ShowInterstitialAds(false, REWARDED);
         success();
         return;
     }
@@ -283,8 +304,10 @@ void AdsManager::NoAdsToShow(Callback success, Callback failure, bool showAdsNot
     m_lastNoAdsTitle = title;
     m_lastNoAdsText = text;
     Log(title + ": " + text);
-    if (W().noAdsMessage) W().noAdsMessage(title, text);
-    else if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreateNotificationPopUp(title, text);
+    if (W().noAdsMessage)
+        W().noAdsMessage(title, text);
+    else if (UIPopUpManager* popups = UIPopUpManager::Instance())
+        popups->CreateNotificationPopUp(title, text);
 }
 
 // ----- banners and app-open -----
@@ -309,7 +332,9 @@ void AdsManager::ShowAppOpenAds() {
     CurrentAdsController->ShowAppOpen();
 }
 
-bool AdsManager::IsBannerAvailable() const { return m_remoteData.BannerPosition != 0; }
+bool AdsManager::IsBannerAvailable() const {
+    return m_remoteData.BannerPosition != 0;
+}
 int AdsManager::GetBannerHeight() const {
     return IsAdsAvailable() && CurrentAdsController ? CurrentAdsController->GetBannerHeight() : 0;
 }

@@ -5,8 +5,17 @@
 #include "ads/BVAdsEvent.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "framework/UIPopUpManager.h"
 
 namespace Brivane::Ads {
+
+namespace {
+// A shown tutorial is never covered by an advertisement the player did not ask for.
+bool HeldByPopup() {
+    UIPopUpManager* popups = UIPopUpManager::Instance();
+    return popups && popups->IsHoldingAds();
+}
+}  // namespace
 
 namespace {
 constexpr const char* TAG = "[Ads] AppOpenAds ";
@@ -58,7 +67,7 @@ bool MediationAppOpenAds::IsAvailable() const {
 }
 
 void MediationAppOpenAds::Show() {
-    if (!IsAvailable() || BVAdsEvent::IsShowingAds) return;
+    if (!IsAvailable() || BVAdsEvent::IsShowingAds || HeldByPopup()) return;
     m_network->ShowAd(AdFormat::AppOpen, m_adID, "");
 }
 
@@ -122,7 +131,7 @@ bool DirectAppOpenAds::IsAvailable() const {
 }
 
 void DirectAppOpenAds::Show() {
-    if (!IsAvailable() || BVAdsEvent::IsShowingAds || !m_network) return;
+    if (!IsAvailable() || BVAdsEvent::IsShowingAds || !m_network || HeldByPopup()) return;
     m_network->ShowAd(AdFormat::AppOpen, m_adID, "");
 }
 
@@ -137,7 +146,9 @@ void DirectAppOpenAds::OnDisplayed() {
     BVAdsEvent::AppOpen.OnAdShow(m_adInfo);
 }
 
-void DirectAppOpenAds::OnClicked() { BVAdsEvent::AppOpen.OnAdClicked(m_adInfo); }
+void DirectAppOpenAds::OnClicked() {
+    BVAdsEvent::AppOpen.OnAdClicked(m_adInfo);
+}
 
 void DirectAppOpenAds::OnHidden() {
     m_isShowing = false;

@@ -5,11 +5,13 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/SceneID.h"
+#include "framework/UIPopUpManager.h"
 #include "level/BoosterUse.h"
 #include "level/MainGameController.h"
 #include "level/TesslyTutorial.h"
 #include "level/UIButtonBooster.h"
 #include "level/UIMainGameController.h"
+#include "level/UIPopUpTutorialBooster.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -82,7 +84,17 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
                     bar[GetBoosterInfo(type).Name]["spent"] = b->IsSpent();
         s["booster_bar"] = std::move(bar);
         s["tutorial"] = TutorialStateName(level->GetTutorialState());
-        if (TesslyTutorial* tutorial = level->GetTutorial()) s["tutorial_hand"] = tutorial->IsHandShowing();
+        if (TesslyTutorial* tutorial = level->GetTutorial()) {
+            s["tutorial_hand"] = tutorial->IsHandShowing();
+            s["tutorial_text"] = tutorial->IsTextShowing();
+        }
+        // The shown booster tutorial: whether its light, text and hand are on the button yet.
+        nlohmann::json popup = nullptr;
+        if (UIPopUpManager* m = UIPopUpManager::Instance())
+            for (engine::Node* n : m->Popups())
+                if (auto* t = n->GetBehaviour<UIPopUpTutorialBooster>(); t && n->ActiveSelf())
+                    popup = {{"pointing", t->IsPointing()}};
+        s["tutorial_popup"] = popup;
     });
     // The level screen's look: the themed background, the holder's frame and the counter box.
     driver.AddStatePart([e](nlohmann::json& s) {

@@ -25,6 +25,9 @@ class UIPopUp : public engine::Behaviour {
     virtual void ClosePopUp(bool hasSound, bool closeByButtonBack);
     virtual void TrackingShowPopup() {}
     virtual void TrackingClosePopup() {}
+    // A popup that must not be covered: no advertisement the player did not ask for shows
+    // while it does.
+    virtual bool HoldsAds() const { return false; }
 
     void OnButtonClosePopUp() { ClosePopUp(true, false); }
 

@@ -288,6 +288,13 @@ std::vector<std::string> UIPopUpManager::CoveredPopupNames() const {
     return names;
 }
 
+bool UIPopUpManager::IsHoldingAds() const {
+    for (engine::Node* n : m_listPopUp)
+        if (n->ActiveSelf())
+            if (auto* popup = n->GetBehaviour<UIPopUp>(); popup && popup->HoldsAds()) return true;
+    return false;
+}
+
 void UIPopUpManager::CreateNotificationPopUp(const std::string& title, const std::string& description,
                                              std::function<void()> action) {
     if (m_prefBoardNotify.empty()) return;

@@ -87,6 +87,8 @@ class UIPopUpManager : public engine::Behaviour {
     bool IsCovered(const engine::Node* popup) const;
     void Update(float deltaTime) override;
     static constexpr float TIME_UNCOVER = 0.2f;
+    // A shown popup holds back advertisements (a tutorial).
+    bool IsHoldingAds() const;
     const std::vector<engine::Node*>& Popups() const { return m_listPopUp; }
     engine::Node* BlackBG() const { return m_objBlackBG; }
     bool IsBlackBGShown() const;

@@ -229,30 +229,24 @@ void MainGameController::ShowTutorialBooster(BoosterType type) {
         default:
             if (m_tutorial && m_uiController)
                 m_tutorial->ShowPopUpTutorialBooster(m_uiController->GetBoosterRectTransform(type), type, 0,
-                                                     nullptr);
+                                                     nullptr, 0);
             break;
     }
 }
 
 void MainGameController::ShowTutorialBoosterIfMetRequirement(int tileSelectedCount) {
     const TutorialState state = GetTutorialState();
+    // The popup's veil comes at once, so the booster cannot be used before it is explained;
+    // its light and text wait for the tiles to land.
+    if (!m_tutorial || !m_uiController) return;
     if (state == TutorialState::Tut_BoosterUndo) {
-        StartCoroutine([](MainGameController* self, int count) -> engine::Task {
-            co_await engine::Wait(TIME_TUT_UNDO_POPUP);
-            if (self->m_tutorial && self->m_uiController)
-                self->m_tutorial->ShowPopUpTutorialBooster(
-                    self->m_uiController->GetBoosterRectTransform(BoosterType::Undo), BoosterType::Undo,
-                    count, nullptr);
-        }(this, tileSelectedCount));
+        m_tutorial->ShowPopUpTutorialBooster(m_uiController->GetBoosterRectTransform(BoosterType::Undo),
+                                             BoosterType::Undo, tileSelectedCount, nullptr,
+                                             TIME_TUT_UNDO_POPUP);
     } else if (state == TutorialState::Tut_BoosterPop) {
         const int taken = m_mapController ? m_mapController->AutoSelectTilesForTutorial() : 0;
-        StartCoroutine([](MainGameController* self, int count) -> engine::Task {
-            co_await engine::Wait(TIME_TUT_POP_POPUP);
-            if (self->m_tutorial && self->m_uiController)
-                self->m_tutorial->ShowPopUpTutorialBooster(
-                    self->m_uiController->GetBoosterRectTransform(BoosterType::Pop), BoosterType::Pop, count,
-                    nullptr);
-        }(this, taken));
+        m_tutorial->ShowPopUpTutorialBooster(m_uiController->GetBoosterRectTransform(BoosterType::Pop),
+                                             BoosterType::Pop, taken, nullptr, TIME_TUT_POP_POPUP);
     }
 }
 

@@ -13,6 +13,8 @@
 namespace Brivane::Tessly {
 
 void TesslyTutorial::Awake() {
+    m_txtTutorial = GetNode().FindDeep("TxtTutorial");
+    if (m_txtTutorial) m_txtTutorial->SetActive(false);
     m_handTut = GetNode().FindDeep("HandTut");
     if (!m_handTut) return;
     m_handTut->SetActive(false);
@@ -29,11 +31,20 @@ bool TesslyTutorial::IsHandShowing() const {
     return m_handTut && m_handTut->ActiveSelf();
 }
 
+bool TesslyTutorial::IsTextShowing() const {
+    return m_txtTutorial && m_txtTutorial->ActiveSelf() && m_txtTutorial->opacity > 0;
+}
+
 void TesslyTutorial::ShowTutorialGameplay(std::vector<engine::Node*> tiles) {
     std::erase(tiles, nullptr);
     if (tiles.empty() || !m_handTut || !GetEngine()) return;
     StopPointer();
     m_loopTask = StartCoroutine(PointerLoop(std::move(tiles)));
+    if (m_txtTutorial) {
+        m_txtTutorial->opacity = 0;
+        m_txtTutorial->SetActive(true);
+        engine::Tweens::Fade(*GetEngine(), *m_txtTutorial, 1.0f, m_fadeDuration);
+    }
 }
 
 engine::Task TesslyTutorial::PointerLoop(std::vector<engine::Node*> tiles) {
@@ -117,6 +128,10 @@ void TesslyTutorial::DisableTutorialGameplay() {
     if (!IsHandShowing()) return;
     StopPointer();
     m_handTut->SetActive(false);
+    if (engine::Engine* e = GetEngine(); e && m_txtTutorial)
+        engine::Tweens::Fade(*e, *m_txtTutorial, 0.0f, m_fadeDuration).OnComplete([t = m_txtTutorial] {
+            t->SetActive(false);
+        });
     ProfileManager::Instance().SetIsFinishTutGameplay(true);  // forced save
 }
 
@@ -132,13 +147,14 @@ bool TesslyTutorial::IsMetRequirementTut(BoosterType type, int tileSelectedCount
 }
 
 void TesslyTutorial::ShowPopUpTutorialBooster(engine::Node* boosterPref, BoosterType type,
-                                              int tileSelectedCount, std::function<void()> onClickBooster) {
+                                              int tileSelectedCount, std::function<void()> onClickBooster,
+                                              float delay) {
     if (!IsMetRequirementTut(type, tileSelectedCount)) return;
     UIPopUpManager* popups = UIPopUpManager::Instance();
     if (!popups || !boosterPref) return;
     if (auto* popup = popups->CreatePopUp<UIPopUpTutorialBooster>(POPUP_PREFAB, PopUpAppearType::None, 0.4f,
                                                                   {0, 0}, true, false, true))
-        popup->Setup(boosterPref, type, std::move(onClickBooster));
+        popup->Setup(boosterPref, type, std::move(onClickBooster), delay);
 }
 
 }  // namespace Brivane::Tessly

@@ -49,11 +49,13 @@ class TesslyTutorial : public engine::Behaviour {
     // Ends the gameplay tutorial when the pointer is showing; records it as finished.
     void DisableTutorialGameplay();
     bool IsHandShowing() const;
+    bool IsTextShowing() const;
     engine::Node* Hand() const { return m_handTut; }
 
-    // Opens the booster's popup over its button when the moment is right for it.
+    // Opens the booster's popup over its button when the moment is right for it; its light
+    // and text follow after `delay` seconds, its veil comes at once.
     void ShowPopUpTutorialBooster(engine::Node* boosterPref, BoosterType type, int tileSelectedCount,
-                                  std::function<void()> onClickBooster);
+                                  std::function<void()> onClickBooster, float delay);
     static bool IsMetRequirementTut(BoosterType type, int tileSelectedCount);
 
   private:
@@ -68,7 +70,8 @@ class TesslyTutorial : public engine::Behaviour {
     engine::Node* m_handTut = nullptr;
     engine::Node* m_handArt = nullptr;
     engine::Node* m_ring = nullptr;
-    engine::Vec2 m_handRest{};  // the hand picture's lifted offset from the spot
+    engine::Node* m_txtTutorial = nullptr;  // the line of text over the first board
+    engine::Vec2 m_handRest{};              // the hand picture's lifted offset from the spot
     std::string m_sequenceId;
     engine::TaskId m_loopTask = 0;
     int m_sequenceCount = 0;

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "framework/UILoadingSceneController.h"
 #include "level/BoosterUse.h"
 #include "level/UIButtonBooster.h"
 
@@ -16,17 +17,24 @@ void UIPopUpTutorialBooster::Awake() {
     m_objInstruction = FindPart("Instruction");
     m_txtDescription = FindPart("TxtDescription");
     m_objFocus = FindPart("Focus");
+    m_hand = FindPart("Hand");
+    if (m_hand) m_handRest = m_hand->position;
     if (m_objInstruction) m_objInstruction->SetActive(false);
     if (m_objFocus) m_objFocus->SetActive(false);
+    if (m_hand) m_hand->SetActive(false);
 }
 
 void UIPopUpTutorialBooster::OnDisable() {
     if (m_objInstruction) m_objInstruction->SetActive(false);
     if (m_objFocus) m_objFocus->SetActive(false);
+    if (m_hand) {
+        if (engine::Engine* e = GetEngine()) e->Tweens().Kill(m_hand);
+        m_hand->SetActive(false);
+    }
 }
 
 void UIPopUpTutorialBooster::Setup(engine::Node* boosterPref, BoosterType boosterType,
-                                   std::function<void()> onClickBooster) {
+                                   std::function<void()> onClickBooster, float delay) {
     m_boosterPref = boosterPref;
     m_onClickBooster = std::move(onClickBooster);
     if (m_txtDescription && m_txtDescription->GetText()) {
@@ -35,11 +43,20 @@ void UIPopUpTutorialBooster::Setup(engine::Node* boosterPref, BoosterType booste
         t.text.clear();
     }
     StopAllCoroutines();
-    StartCoroutine(Show(boosterPref, boosterType));
+    if (m_copy) {
+        m_copy->Destroy();
+        m_copy = nullptr;
+    }
+    StartCoroutine(Show(boosterPref, boosterType, delay));
 }
 
-engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType boosterType) {
-    co_await engine::Wait(TIME_SHOW_DELAY);
+engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType boosterType, float delay) {
+    co_await engine::Wait(delay);
+    // Nothing is explained behind a closed or moving curtain.
+    co_await engine::WaitUntil([] {
+        auto* curtain = UILoadingSceneController::InstanceIfExists();
+        return !curtain || curtain->StateName() == "open";
+    });
     if (!boosterPref || !boosterPref->IsLive()) co_return;
     const engine::Vec2 at = boosterPref->WorldPosition();
     if (m_objInstruction) {
@@ -82,6 +99,26 @@ engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType
     }
     if (auto* b = node.GetBehaviour<UIButtonBooster>()) b->DisplayBooster();
     m_copy = &node;
+    TapHand();
+}
+
+void UIPopUpTutorialBooster::TapHand() {
+    engine::Engine* e = GetEngine();
+    if (!e || !m_hand || !m_objFocus) return;
+    // The hand sits over the copy, its fingertip on the button, and taps it until the
+    // player does; its layout position is the fingertip's offset from the button's centre.
+    m_hand->SetAsLastSibling();
+    m_hand->SetWorldPosition(m_objFocus->WorldPosition() + m_handRest);
+    m_hand->scale = {1, 1};
+    const engine::Vec2 rest = m_hand->position;
+    engine::Sequence tap = e->Tweens().CreateSequence(m_hand);
+    tap.Append(engine::Tweens::Move(*e, *m_hand, rest + engine::Vec2{-14, 14}, 0.22f).SetEase("OutQuad"));
+    tap.Join(engine::Tweens::Scale(*e, *m_hand, 0.9f, 0.22f).SetEase("OutQuad"));
+    tap.Append(engine::Tweens::Move(*e, *m_hand, rest, 0.3f).SetEase("InOutSine"));
+    tap.Join(engine::Tweens::Scale(*e, *m_hand, 1.0f, 0.3f).SetEase("InOutSine"));
+    tap.AppendInterval(0.45f);
+    tap.SetLoops(-1);
+    m_hand->SetActive(true);
 }
 
 void UIPopUpTutorialBooster::OnUseBooster() {

@@ -108,8 +108,11 @@ TEST_F(LevelPlay, UndoTutorialGrantsThreeAndOpensItsPopupAfterTheFirstTile) {
     EXPECT_EQ(states[0]["booster_bar"]["Undo"]["mark"], "stock");
     EXPECT_EQ(states[0]["booster_bar"]["Shuffle"]["mark"], "lock");
     EXPECT_FALSE(Shows(states[0], "UI_PopUp_TutorialBooster"));
-    EXPECT_FALSE(Shows(states[1], "UI_PopUp_TutorialBooster")) << "0.6 s after the tile: not yet";
-    EXPECT_TRUE(Shows(states[2], "UI_PopUp_TutorialBooster")) << "0.7 s after the tile";
+    // Its veil comes with the tile (Undo cannot be used before it is explained); the light
+    // and the text while the tile lands.
+    EXPECT_TRUE(Shows(states[1], "UI_PopUp_TutorialBooster"));
+    EXPECT_FALSE(states[1]["tutorial_popup"]["pointing"].get<bool>()) << "0.6 s after the tile: not yet";
+    EXPECT_TRUE(states[2]["tutorial_popup"]["pointing"].get<bool>()) << "0.7 s after the tile";
     // The copy of the button in the popup uses the booster: the tile goes back to the board.
     EXPECT_FALSE(Shows(states[3], "UI_PopUp_TutorialBooster"));
     EXPECT_EQ(states[3]["booster_bar"]["Undo"]["stock"], 2);
@@ -134,9 +137,9 @@ TEST_F(LevelPlay, PopTutorialSendsTilesToTheHolderThenPointsAtPop) {
     const auto& pop = states[4];
     EXPECT_EQ(pop["tutorial"], "Tut_BoosterPop");
     EXPECT_EQ(pop["booster_bar"]["Pop"]["stock"], 3);
-    EXPECT_FALSE(Shows(states[5], "UI_PopUp_TutorialBooster"));
+    EXPECT_FALSE(states[5]["tutorial_popup"]["pointing"].get<bool>());
     EXPECT_EQ(states[5]["holder"].size(), 3u) << "three tiles flew into the holder by themselves";
-    EXPECT_TRUE(Shows(states[6], "UI_PopUp_TutorialBooster")) << "1.2 s later the popup points at Pop";
+    EXPECT_TRUE(states[6]["tutorial_popup"]["pointing"].get<bool>()) << "1.2 s later the popup points at Pop";
 }
 
 TEST_F(LevelPlay, BoosterBoughtWithCoinsWhenNoAdvertisementIsForced) {
