@@ -1,10 +1,10 @@
 // The home screen's information bar and its reward fly-in.
 #include "home/UIUserInformation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <algorithm>
 
 #include "config/GameManager.h"
 #include "engine/Engine.h"
@@ -101,12 +101,64 @@ void UIUserInformation::OnDisable() {
     bus.RemoveListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
 }
 
-void UIUserInformation::OnCoinChanged(const EventParam&) { SetupCoin(); }
-void UIUserInformation::OnPointChange(const EventParam&) { SetupPoint(); }
-void UIUserInformation::OnLifeChange(const EventParam&) { SetupLife(); }
+// A gain made on this screen flies in; a flight under way shows the final values when it ends.
+void UIUserInformation::OnCoinChanged(const EventParam&) {
+    if (m_isFlying) return;
+    if (ProfileManager::Instance().Coin() > m_coinShown)
+        StartGain();
+    else
+        SetupCoin();
+}
+void UIUserInformation::OnPointChange(const EventParam&) {
+    if (m_isFlying) return;
+    if (ProfileManager::Instance().Point() > m_pointShown)
+        StartGain();
+    else
+        SetupPoint();
+}
+void UIUserInformation::OnLifeChange(const EventParam&) {
+    if (m_isFlying) return;
+    // Lives that come back by the clock simply show; a life won somewhere flies from there.
+    if (m_origin && ProfileManager::Instance().Life() > m_lifeShown)
+        StartGain();
+    else
+        SetupLife();
+}
 
-void UIUserInformation::SetupCoin() { ShowCoin(ProfileManager::Instance().Coin()); }
-void UIUserInformation::SetupPoint() { ShowPoint(ProfileManager::Instance().Point()); }
+void UIUserInformation::StartGain() {
+    m_isFlying = true;  // at once, so the other changes of the same reward join this flight
+    StartCoroutine(FlyGain());
+}
+
+engine::Task UIUserInformation::FlyGain() {
+    // The reward's other changes (its save, a second currency) land in the same frame.
+    co_await engine::NextFrame();
+    ProfileManager& profile = ProfileManager::Instance();
+    if (engine::Engine* e = GetEngine(); e && m_rewardPosition) {
+        const engine::Vec2 from = m_origin.value_or(engine::Vec2{0, 0});
+        m_flyBase = m_rewardPosition->WorldToLocal(from);
+    }
+    const int coins = profile.Coin() - m_coinShown;
+    const int points = profile.Point() - m_pointShown;
+    const int lives = m_origin ? profile.Life() - m_lifeShown : 0;
+    if (coins > 0) co_await FlyCoins(coins);
+    ShowCoin(profile.Coin());
+    if (points > 0) co_await FlyPoints(points);
+    ShowPoint(profile.Point());
+    if (lives > 0) co_await FlyLives(lives);
+    SetupLife();
+    ReturnFlying();
+    m_origin.reset();
+    m_flyBase = {};
+    m_isFlying = false;
+}
+
+void UIUserInformation::SetupCoin() {
+    ShowCoin(ProfileManager::Instance().Coin());
+}
+void UIUserInformation::SetupPoint() {
+    ShowPoint(ProfileManager::Instance().Point());
+}
 
 void UIUserInformation::ShowCoin(int value) {
     m_coinShown = value;
@@ -128,7 +180,9 @@ std::string UIUserInformation::FormatTime(int seconds) {
     return buf;
 }
 
-void UIUserInformation::SetTimerText(const std::string& text) { SetNodeText(m_txtLifeCountDown, text); }
+void UIUserInformation::SetTimerText(const std::string& text) {
+    SetNodeText(m_txtLifeCountDown, text);
+}
 
 std::string UIUserInformation::LifeTimerText() const {
     if (m_txtLifeCountDown)
@@ -136,7 +190,9 @@ std::string UIUserInformation::LifeTimerText() const {
     return "";
 }
 
-bool UIUserInformation::IsUnlimitedShown() const { return m_objLifeUnlimited && m_objLifeUnlimited->ActiveSelf(); }
+bool UIUserInformation::IsUnlimitedShown() const {
+    return m_objLifeUnlimited && m_objLifeUnlimited->ActiveSelf();
+}
 
 void UIUserInformation::SetupLife() {
     LifeManager& lives = LifeManager::Instance();
@@ -196,15 +252,15 @@ void UIUserInformation::OnButtonPoint() {
     PlayButtonSound();
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
         if (auto* p = popups->CreatePopUp<UIPopUpPointRequired>("Prefabs/UI_PopUp_PointRequire",
-                                                               PopUpAppearType::ScaleSmallToBig, 0.4f))
+                                                                PopUpAppearType::ScaleSmallToBig, 0.4f))
             p->Setup();
 }
 
 void UIUserInformation::OnButtonSetting() {
     PlayButtonSound();
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* p = popups->CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting", PopUpAppearType::ScaleSmallToBig,
-                                                          0.4f))
+        if (auto* p = popups->CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting",
+                                                          PopUpAppearType::ScaleSmallToBig, 0.4f))
             p->Setup(false);
 }
 
@@ -219,7 +275,7 @@ engine::Node* UIUserInformation::SpawnFlying(const std::string& name) {
     if (!e || !m_rewardPosition) return nullptr;
     engine::Node* n = e->Pool().Spawn(name, *m_rewardPosition);
     if (!n) return nullptr;
-    n->position = {0, 0};
+    n->position = m_flyBase;
     n->scale = {1, 1};
     n->rotation = 0;
     n->opacity = 1;
@@ -277,7 +333,8 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
     for (int i = 0; i < COIN_FLY_COUNT; ++i) {
         if (engine::Node* c = SpawnFlying(m_prefabsCoin)) {
             c->scale = {0.4f, 0.4f};
-            const engine::Vec2 to{float(engine::Random::Range(-100, 100)), float(engine::Random::Range(-100, 100))};
+            const engine::Vec2 to = m_flyBase + engine::Vec2{float(engine::Random::Range(-100, 100)),
+                                                             float(engine::Random::Range(-100, 100))};
             engine::Tweens::Move(*e, *c, to, 0.1f);
             engine::Tweens::Scale(*e, *c, 1.0f, 0.3f).SetEase("OutElastic");
             coins.push_back(c);
@@ -293,14 +350,17 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
         engine::Node* c = *it;
         auto seq = e->Tweens().CreateSequence(c);
         seq.AppendInterval(delay);
-        seq.Append(engine::Tweens::Move(*e, *c, c->position + engine::Vec2{0.7071f, 0.7071f} * r, m_coinBurstDuration)
+        seq.Append(engine::Tweens::Move(*e, *c, c->position + engine::Vec2{0.7071f, 0.7071f} * r,
+                                        m_coinBurstDuration)
                        .SetEase("OutQuad"));
         seq.AppendInterval(0.2f);
         seq.Append(engine::Tweens::Move(*e, *c, target, m_coinMoveEndDuration).SetEase(m_easeCoinMove));
-        seq.AppendCallback([this, c, e, landed] {
+        const int count = int(coins.size());
+        seq.AppendCallback([this, c, e, landed, earned, count] {
             ++*landed;
             e->Pool().Return(*c);
-            ShowCoin(m_coinShown + 1);
+            // The counter counts the whole gain up as the coins land, the last one ending on it.
+            ShowCoin(m_startValueCoin + earned * *landed / count);
             if (m_topItemCoin) m_topItemCoin->HitItem();
         });
     }
@@ -319,7 +379,8 @@ engine::Task UIUserInformation::FlyLives(int earned) {
     for (int i = 0; i < earned; ++i) {
         if (engine::Node* h = SpawnFlying(m_prefabsLife)) {
             h->scale = {0.4f, 0.4f};
-            const engine::Vec2 to{float(engine::Random::Range(-100, 100)), float(engine::Random::Range(-100, 100))};
+            const engine::Vec2 to = m_flyBase + engine::Vec2{float(engine::Random::Range(-100, 100)),
+                                                             float(engine::Random::Range(-100, 100))};
             engine::Tweens::Move(*e, *h, to, 0.3f);
             engine::Tweens::Scale(*e, *h, 1.0f, 0.5f).SetEase("OutElastic");
             hearts.push_back(h);
@@ -348,7 +409,8 @@ engine::Task UIUserInformation::FlyPoints(int earned) {
     for (int i = 0; i < earned; ++i) {
         if (engine::Node* p = SpawnFlying(m_prefabsHammer)) {
             p->scale = {0.4f, 0.4f};
-            const engine::Vec2 to{float(engine::Random::Range(100, 200)), float(engine::Random::Range(100, 200))};
+            const engine::Vec2 to = m_flyBase + engine::Vec2{float(engine::Random::Range(100, 200)),
+                                                             float(engine::Random::Range(100, 200))};
             engine::Tweens::Move(*e, *p, to, 0.3f);
             engine::Tweens::Scale(*e, *p, 1.0f, 0.5f).SetEase("OutElastic");
             items.push_back(p);

@@ -2,6 +2,7 @@
 // timer and the unlimited badge; its buttons open the matching dialogs; when it starts
 // it flies in the coins, lives and points earned since it was last shown.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,18 @@ class UIUserInformation : public engine::Behaviour {
     std::string LifeTimerText() const;
     bool IsUnlimitedShown() const;
     bool IsFlying() const { return m_isFlying; }
+    // Where the next reward is won (a world point): its coins, hammers or lives fly from there
+    // to their counters, which count up as they land. Without one, coins and hammers won on
+    // this screen fly from its centre.
+    void SetRewardOrigin(engine::Vec2 world) { m_origin = world; }
 
   private:
     engine::Task AnimTakeReward();
     engine::Task FlyCoins(int earned);
     engine::Task FlyLives(int earned);
     engine::Task FlyPoints(int earned);
+    engine::Task FlyGain();
+    void StartGain();
     void ShowCoin(int value);
     void ShowLife(int value);
     void ShowPoint(int value);
@@ -96,6 +103,8 @@ class UIUserInformation : public engine::Behaviour {
     int m_lifeShown = 0;
     int m_pointShown = 0;
     bool m_isFlying = false;
+    std::optional<engine::Vec2> m_origin;
+    engine::Vec2 m_flyBase{};  // where the flying items start, in the reward layer
     bool m_listening = false;
 };
 

@@ -173,7 +173,7 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
         m_engine->Advance(1.0 / 60);
         if (bar->CoinShown() != 1000) most = std::max(most, bar->CoinShown());
     }
-    EXPECT_EQ(most, 710);
+    EXPECT_EQ(most, 970) << "ten coins count the 300 up, 30 each, the last landing on the total";
     EXPECT_EQ(bar->CoinShown(), 1000);
     m_engine->Advance(0.4);
     Shot("home_flyin");
