@@ -35,13 +35,15 @@ void GameInitializer::BuildScene(engine::Node& root) {
     logo.size = {520, 520};
     logo.AddImage().texture = "Textures/Curtain/logo";
     logo.GetImage()->preserveAspect = true;
+    // The logo carries the name; below it, the game's promise in one line.
     engine::Node& title = root.CreateChild("Title");
-    title.position = {0, -80};
-    title.size = {900, 160};
+    title.position = {0, -40};
+    title.size = {900, 90};
     auto& t = title.AddText();
-    t.text = "Tessly";
+    t.term = "HOME_TAGLINE";
+    t.text = "Match three, clear the board!";
     t.font = "bold";
-    t.size = 128;
+    t.size = 54;
     t.color = {0.16f, 0.42f, 0.55f, 1};
 
     engine::Node& bar = root.CreateChild("ProgressBar");
@@ -62,7 +64,9 @@ void GameInitializer::BuildScene(engine::Node& root) {
     init.m_imgLoadingPercent = &fill;
 }
 
-void GameInitializer::Start() { StartCoroutine(Run()); }
+void GameInitializer::Start() {
+    StartCoroutine(Run());
+}
 
 void GameInitializer::ShowPercent(int percent) {
     m_currentPercentLoadGame = percent;

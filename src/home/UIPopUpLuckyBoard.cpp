@@ -57,6 +57,8 @@ void UIPopUpLuckyBoard::Awake() {
     m_txtReward = FindPart("TxtReward");
     m_btnRoll = FindPart("BtnRoll");
     m_btnAdsRoll = FindPart("BtnAdsRoll");
+    m_btnSkipRoll = FindPart("BtnSkipRoll");
+    if (m_btnSkipRoll) m_btnSkipRoll->SetActive(false);
     m_btnClaimX2 = FindPart("BtnClaimX2");
     if (engine::Node* bear = FindPart("Bear")) {
         m_bear = bear->GetBehaviour<engine::SkeletonAnimation>();
@@ -69,6 +71,7 @@ void UIPopUpLuckyBoard::BindButtons() {
     BindButton("OnClickRoll", [this] { OnClickRoll(); });
     BindButton("OnClickAdsRoll", [this] { OnClickAdsRoll(); });
     BindButton("OnClickClaim", [this] { OnClickClaim(); });
+    BindButton("OnClickSkipRoll", [this] { OnClickSkipRoll(); });
     BindButton("OnClickClaimX2", [this] { OnClickClaimX2(); });
 }
 
@@ -219,6 +222,10 @@ void UIPopUpLuckyBoard::OnClickAdsRoll() {
     });
 }
 
+void UIPopUpLuckyBoard::OnClickSkipRoll() {
+    if (m_isSpinning) m_skipRoll = true;
+}
+
 engine::Task UIPopUpLuckyBoard::Roll(int target) {
     engine::Engine* e = GetEngine();
     const int n = int(m_listPoints.size());
@@ -232,15 +239,33 @@ engine::Task UIPopUpLuckyBoard::Roll(int target) {
         if (at >= 0) claimedAt[std::size_t(at)] = cell->Data.Claimed;
     }
     const int a = engine::Random::Range(8 * n, 9 * n);
-    for (const LuckyBoardRollStep& step : UIPopUpLuckyBoardModel::PlanRoll(a, n, target, claimedAt)) {
+    const std::vector<LuckyBoardRollStep> plan = UIPopUpLuckyBoardModel::PlanRoll(a, n, target, claimedAt);
+    m_skipRoll = false;
+    float rolled = 0;
+    for (const LuckyBoardRollStep& step : plan) {
         if (step.Skipped) continue;
+        if (m_skipRoll) break;
         m_highlightPoint = step.Point;
         if (m_highlight) m_highlight->position = m_listPoints[std::size_t(step.Point)];
         SoundManager::Instance().PlaySound(SoundManager::LUCKYBOARD_ROLL);
         co_await engine::Wait(step.Interval);
+        rolled += step.Interval;
+        if (m_btnSkipRoll && !m_btnSkipRoll->ActiveSelf() && rolled >= TIME_SKIP_ALLOWED)
+            m_btnSkipRoll->SetActive(true);
     }
-    // Blink on the prize.
-    const int blinks = engine::Random::Range(8, 15);
+    if (m_btnSkipRoll) m_btnSkipRoll->SetActive(false);
+    if (m_skipRoll) {
+        // Straight to where the roll would have stopped.
+        for (auto it = plan.rbegin(); it != plan.rend(); ++it)
+            if (!it->Skipped) {
+                m_highlightPoint = it->Point;
+                break;
+            }
+        if (m_highlight && m_highlightPoint >= 0 && m_highlightPoint < n)
+            m_highlight->position = m_listPoints[std::size_t(m_highlightPoint)];
+    }
+    // Blink on the prize (briefly after a skip).
+    const int blinks = m_skipRoll ? 4 : engine::Random::Range(8, 15);
     for (int i = 0; i < blinks; ++i) {
         if (e && m_highlight) engine::Tweens::Fade(*e, *m_highlight, i % 2 == 0 ? 0.0f : 1.0f, 0.1f);
         co_await engine::Wait(0.1);

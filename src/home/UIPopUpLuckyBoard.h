@@ -50,6 +50,9 @@ class UIPopUpLuckyBoard : public UIPopUp {
     void UpdateBoardView(MenuHomeController* menuHome);
     void OnClickRoll();
     void OnClickAdsRoll();
+    // After the roll's first second a tap on the board lands it on its prize at once.
+    void OnClickSkipRoll();
+    static constexpr float TIME_SKIP_ALLOWED = 1.0f;
     void OnClickClaim();
     void OnClickClaimX2();
     void ClosePopUp(bool hasSound, bool closeByButtonBack) override;
@@ -95,6 +98,8 @@ class UIPopUpLuckyBoard : public UIPopUp {
     std::optional<LuckyBoardConfig> m_luckyBoardConfig;
     std::optional<LuckyBoardItemConfigDataModel> m_reward;
     bool m_isSpinning = false;
+    bool m_skipRoll = false;
+    engine::Node* m_btnSkipRoll = nullptr;
     bool m_isClaiming = false;
     int m_highlightPoint = -1;
 };

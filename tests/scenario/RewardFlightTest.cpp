@@ -35,3 +35,42 @@ TEST(RewardFlight, CoinsForAnAdvertisementFlyInAndTheCounterCountsUp) {
     }
     EXPECT_GE(between, 2) << "the counter counts up as the coins land, not in one jump";
 }
+
+TEST(RewardFlight, TheLuckyBoardRollCanBeSkippedAfterItsFirstSecondAndLandsOnTheSamePrize) {
+    const std::string toBoard =
+        "wait 8\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonHome\nwait 0.6\nbutton OnButtonQuit\nwait "
+        "8\n"
+        "button OnButtonLuckyBoard\nwait 0.6\nbutton OnClickRoll\nwait 0.5\nbutton OnClickSkipRoll\nwait 1\n";
+    struct Run {
+        const char* how;
+        std::string moves;
+        nlohmann::json last;
+    };
+    Run runs[] = {{"skipped", "button OnClickSkipRoll\nwait 2.5\nstate\n", {}},
+                  {"left to run", "wait 2.5\nstate\nwait 20\nstate\n", {}}};
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.how);
+        scenario::TempDir dir("reward-lucky");
+        auto r = scenario::RunScript(toBoard + run.moves + "quit\n", "--seed 7", dir.path);
+        ASSERT_EQ(r.exitCode, 0) << r.raw;
+        std::vector<nlohmann::json> skips;  // the answers to the skip taps, in order
+        for (const auto& a : r.answers)
+            if (a.dump().find("SkipRoll") != std::string::npos) skips.push_back(a);
+        ASSERT_GE(skips.size(), 1u) << r.raw;
+        EXPECT_TRUE(skips[0].contains("error")) << "no skipping in the first second: " << skips[0].dump();
+        std::vector<nlohmann::json> boards;
+        for (const auto& a : r.answers)
+            if (a.contains("lucky_board")) boards.push_back(a["lucky_board"]);
+        ASSERT_FALSE(boards.empty()) << r.raw;
+        if (boards.size() == 2) {
+            EXPECT_TRUE(boards[0]["spinning"].get<bool>()) << "a long roll is still turning";
+        } else {
+            ASSERT_EQ(skips.size(), 2u) << r.raw;
+            EXPECT_TRUE(skips[1].contains("clicked")) << skips[1].dump();
+        }
+        run.last = boards.back();
+        EXPECT_FALSE(run.last["spinning"].get<bool>());
+        EXPECT_TRUE(run.last["claim_shown"].get<bool>()) << run.last.dump();
+    }
+    EXPECT_EQ(runs[0].last["reward"], runs[1].last["reward"]) << "a skip changes nothing but the wait";
+}
