@@ -74,6 +74,12 @@ nlohmann::json DailyState(engine::Engine& engine) {
         s["play_shown"] = calendar->IsPlayShown();
         s["progress"] = calendar->Progress();
         s["badges"] = calendar->Badges();
+        // Each shown day: "won", "missed" (past, not won) or "" (today, future).
+        nlohmann::json days = nlohmann::json::object();
+        for (const DailyLevelItem* cell : calendar->Cells())
+            if (cell->GetNode().ActiveSelf())
+                days[std::to_string(cell->Day())] = cell->IsDone() ? "won" : cell->IsMissed() ? "missed" : "";
+        s["days"] = days;
     }
     return s;
 }

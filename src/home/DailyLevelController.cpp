@@ -96,7 +96,7 @@ void DailyLevelController::RefreshView() {
         const year_month_day date = shown / day{unsigned(d)};
         const bool chosen = d == CurrentDaySelecting && unsigned(shown.month()) == CurrentMonthSelecting;
         cell->Setup(*this, date, chosen, DailyLevelData::IsLevelDailyUnlocked(model, date),
-                    sys_days{date} > sys_days{today});
+                    sys_days{date} > sys_days{today}, sys_days{date} < sys_days{today});
     }
     if (m_txtTitleYear)
         if (auto* t = m_txtTitleYear->GetText()) t->text = DailyLevelCalendar::TitleText(shown);

@@ -9,10 +9,11 @@
 namespace Brivane::Tessly {
 
 void DailyLevelItem::Setup(DailyLevelController& owner, std::chrono::year_month_day date, bool isChosen,
-                           bool isDone, bool isFuture) {
+                           bool isDone, bool isFuture, bool isMissed) {
     m_owner = &owner;
     m_date = date;
     m_isDone = isDone;
+    m_isMissed = isMissed && !isDone && !isFuture;
     m_canChoose = true;
     m_isSelected = false;
     engine::Node& n = GetNode();
@@ -20,6 +21,8 @@ void DailyLevelItem::Setup(DailyLevelController& owner, std::chrono::year_month_
     if (engine::Node* txt = n.Find("TxtDay"))
         if (auto* t = txt->GetText()) t->text = std::to_string(Day());
     if (engine::Node* done = n.Find("Done")) done->SetActive(isDone);
+    if (engine::Node* won = n.Find("Won")) won->SetActive(isDone);
+    if (engine::Node* missed = n.Find("Missed")) missed->SetActive(m_isMissed);
     if (engine::Node* sel = n.Find("Selected")) sel->SetActive(false);
     if (engine::Node* today = n.Find("Today")) today->SetActive(false);
     if (auto* p = n.GetPointer())
@@ -28,7 +31,7 @@ void DailyLevelItem::Setup(DailyLevelController& owner, std::chrono::year_month_
         OnDateItemClick(true);
         return;
     }
-    SetTextColor(isFuture ? 2 : 0);
+    SetTextColor(isFuture ? 2 : m_isMissed ? 3 : 0);
     if (isFuture) m_canChoose = false;
 }
 
@@ -43,6 +46,7 @@ void DailyLevelItem::OnDateItemClick(bool isInitialize) {
 void DailyLevelItem::Deselect() {
     m_isSelected = false;
     if (engine::Node* sel = GetNode().Find("Selected")) sel->SetActive(false);
+    SetTextColor(m_isMissed ? 3 : 0);
 }
 
 void DailyLevelItem::SetTextColor(int index) {
