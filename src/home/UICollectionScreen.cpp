@@ -53,7 +53,8 @@ void Grid(engine::Node& parent, int columns, engine::Vec2 cell) {
         const int row = i / columns, col = i % columns;
         const int inRow = std::min(columns, count - row * columns);
         engine::Node& c = parent.Child(std::size_t(i));
-        c.position = {(col - (inRow - 1) / 2.0f) * cell.x, parent.RectSize().y / 2 - cell.y / 2 - row * cell.y};
+        c.position = {(col - (inRow - 1) / 2.0f) * cell.x,
+                      parent.RectSize().y / 2 - cell.y / 2 - row * cell.y};
     }
 }
 }  // namespace
@@ -75,7 +76,8 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
     SetText(n, "TxtName", block.CollectionDisplayName);
     if (engine::Node* title = n.FindDeep("Title"))
         if (auto* img = title->GetImage())
-            img->color = kTitleColors[std::size_t(std::max(0, block.CollectionBackGroundColor)) % std::size(kTitleColors)];
+            img->color = kTitleColors[std::size_t(std::max(0, block.CollectionBackGroundColor)) %
+                                      std::size(kTitleColors)];
     const bool owned = m_themeID > 0 && profile.IsThemeUnlocked(m_themeID);
     if (engine::Node* theme = n.FindDeep("ImgTheme"))
         if (auto* img = theme->GetImage()) {
@@ -84,6 +86,7 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
             img->color = owned ? engine::Color::White() : engine::Color{0.45f, 0.45f, 0.5f, 1};
         }
     if (engine::Node* lock = n.FindDeep("ThemeLock")) lock->SetActive(!owned);
+    if (engine::Node* theme = n.FindDeep("ImgTheme")) ShowPreview(*theme, block, owned);
     if (auto* p = n.GetPointer()) p->onClick = [this](const engine::PointerEvent&) { OnButtonTheme(); };
     engine::Node* tiles = n.FindDeep("Tiles");
     engine::Engine* e = n.GetEngine();
@@ -98,16 +101,49 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
                 (void)placed;
                 tile.SetUp(id, profile.IsTileUnlocked(id));
             }
-        const engine::Vec2 cellSize = tiles->ChildCount() ? tiles->Child(0).size + engine::Vec2{8, 8} : engine::Vec2{};
+        const engine::Vec2 cellSize =
+            tiles->ChildCount() ? tiles->Child(0).size + engine::Vec2{8, 8} : engine::Vec2{};
         const int columns = std::max(1, int(tiles->RectSize().x / std::max(1.0f, cellSize.x)));
         Grid(*tiles, columns, cellSize);
     }
     UpdateSelected();
 }
 
+// An owned theme's picture carries three of its tiles, fanned like a hand of cards, so the
+// preview shows what the theme plays with and not only its sky.
+void UICollectionThemeItem::ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned) {
+    engine::Engine* e = theme.GetEngine();
+    engine::Node* fan = theme.Find("Preview");
+    if (!fan) fan = &theme.CreateChild("Preview");
+    while (fan->ChildCount() > 0) fan->Child(0).Detach();
+    fan->SetAsFirstSibling();
+    if (!owned || !e) return;
+    std::vector<int> ids;
+    for (const ChestContentBlockStep& step : block.ListChestContentBlockSteps)
+        for (int id : step.ListTile)
+            if (ids.size() < 3) ids.push_back(id);
+    const float unit = theme.RectSize().x / 230.0f;
+    struct Place {
+        float x, y, rotation;
+    };
+    constexpr Place kFan[] = {{-62, -6, -10}, {62, -6, 10}, {0, 10, 0}};  // the middle one on top
+    const std::size_t order[] = {0, 2, 1};
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        std::unique_ptr<engine::Node> cell = e->Res().Instantiate("Prefabs/Home/CollectionTile");
+        if (!cell) continue;
+        auto& tile = cell->AddBehaviour<UICollectionTile>();
+        engine::Node& placed = fan->AddChild(std::move(cell));
+        const Place& at = kFan[order[k]];
+        placed.position = engine::Vec2{at.x, at.y} * unit;
+        placed.rotation = at.rotation;
+        placed.scale = engine::Vec2{1.6f, 1.6f} * unit;
+        tile.SetUp(ids[k], true);
+    }
+}
+
 void UICollectionThemeItem::OnEnable() {
-    EventDispatcher::Instance().RegisterListener(EventID::ThemeSelectedChagne,
-                                                 EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
+    EventDispatcher::Instance().RegisterListener(
+        EventID::ThemeSelectedChagne, EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
     m_listening = true;
     UpdateSelected();
 }
@@ -115,11 +151,13 @@ void UICollectionThemeItem::OnEnable() {
 void UICollectionThemeItem::OnDisable() {
     if (!m_listening || !EventDispatcher::HasInstance()) return;
     m_listening = false;
-    EventDispatcher::Instance().RemoveListener(EventID::ThemeSelectedChagne,
-                                               EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
+    EventDispatcher::Instance().RemoveListener(
+        EventID::ThemeSelectedChagne, EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
 }
 
-void UICollectionThemeItem::OnThemeChanged(const EventParam&) { UpdateSelected(); }
+void UICollectionThemeItem::OnThemeChanged(const EventParam&) {
+    UpdateSelected();
+}
 
 bool UICollectionThemeItem::IsSelected() const {
     return m_themeID > 0 && ProfileManager::Instance().CurrentThemeID() == m_themeID;
@@ -195,7 +233,8 @@ void UICollectionScreenController::Awake() {
             auto* s = b->GetBehaviour<UIButtonChangeSprite>();
             if (!s) s = &b->AddBehaviour<UIButtonChangeSprite>();
             const int index = int(m_buttons.size());
-            if (auto* p = b->GetPointer()) p->onClick = [this, index](const engine::PointerEvent&) { OnButtonChangeTab(index); };
+            if (auto* p = b->GetPointer())
+                p->onClick = [this, index](const engine::PointerEvent&) { OnButtonChangeTab(index); };
             m_buttons.push_back(s);
         }
     for (const char* name : {"PageThemes", "PageMaps"})

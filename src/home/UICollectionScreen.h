@@ -40,6 +40,7 @@ class UICollectionThemeItem : public engine::Behaviour {
 
   private:
     void OnThemeChanged(const EventParam&);
+    static void ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned);
     int m_themeID = -1;
     bool m_listening = false;
 };
