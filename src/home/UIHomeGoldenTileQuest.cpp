@@ -134,8 +134,10 @@ void UIHomeGoldenTileQuest::Setup() {
 }
 
 void UIHomeGoldenTileQuest::ShowPanel(bool shown) {
+    // The panel itself opens the quest's popup (its "?" says so); the old round button
+    // beside it stays hidden.
     GetNode().SetActive(shown);
-    if (m_btnGolden) m_btnGolden->SetActive(shown);
+    if (m_btnGolden) m_btnGolden->SetActive(false);
 }
 
 std::chrono::local_seconds UIHomeGoldenTileQuest::LocalNow() const {
