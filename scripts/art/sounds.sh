@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Synthesizes every game sound with sox into <out>/Sounds/{Master,Music,SFX}/*.ogg.
-# Effects are short and soft; the music is a calm 32 s loop in C major.
+# Effects are short, soft and tuned (plucks, chimes, airy whooshes, never bare beeps);
+# the music is a calm 32 s loop in C major.
 #   sounds.sh <generated assets root> <scratch dir>
 set -euo pipefail
 out=$1/Sounds
@@ -11,17 +12,19 @@ S="sox -q -n -r 44100 -c 1 -b 16"
 ogg() { sox -q "$1" -C 4 "$2"; }
 
 effects() {
-  # button: a rounded pop
-  $S "$tmp/button.wav" synth 0.09 sine 880:420 fade q 0.003 0.09 0.07 gain -12
+  # button: a soft plucked G with a breath of air under it
+  $S "$tmp/button_p.wav" synth 0.18 pluck G5 fade q 0.002 0.18 0.14 gain -n -16
+  $S "$tmp/button_a.wav" synth 0.08 pinknoise band 2500 1500 fade q 0.005 0.08 0.06 gain -n -30
+  sox -q -m "$tmp/button_p.wav" "$tmp/button_a.wav" "$tmp/button.wav" gain -n -13
   ogg "$tmp/button.wav" "$out/Master/button_sound.ogg"
 
-  # tile tap: a light wooden tick
-  $S "$tmp/click.wav" synth 0.07 sine 1500:900 synth 0.07 sine mix 750:500 fade q 0.002 0.07 0.06 gain -11
+  # tile tap: a short wooden pluck (a muted E, a touch of body below it)
+  $S "$tmp/click.wav" synth 0.12 pluck E5 synth 0.12 pluck mix E4 lowpass 3500 fade q 0.001 0.12 0.1 gain -n -13
   ogg "$tmp/click.wav" "$out/SFX/item_click.ogg"
 
-  # three tiles matched: a rising three-note chime
-  $S "$tmp/take.wav" synth 0.55 sine 1047 sine 1319 sine 1568 delay 0 0.07 0.14 remix - \
-    fade q 0.004 0.55 0.42 gain -n -14
+  # three tiles matched: a rising three-note bell chime with a little room
+  $S "$tmp/take.wav" synth 0.7 pluck C6 pluck E6 pluck G6 delay 0 0.07 0.14 remix - \
+    fade q 0.002 0.7 0.5 reverb 25 gain -n -14
   ogg "$tmp/take.wav" "$out/SFX/item_take.ogg"
 
   # level won: a bright arpeggio landing on a held chord
@@ -50,8 +53,8 @@ effects() {
   sox -q -m "$tmp/glide.wav" "$tmp/ding.wav" "$tmp/upgrade.wav" gain -n -12
   ogg "$tmp/upgrade.wav" "$out/SFX/dh_item_upgrade.ogg"
 
-  # lucky board roll: a run of soft ticks that slows down
-  $S "$tmp/tick.wav" synth 0.03 sine 1300:800 fade q 0.001 0.03 0.025 gain -12
+  # lucky board roll: a run of soft plucked ticks that slows down
+  $S "$tmp/tick.wav" synth 0.05 pluck A5 fade q 0.001 0.05 0.04 gain -n -16
   local parts=()
   for gap in 0.05 0.05 0.05 0.06 0.06 0.07 0.08 0.09 0.11 0.13 0.16 0.2; do
     sox -q "$tmp/tick.wav" "$tmp/tick_$gap.wav" pad 0 "$gap"
@@ -59,6 +62,23 @@ effects() {
   done
   sox -q "${parts[@]}" "$tmp/roll.wav"
   ogg "$tmp/roll.wav" "$out/SFX/lucky_board_roll.ogg"
+
+  # level lost: a gentle falling pair of plucks into a soft low chord
+  $S "$tmp/lose_a.wav" synth 0.5 pluck E4 pluck C4 delay 0 0.22 remix - gain -n -16
+  $S "$tmp/lose_b.wav" synth 1.0 sine A3 synth 1.0 sine mix C4 synth 1.0 sine mix E4 \
+    fade q 0.08 1.0 0.7 gain -n -22 pad 0.4
+  sox -q -m "$tmp/lose_a.wav" "$tmp/lose_b.wav" "$tmp/lose.wav" reverb 30 gain -n -13
+  ogg "$tmp/lose.wav" "$out/SFX/game_lose.ogg"
+
+  # one holder slot left: two soft low plucks, a heartbeat, not an alarm
+  $S "$tmp/warn.wav" synth 0.3 pluck A3 pluck A3 delay 0 0.14 remix - lowpass 1800 fade q 0.002 0.3 0.12 gain -n -15
+  ogg "$tmp/warn.wav" "$out/SFX/holder_warning.ogg"
+
+  # a reward lands in its counter: a bright little coin chime over an airy whoosh
+  $S "$tmp/land_c.wav" synth 0.3 pluck B6 synth 0.3 pluck mix E7 fade q 0.001 0.3 0.25 gain -n -18
+  $S "$tmp/land_w.wav" synth 0.12 pinknoise band 3000 2000 fade q 0.04 0.12 0.08 gain -n -30
+  sox -q -m "$tmp/land_c.wav" "$tmp/land_w.wav" "$tmp/land.wav" gain -n -15
+  ogg "$tmp/land.wav" "$out/SFX/reward_land.ogg"
 }
 
 music() {

@@ -17,7 +17,8 @@ void RegisterAudioDriver(ScriptDriver& driver, engine::Engine& engine) {
         s["audio"] = {{"sound", sound.IsSoundOn()},
                       {"music", sound.IsMuiscOn},
                       {"effects", audio.EffectsStarted()},
-                      {"music_playing", audio.IsMusicAudible()}};
+                      {"music_playing", audio.IsMusicAudible()},
+                      {"recent", sound.RecentEffects()}};
         GameManager& game = GameManager::Instance();
         s["vibration"] = game.IsVibration();
         s["vibrations"] = game.GetHaptics().Pulses();

@@ -303,6 +303,10 @@ void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
         ++m_holderCloseUps;
         StartCoroutine(CheckCompletedTile(result.Win));
     }
+    // One slot left: a soft warning, so the player looks before the next tap.
+    if (result.CompletedCellIDs.empty() && !result.GameOver &&
+        static_cast<int>(m_model.ListItemOnHolder().size()) == m_model.HolderSlotCount() - 1)
+        SoundManager::Instance().PlaySound(SoundManager::HOLDER_WARNING);
     if (result.GameOver) ++m_levelEndCount;
     if (result.GameOver && m_gameController) m_gameController->OnLoseGame();
 }

@@ -28,13 +28,20 @@ engine::Audio* SoundManager::GetAudio() const {
     return nullptr;
 }
 
+void SoundManager::Remember(std::string_view path) {
+    m_recent.emplace_back(path);
+    if (m_recent.size() > RECENT_EFFECTS) m_recent.pop_front();
+}
+
 void SoundManager::PlaySound(std::string_view path, bool forceSound) {
     if (!m_isSoundOn && !forceSound) return;
+    Remember(path);
     if (engine::Audio* audio = GetAudio()) audio->PlayOneShot(path);
 }
 
 void SoundManager::StartInstance(EventInstance& instance) {
     instance.playing = true;
+    Remember(instance.path);
     if (engine::Audio* audio = GetAudio()) audio->PlayOneShot(instance.path, instance.volume);
 }
 

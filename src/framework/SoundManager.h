@@ -2,6 +2,7 @@
 // through its volume, one-shot effects and effects held as one instance per event
 // path, and the player's music and sound switches kept in the preference store.
 #pragma once
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class SoundManager : public SingletonMono<SoundManager> {
     static constexpr std::string_view DH_FIREWORK = "event:/SFX/dh_firework";
     static constexpr std::string_view DH_ITEM_UPGRADE = "event:/SFX/dh_item_upgrade";
     static constexpr std::string_view LUCKYBOARD_ROLL = "event:/SFX/lucky_board_roll";
+    static constexpr std::string_view GAME_LOSE = "event:/SFX/game_lose";
+    static constexpr std::string_view HOLDER_WARNING = "event:/SFX/holder_warning";
+    static constexpr std::string_view REWARD_LAND = "event:/SFX/reward_land";
 
     static constexpr std::string_view SOUND_STATUS = "sound_status";
     static constexpr std::string_view MUSIC_STATUS = "music_status";
@@ -51,6 +55,9 @@ class SoundManager : public SingletonMono<SoundManager> {
     bool IsMusicStarted() const { return m_isPlayMusicBG; }
     float MusicVolume() const { return m_musicInstance.volume; }
     bool IsMusicPaused() const { return m_musicInstance.paused; }
+    // The latest effects played, oldest first (at most RECENT_EFFECTS).
+    static constexpr std::size_t RECENT_EFFECTS = 32;
+    const std::deque<std::string>& RecentEffects() const { return m_recent; }
     bool HasSoundInstance(std::string_view path) const {
         return m_dicEventInstance.count(std::string(path)) > 0;
     }
@@ -62,6 +69,8 @@ class SoundManager : public SingletonMono<SoundManager> {
     void InitSingleton() override;
 
   private:
+    std::deque<std::string> m_recent;
+    void Remember(std::string_view path);
     struct EventInstance {
         std::string path;
         bool playing = false;

@@ -14,6 +14,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameServices.h"
+#include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "home/HomeWidgets.h"
@@ -361,6 +362,7 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
             e->Pool().Return(*c);
             // The counter counts the whole gain up as the coins land, the last one ending on it.
             ShowCoin(m_startValueCoin + earned * *landed / count);
+            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemCoin) m_topItemCoin->HitItem();
         });
     }
@@ -393,6 +395,7 @@ engine::Task UIUserInformation::FlyLives(int earned) {
         engine::Tweens::Move(*e, *h, target, 0.5f).SetEase("InQuad").OnComplete([this, h, e] {
             e->Pool().Return(*h);
             ShowLife(std::min(m_lifeShown + 1, ProfileManager::Instance().Life()));
+            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemLife) m_topItemLife->HitItem();
         });
         if (std::next(it) != hearts.rend()) co_await engine::Wait(0.2);
@@ -426,6 +429,7 @@ engine::Task UIUserInformation::FlyPoints(int earned) {
         engine::Tweens::Path(*e, *p, {mid, target}, 0.7f).SetEase("InCubic").OnComplete([this, p, e] {
             e->Pool().Return(*p);
             ShowPoint(std::min(m_pointShown + 1, ProfileManager::Instance().Point()));
+            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemPoin) m_topItemPoin->HitItem();
         });
         if (std::next(it) != items.rend()) co_await engine::Wait(0.2);

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SceneID.h"
+#include "framework/SoundManager.h"
 #include "framework/UIBannerAutoResize.h"
 #include "framework/UIPopUpManager.h"
 #include "level/BoosterUse.h"
@@ -93,6 +94,7 @@ void MainGameController::OnWinGame() {
 
 void MainGameController::OnLoseGame() {
     CurrentState = GameState::GameOver;
+    SoundManager::Instance().PlaySound(SoundManager::GAME_LOSE);
     if (m_uiController) m_uiController->ShowBoardContinue();
     TrackingManager::Instance().LogLevelFail(PlayerLevel());
 }

@@ -3,6 +3,8 @@
 // vibrates. A small level of six free tiles in two pictures is won each time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "DriverRun.h"
@@ -89,4 +91,63 @@ TEST_F(Sound, VibrationOffStopsTheTapPulse) {
     EXPECT_EQ(s[3]["vibrations"], s[2]["vibrations"]);
     EXPECT_TRUE(s[3]["audio"]["sound"]) << "vibration leaves sound alone";
     EXPECT_GT(s[3]["audio"]["effects"].get<int>(), s[2]["audio"]["effects"].get<int>());
+}
+
+namespace {
+
+// Up to `count` free tiles of the board with no picture more than twice: tapped, none of
+// them makes a triple.
+std::vector<int> TilesWithoutTriples(const nlohmann::json& board, std::size_t count) {
+    std::map<int, int> taken;
+    std::vector<int> cells;
+    for (const auto& t : board)
+        if (t["tile_state"] == "NORMAL" && cells.size() < count && taken[t["tile"].get<int>()] < 2) {
+            ++taken[t["tile"].get<int>()];
+            cells.push_back(t["cell"].get<int>());
+        }
+    return cells;
+}
+
+std::vector<std::string> Recent(const nlohmann::json& state) {
+    return state["audio"]["recent"].get<std::vector<std::string>>();
+}
+
+}  // namespace
+
+TEST_F(Sound, AFillingHolderWarnsOnceASlotIsLeftAndTheLossHasItsOwnSound) {
+    const std::string start = "wait 8\nstart-level 9\nwait 1\n";
+    auto first = States(scenario::RunScript(start + "state\nquit\n", "--seed 7", dir.path));
+    ASSERT_EQ(first.size(), 1u);
+    const std::vector<int> cells = TilesWithoutTriples(first[0]["board"], 7);
+    ASSERT_EQ(cells.size(), 7u) << "level 9 shows seven free tiles without a triple";
+    std::filesystem::remove_all(dir.path / "data");
+    std::string script = start;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        script += "tap " + std::to_string(cells[i]) + "\nwait 0.6\n";
+        if (i == 4 || i == 5) script += "state\n";
+    }
+    script += "wait 1\nstate\nquit\n";
+    auto states = States(scenario::RunScript(script, "--seed 7", dir.path));
+    ASSERT_EQ(states.size(), 3u);
+    auto count = [](const std::vector<std::string>& v, const char* path) {
+        return std::count(v.begin(), v.end(), std::string(path));
+    };
+    const char* warning = "event:/SFX/holder_warning";
+    const char* lose = "event:/SFX/game_lose";
+    EXPECT_EQ(count(Recent(states[0]), warning), 0) << "five tiles in seven slots";
+    EXPECT_EQ(count(Recent(states[1]), warning), 1) << "six: one slot left";
+    const auto last = Recent(states[2]);
+    EXPECT_EQ(count(last, warning), 1) << "the seventh fills the holder: no second warning";
+    EXPECT_EQ(count(last, lose), 1);
+    EXPECT_EQ(count(last, "event:/SFX/item_take"), 0) << "no triple was made";
+    EXPECT_EQ(states[2]["game_state"], "GameOver");
+    // Every effect the game asked for is one the asset pipeline makes.
+    const char* env = std::getenv("TESSLY_GEN_ASSETS");
+    const std::filesystem::path generated =
+        env ? std::filesystem::path(env)
+            : std::filesystem::path(TESSLY_BIN).parent_path().parent_path() / "gen-assets";
+    for (const auto& path : last) {
+        const std::string file = path.substr(std::string("event:/").size()) + ".ogg";
+        EXPECT_TRUE(std::filesystem::exists(generated / "Sounds" / file)) << file;
+    }
 }
