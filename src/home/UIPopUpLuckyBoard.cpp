@@ -273,6 +273,22 @@ engine::Task UIPopUpLuckyBoard::Roll(int target) {
     if (e && m_highlight) e->Tweens().Kill(m_highlight);
     if (m_highlight) m_highlight->opacity = 1;
     m_isSpinning = false;
+    // The prize's moment: its cell and the light on it pop, with a chime.
+    if (e)
+        for (UILuckyBoardItem* cell : m_listItems) {
+            engine::Node& node = cell->GetNode();
+            if (UIPopUpLuckyBoardModel::RingIndexOf(m_listPoints, node.position) != m_highlightPoint)
+                continue;
+            for (engine::Node* n : {&node, m_highlight}) {
+                if (!n) continue;
+                auto pop = e->Tweens().CreateSequence(n);
+                pop.Append(engine::Tweens::Scale(*e, *n, 1.25f, 0.15f).SetEase("OutQuad"));
+                pop.Append(engine::Tweens::Scale(*e, *n, 1.0f, 0.3f).SetEase("OutBack"));
+            }
+            node.SetAsLastSibling();
+            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
+            break;
+        }
 
     PlayBear(BEAR_THROW, false);
     const float throwLength = BearClipLength(BEAR_THROW);
