@@ -2,6 +2,7 @@
 #include "level/UIPopUpTutorialBooster.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -58,6 +59,14 @@ engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType
         return !curtain || curtain->StateName() == "open";
     });
     if (!boosterPref || !boosterPref->IsLive()) co_return;
+    // The bar may still be sliding in: point where the button comes to rest.
+    for (int frame = 0; frame < 180; ++frame) {
+        const engine::Vec2 before = boosterPref->WorldPosition();
+        co_await engine::NextFrame();
+        if (!boosterPref->IsLive()) co_return;
+        const engine::Vec2 now = boosterPref->WorldPosition();
+        if (std::abs(now.x - before.x) < 0.5f && std::abs(now.y - before.y) < 0.5f) break;
+    }
     const engine::Vec2 at = boosterPref->WorldPosition();
     if (m_objInstruction) {
         m_objInstruction->SetActive(true);
