@@ -138,12 +138,13 @@ void BM_StartupToHome(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
-// The level with the most tiles among the first hundred.
+// The shipped level with the most tiles.
 int BusiestLevel(Game& game, int* tiles) {
     int best = 1;
     *tiles = 0;
-    for (int level = 1; level <= 100; level += 3) {
+    for (int level = 1; level <= 5000; ++level) {
         const nlohmann::json a = game.Driver().Execute("start-level " + std::to_string(level));
+        if (!a.value("ok", false)) break;
         if (a.value("tiles", 0) > *tiles) {
             *tiles = a.value("tiles", 0);
             best = level;
@@ -155,14 +156,23 @@ int BusiestLevel(Game& game, int* tiles) {
 struct LevelFixture {
     std::filesystem::path data = Folder("level");
     std::unique_ptr<Game> game = Start(data);
+    // Start-up runs to its end first, so its own first level does not replace ours.
+    bool started = game && game->Driver().Execute("wait 8").value("ok", false);
     int tiles = 0;
-    int level = game ? BusiestLevel(*game, &tiles) : 0;
+    int level = game ? Busiest(*game, &tiles) : 0;
+    // Found once a process: the scan starts every shipped level.
+    static int Busiest(Game& game, int* tiles) {
+        static int level = 0, count = 0;
+        if (level == 0) level = BusiestLevel(game, &count);
+        *tiles = count;
+        return level;
+    }
     ~LevelFixture() {
         game.reset();
         std::filesystem::remove_all(data);
     }
     bool Begin() {
-        if (!game) return false;
+        if (!game || !started) return false;
         return game->Driver().Execute("start-level " + std::to_string(level)).value("ok", false);
     }
 };
@@ -180,24 +190,53 @@ void BM_LevelFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameLogic)->Unit(benchmark::kMicrosecond);
 
-void BM_LevelFrameSoftware1080x1920(benchmark::State& state) {
+// One frame of the level screen drawn at 1080 x 1920 by a software backend. `full`
+// redraws the whole frame every time (as after any change that touches the whole
+// screen); otherwise only what changed is drawn, which on a resting board is nothing.
+void LevelFrame(benchmark::State& state, std::unique_ptr<engine::RenderBackend> backend, bool full) {
     LevelFixture f;
-    std::string error;
-    auto backend = engine::CreateSoftwareBackend(1080, 1920, &error);
     if (!backend || !f.Begin()) {
-        state.SkipWithError(backend ? "no level" : error.c_str());
+        state.SkipWithError(backend ? "no level" : "no backend");
         return;
     }
     engine::Engine& e = f.game->GetEngine();
     engine::CanvasRenderer canvas(*backend, e.Res(), e.Loc());
+    // The board is dealt and settled before the timing starts.
+    for (int i = 0; i < 240; ++i) e.Step(e.Options().fixedFrame);
+    int drawn = 0;
     for (auto _ : state) {
         e.Step(e.Options().fixedFrame);
-        canvas.Draw(e.Roots(), e.CanvasSize(), engine::Color{0.08f, 0.1f, 0.16f, 1});
+        if (full) canvas.Invalidate();
+        drawn += canvas.Draw(e.Roots(), e.CanvasSize(), engine::Color{0.08f, 0.1f, 0.16f, 1}) ? 1 : 0;
     }
     state.counters["quads"] = canvas.QuadsLastFrame();
     state.counters["tiles"] = f.tiles;
+    state.counters["level"] = f.level;
+    state.counters["drawn"] =
+        double(drawn) / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+std::unique_ptr<engine::RenderBackend> Software() {
+    std::string error;
+    return engine::CreateSoftwareBackend(1080, 1920, &error);
+}
+
+void BM_LevelFrameSoftware1080x1920(benchmark::State& state) {
+    LevelFrame(state, Software(), true);
 }
 BENCHMARK(BM_LevelFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameUnchanged1080x1920(benchmark::State& state) {
+    LevelFrame(state, Software(), false);
+}
+BENCHMARK(BM_LevelFrameUnchanged1080x1920)->Unit(benchmark::kMillisecond);
+
+// The same frame through SDL's own software renderer, the path the compositor replaced.
+void BM_LevelFrameSdlSoftware1080x1920(benchmark::State& state) {
+    std::string error;
+    LevelFrame(state, engine::CreateSdlSoftwareBackend(1080, 1920, &error), true);
+}
+BENCHMARK(BM_LevelFrameSdlSoftware1080x1920)->Unit(benchmark::kMillisecond);
 
 // Two twins go to the holder untimed; the third tap, which completes the triple, is timed.
 void BM_TapWithMatch(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // What a frame of drawing costs: a board-sized scene of images and labels walked by the
 // canvas renderer into the counting backend (the tree walk, geometry and text cache
-// lookups alone) and into the software backend (with rasterising).
+// lookups alone) and into the software backends (the compositor, and SDL's renderer
+// it replaced), each frame in full.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,7 +52,10 @@ void DrawInto(benchmark::State& state, RenderBackend& backend) {
     Localization localization;
     CanvasRenderer canvas(backend, resources, localization);
     auto root = Scene();
-    for (auto _ : state) canvas.Draw({root.get()}, root->size, {0, 0, 0, 1});
+    for (auto _ : state) {
+        canvas.Invalidate();  // every frame in full
+        canvas.Draw({root.get()}, root->size, {0, 0, 0, 1});
+    }
     state.counters["quads"] = canvas.QuadsLastFrame();
     state.counters["calls"] = backend.DrawCallsLastFrame();
 }
@@ -72,6 +76,17 @@ void BM_FrameSoftware540x960(benchmark::State& state) {
     DrawInto(state, *backend);
 }
 BENCHMARK(BM_FrameSoftware540x960)->Unit(benchmark::kMillisecond);
+
+void BM_FrameSdlSoftware540x960(benchmark::State& state) {
+    std::string error;
+    auto backend = CreateSdlSoftwareBackend(540, 960, &error);
+    if (!backend) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DrawInto(state, *backend);
+}
+BENCHMARK(BM_FrameSdlSoftware540x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

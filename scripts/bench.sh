@@ -66,6 +66,7 @@ def goal(what, bench, limit, unit="ms"):
     goals.append((what, f"≤ {limit} {unit}", f"{v:.3f} ms", "met" if v <= limit else "missed"))
 goal("one logic frame of the busiest level screen", "BM_LevelFrameLogic", 0.3)
 goal("one software-rendered frame at 1080 × 1920 (logic included)", "BM_LevelFrameSoftware1080x1920", 8)
+goal("the same frame when nothing on screen changed", "BM_LevelFrameUnchanged1080x1920", 1)
 goal("start-up to the first interactive home frame", "BM_StartupToHome", 150)
 def goal_counter(what, bench, counter, limit):
     b = find(bench)

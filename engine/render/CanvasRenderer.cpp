@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -27,12 +28,44 @@ Color WithAlpha(Color c, float a) {
 }  // namespace
 
 namespace {
+struct Batch {
+    int texture;
+    int firstVertex, vertexCount, firstIndex, indexCount;
+    bool clipped = false;
+    Rect clip;  // output pixels, while inside a clipping node
+    bool operator==(const Batch& o) const {
+        return texture == o.texture && firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+               firstIndex == o.firstIndex && indexCount == o.indexCount && clipped == o.clipped &&
+               (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+    }
+};
+
+// The whole frame as it goes to the backend: batches into shared vertex and index lists.
+struct FrameList {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Batch> batches;
+    Color clear;
+    int width = 0, height = 0;
+    void Clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+    }
+    bool operator==(const FrameList& o) const {
+        return clear == o.clear && width == o.width && height == o.height && batches == o.batches &&
+               indices == o.indices && vertices.size() == o.vertices.size() &&
+               std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+    }
+};
+
 struct FrameData {
     Letterbox box;
     Vec2 canvas;
     int texture = -1;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
+    FrameList list, last;
     // The node being drawn: own space → output pixels.
     Affine world;
     std::optional<Rect> clip;  // output pixels, while inside a clipping node
@@ -93,9 +126,14 @@ class NodePainter {
         }
     }
     void Flush() {
-        if (!m_f.indices.empty())
-            m_backend.DrawTriangles(std::max(0, m_f.texture), m_f.vertices.data(), int(m_f.vertices.size()),
-                                    m_f.indices.data(), int(m_f.indices.size()));
+        if (!m_f.indices.empty()) {
+            FrameList& l = m_f.list;
+            l.batches.push_back({std::max(0, m_f.texture), int(l.vertices.size()), int(m_f.vertices.size()),
+                                 int(l.indices.size()), int(m_f.indices.size()), m_f.clip.has_value(),
+                                 m_f.clip.value_or(Rect{})});
+            l.vertices.insert(l.vertices.end(), m_f.vertices.begin(), m_f.vertices.end());
+            l.indices.insert(l.indices.end(), m_f.indices.begin(), m_f.indices.end());
+        }
         m_f.vertices.clear();
         m_f.indices.clear();
     }
@@ -339,7 +377,7 @@ Rect CanvasRenderer::TextBox(const Text& text, Rect r) {
     return {x, r.y + (r.h - h) / 2, w, h};
 }
 
-void CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear) {
+bool CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear) {
     Frame& f = *m_frame;
     m_quads = 0;
     m_canvas = canvasSize;
@@ -350,8 +388,10 @@ void CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Colo
     f.vertices.clear();
     f.indices.clear();
     f.clip.reset();
-    m_backend.BeginFrame(clear);
-    m_backend.SetClip(nullptr);
+    f.list.Clear();
+    f.list.clear = clear;
+    f.list.width = m_backend.Width();
+    f.list.height = m_backend.Height();
 
     for (Node* root : roots)
         if (root) DrawNode(*root, 1.0f);
@@ -359,21 +399,44 @@ void CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Colo
     // Bars over whatever spilled outside the canvas.
     float x0 = f.box.offset.x, y0 = f.box.offset.y;
     float x1 = x0 + canvasSize.x * f.box.scale, y1 = y0 + canvasSize.y * f.box.scale;
+    NodePainter paint(f, m_backend, m_quads);
+    const int quads = m_quads;
     auto bar = [&](float ax, float ay, float bx, float by) {
         if (bx - ax < 0.5f || by - ay < 0.5f) return;
-        Vertex v[4] = {{{ax, ay}, {0, 0}, kBarColor},
-                       {{bx, ay}, {1, 0}, kBarColor},
-                       {{bx, by}, {1, 1}, kBarColor},
-                       {{ax, by}, {0, 1}, kBarColor}};
-        int idx[6] = {0, 1, 2, 0, 2, 3};
-        m_backend.DrawTriangles(0, v, 4, idx, 6);
+        paint.OutputQuad(0, ax, ay, bx - ax, by - ay, kBarColor);
     };
-    NodePainter(f, m_backend, m_quads).Flush();
     bar(0, 0, out.x, y0);
     bar(0, y1, out.x, out.y);
     bar(0, y0, x0, y1);
     bar(x1, y0, out.x, y1);
+    paint.Flush();
+    m_quads = quads;
+
+    // The same frame as the last one is not drawn again.
+    if (!m_invalid && f.list == f.last) return false;
+    m_invalid = false;
+    m_backend.BeginFrame(clear);
+    m_backend.SetClip(nullptr);
+    bool clipped = false;  // the clip in force
+    Rect clip;
+    for (const Batch& b : f.list.batches) {
+        const bool same = b.clip.x == clip.x && b.clip.y == clip.y && b.clip.w == clip.w && b.clip.h == clip.h;
+        if (b.clipped != clipped || (b.clipped && !same)) {
+            m_backend.SetClip(b.clipped ? &b.clip : nullptr);
+            clipped = b.clipped;
+            clip = b.clip;
+        }
+        m_backend.DrawTriangles(b.texture, f.list.vertices.data() + b.firstVertex, b.vertexCount,
+                                f.list.indices.data() + b.firstIndex, b.indexCount);
+    }
     m_backend.EndFrame();
+    std::swap(f.list, f.last);
+    return true;
+}
+
+void CanvasRenderer::Invalidate() {
+    m_invalid = true;
+    m_backend.Invalidate();
 }
 
 void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
@@ -412,12 +475,10 @@ void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
                std::max(0.0f, std::round(y1) - std::round(y0))};
     paint.Flush();
     f.clip = inner;
-    m_backend.SetClip(&inner);
     if (inner.w > 0 && inner.h > 0)
         for (const auto& child : node.Children()) DrawNode(*child, opacity);
     NodePainter(f, m_backend, m_quads).Flush();
     f.clip = outer;
-    m_backend.SetClip(outer ? &*outer : nullptr);
 }
 
 float CanvasRenderer::MeasureText(const std::string& font, float size, std::string_view text) {

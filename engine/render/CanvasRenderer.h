@@ -20,13 +20,16 @@ class FontCache;
 struct Text;
 
 class CanvasRenderer {
-public:
+  public:
     CanvasRenderer(RenderBackend& backend, const Resources& resources, const Localization& localization);
     ~CanvasRenderer();
 
     // Draws the roots in order (later roots on top) with the canvas letterboxed into
-    // the backend's output.
-    void Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear);
+    // the backend's output. A frame that would be exactly the last one drawn is not sent
+    // to the backend again: false then.
+    bool Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear);
+    // The next frame is drawn in full, changed or not (the window's pixels were lost).
+    void Invalidate();
     // The texture of a resource path (cached); id 0 when missing.
     TextureInfo Texture(const std::string& path);
     // The width of one line of text in design units at `size` (0 when no font opens).
@@ -37,7 +40,7 @@ public:
     Rect TextBox(const Text& text, Rect rect);
     RenderBackend& Backend() { return m_backend; }
 
-private:
+  private:
     struct Frame;  // per-frame state: the letterbox and the triangles waiting to be drawn
     void DrawNode(const Node& node, float parentOpacity);
     RenderBackend& m_backend;
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<FontCache> m_fonts;
     std::map<std::string, TextureInfo> m_textures;
     int m_quads = 0;
+    bool m_invalid = true;
     Vec2 m_canvas;
     std::unique_ptr<Frame> m_frame;
 };

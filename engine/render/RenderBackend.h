@@ -13,8 +13,8 @@ struct SDL_Surface;
 namespace engine {
 
 struct Vertex {
-    Vec2 pos;       // output pixels, y down
-    Vec2 uv;        // 0..1
+    Vec2 pos;  // output pixels, y down
+    Vec2 uv;   // 0..1
     Color color;
 };
 
@@ -25,7 +25,7 @@ struct TextureInfo {
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
     // Output size in pixels.
@@ -45,6 +45,9 @@ public:
     // Writes the last drawn frame as PNG. False when the backend keeps no pixels.
     virtual bool SavePng(const std::filesystem::path& file) = 0;
     virtual int DrawCallsLastFrame() const = 0;
+    // Backends that keep the last frame and redraw only what changed draw the next frame
+    // in full (its pixels were lost).
+    virtual void Invalidate() {}
 };
 
 }  // namespace engine

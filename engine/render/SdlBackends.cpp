@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -17,6 +18,22 @@ namespace {
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// An OpenGL renderer whose driver rasterises on the CPU (Mesa's llvmpipe and friends).
+bool SoftwareGl(const SDL_RendererInfo& info) {
+    if (!info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return false;
+    const std::string r(reinterpret_cast<const char*>(name));
+    Log::Info("OpenGL renderer: " + r);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
 }
 
 // What the window and the software surface share: a renderer, its textures, drawing.
@@ -144,6 +161,10 @@ class WindowBackend final : public SdlRendererBackend {
             if (error) *error = SDL_GetError();
             return false;
         }
+        return OpenRenderer(error);
+    }
+
+    bool OpenRenderer(std::string* error) {
         m_renderer = SDL_CreateRenderer(
             m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         if (!m_renderer) {
@@ -158,12 +179,28 @@ class WindowBackend final : public SdlRendererBackend {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(m_renderer, &info);
         m_name = std::string("window (") + (info.name ? info.name : "?") + ")";
+        m_softwareOnly = !(info.flags & SDL_RENDERER_ACCELERATED) || SoftwareGl(info);
         Log::Info("renderer: " + std::string(info.name ? info.name : "?") +
-                  ((info.flags & SDL_RENDERER_ACCELERATED) ? ", accelerated" : ", software") +
+                  (m_softwareOnly ? ", software" : ", accelerated") +
                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
         UpdateOutputSize();
         return true;
     }
+
+    // The renderer draws on the CPU after all (no renderer but SDL's own, or an OpenGL
+    // that rasterises in software).
+    bool SoftwareOnly() const { return m_softwareOnly; }
+
+    // Closes the renderer and hands the window over.
+    SDL_Window* TakeWindow() {
+        if (m_target) SDL_DestroyTexture(m_target);
+        m_target = nullptr;
+        DestroyAllTextures();
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
+        return std::exchange(m_window, nullptr);
+    }
+    void GiveWindow(SDL_Window* window) { m_window = window; }
 
     ~WindowBackend() override {
         if (m_target) SDL_DestroyTexture(m_target);
@@ -220,6 +257,7 @@ class WindowBackend final : public SdlRendererBackend {
     SDL_Window* m_window = nullptr;
     SDL_Texture* m_target = nullptr;
     bool m_targetFailed = false;
+    bool m_softwareOnly = false;
     std::string m_name = "window";
 };
 
@@ -272,10 +310,23 @@ std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int
                                                    int windowHeight, std::string* error) {
     auto backend = std::make_unique<WindowBackend>();
     if (!backend->Open(title, windowWidth, windowHeight, error)) return nullptr;
+    const char* forced = SDL_getenv("TESSLY_RENDERER");
+    const std::string mode = forced ? forced : "";
+    if (mode == "gpu" || (mode != "software" && !backend->SoftwareOnly())) return backend;
+    SDL_Window* window = backend->TakeWindow();
+    std::string note;
+    if (auto software = CreateSoftwareWindowBackend(window, &note)) {
+        Log::Info("drawing with the software compositor");
+        return software;
+    }
+    Log::Warning("the software compositor cannot show the window (" + note +
+                 "); drawing with SDL's renderer");
+    backend->GiveWindow(window);
+    if (!backend->OpenRenderer(error)) return nullptr;
     return backend;
 }
 
-std::unique_ptr<RenderBackend> CreateSoftwareBackend(int width, int height, std::string* error) {
+std::unique_ptr<RenderBackend> CreateSdlSoftwareBackend(int width, int height, std::string* error) {
     auto backend = std::make_unique<SoftwareBackend>();
     if (!backend->Open(width, height, error)) return nullptr;
     return backend;

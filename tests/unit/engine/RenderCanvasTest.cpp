@@ -219,11 +219,12 @@ TEST_F(RenderCanvas, CountingBackendSeesBatchedCalls) {
     EXPECT_EQ(canvas.QuadsLastFrame(), 4);
     EXPECT_EQ(counting->DrawCallsLastFrame(), 3);
 
-    // A wider output adds the two bars.
+    // A wider output adds the two bars, which join the last run of plain quads.
     auto wide = CreateCountingBackend(300, 100);
     CanvasRenderer wideCanvas(*wide, m_resources, m_localization);
     wideCanvas.Draw({&root}, root.size, kClear);
-    EXPECT_EQ(wide->DrawCallsLastFrame(), 5);
+    EXPECT_EQ(wide->DrawCallsLastFrame(), 3);
+    EXPECT_EQ(wideCanvas.QuadsLastFrame(), 4);
 }
 
 }  // namespace
