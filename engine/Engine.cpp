@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/audio/Backends.h"
@@ -76,7 +77,8 @@ bool Engine::Init(std::string* error) {
     if (m_options.headless) {
         m_backend = CreateCountingBackend(m_options.screenWidth, m_options.screenHeight);
     } else {
-        m_backend = CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
+        m_backend =
+            CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
         if (!m_backend) {
             if (error) *error = "no window could be opened: " + note;
             return false;
@@ -123,6 +125,8 @@ void Engine::Step(double realDelta) {
         for (Node* root : Roots()) SweepDestroyed(*root);
     }
     m_scenes.ApplyPending(*this);
+    ++m_counts.steps;
+    m_drewLastStep = false;
     if (!m_options.headless) DrawFrame();
 }
 
@@ -152,7 +156,8 @@ void Engine::ForgetNode(Node* node) {
 
 void Engine::DrawFrame() {
     if (!m_canvas) return;
-    m_canvas->Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});
+    m_drewLastStep = m_canvas->Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});
+    if (m_drewLastStep) ++m_counts.drawn;
 }
 
 Vec2 Engine::OutputToCanvas(Vec2 px) const {
@@ -189,11 +194,19 @@ void Engine::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: m_quit = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+            case SDL_QUIT:
+                m_quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                NotifyPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                NotifyPause(false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelPointer();
+                // The window's pixels were lost: the next frame is drawn in full.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_canvas) m_canvas->Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
                 break;
@@ -222,15 +235,19 @@ void Engine::PumpEvents() {
                 int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                 int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
                 int ww = 1, wh = 1;
-                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
+                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID
+                                                                                  : e.button.windowID))
                     SDL_GetWindowSize(w, &ww, &wh);
                 float bw = m_backend ? float(m_backend->Width()) : float(ww);
                 float bh = m_backend ? float(m_backend->Height()) : float(wh);
                 Vec2 px{x * bw / float(ww), y * bh / float(wh)};
                 Vec2 world = OutputToCanvas(px);
-                if (e.type == SDL_MOUSEBUTTONDOWN) m_input.PointerDown(world);
-                else if (e.type == SDL_MOUSEBUTTONUP) m_input.PointerUp(world);
-                else m_input.PointerMove(world);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    m_input.PointerDown(world);
+                else if (e.type == SDL_MOUSEBUTTONUP)
+                    m_input.PointerUp(world);
+                else
+                    m_input.PointerMove(world);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -255,7 +272,8 @@ void Engine::PumpEvents() {
                     m_input.PointerMove(world, id);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -267,18 +285,47 @@ void Engine::NotifyPause(bool paused) {
     for (std::size_t i = 0; i < m_pauseListeners.size(); ++i) m_pauseListeners[i](paused);
 }
 
+double Engine::FrameRateCap() const {
+    int fps = std::max(1, m_options.targetFrameRate);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        fps = std::min(fps, mode.refresh_rate);
+    return double(fps);
+}
+
+// Nothing moves: the last frame drew nothing new, no tween runs and no task waits for
+// the next frame.
+bool Engine::Resting() const {
+    return !m_drewLastStep && m_tweens->Count() == 0 && !m_tasks.HasFrameWaits();
+}
+
 int Engine::RunWindowed() {
-    Uint64 freq = SDL_GetPerformanceFrequency();
+    // A rest ends before the clock's largest step, so timers keep real time.
+    constexpr double kLongestRest = 0.09;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    auto since = [&](Uint64 from) { return double(SDL_GetPerformanceCounter() - from) / freq; };
+    auto sleep = [](double seconds) {
+        if (seconds >= 0.001) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    };
+    const double period = 1.0 / FrameRateCap();
     Uint64 last = SDL_GetPerformanceCounter();
     while (!m_quit) {
+        const Uint64 start = SDL_GetPerformanceCounter();
         PumpEvents();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / double(freq);
-        last = now;
-        Step(dt);
-        Uint64 spent = SDL_GetPerformanceCounter() - now;
-        double ms = 1000.0 * double(spent) / double(freq);
-        if (ms < 15.0) SDL_Delay(static_cast<Uint32>(15.0 - ms));
+        Step(double(start - last) / freq);
+        last = start;
+        sleep(period - since(start));
+        if (m_quit || !Resting()) continue;
+        // Resting: wait for an event or the next timer, then let the clocks catch up
+        // before the event is handled, so what it starts begins from its first frame.
+        const double rest = std::min(kLongestRest, m_tasks.SecondsToNextTimedWait(m_clock)) - since(start);
+        if (rest >= 0.001) {
+            ++m_counts.rests;
+            SDL_WaitEventTimeout(nullptr, int(rest * 1000.0));
+        }
+        const Uint64 woke = SDL_GetPerformanceCounter();
+        Step(double(woke - last) / freq);
+        last = woke;
     }
     return 0;
 }

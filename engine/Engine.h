@@ -30,9 +30,9 @@ class CanvasRenderer;
 
 struct EngineOptions {
     bool headless = false;
-    int screenWidth = 1080;   // the logical screen the game sees (portrait)
+    int screenWidth = 1080;  // the logical screen the game sees (portrait)
     int screenHeight = 1920;
-    int windowWidth = 540;    // the window that shows it, scaled and letterboxed
+    int windowWidth = 540;  // the window that shows it, scaled and letterboxed
     int windowHeight = 960;
     std::vector<std::filesystem::path> assetRoots;  // searched in order
     std::filesystem::path dataDir;                  // the player's data folder
@@ -41,10 +41,11 @@ struct EngineOptions {
     std::string title = "Tessly";
     bool audio = true;
     double fixedFrame = 1.0 / 60.0;  // headless frame length
+    int targetFrameRate = 60;        // windowed: frames a second at most (the display may cap lower)
 };
 
 class Engine {
-public:
+  public:
     static constexpr float kCanvasWidth = 1080.0f;
 
     explicit Engine(EngineOptions options);
@@ -61,8 +62,16 @@ public:
     void Step(double realDelta);
     // Headless: frames of fixedFrame until `seconds` of virtual time have passed.
     void Advance(double seconds);
-    // Windowed: runs until quit; returns the exit code.
+    // Windowed: runs until quit; returns the exit code. Frames come no faster than the
+    // display's refresh or the target frame rate; while nothing moves, nothing is drawn
+    // and the loop sleeps until an event or the next timer.
     int RunWindowed();
+    void SetTargetFrameRate(int framesPerSecond) { m_options.targetFrameRate = framesPerSecond; }
+    // What the windowed loop did, for tests: frames run, frames drawn, rests taken.
+    struct LoopCounts {
+        std::uint64_t steps = 0, drawn = 0, rests = 0;
+    };
+    const LoopCounts& Counts() const { return m_counts; }
     void RequestQuit() { m_quit = true; }
     bool QuitRequested() const { return m_quit; }
 
@@ -105,16 +114,20 @@ public:
 
     // The application went to the background (true) or came back (false): minimised
     // or restored window, or the platform's background events.
-    void AddPauseListener(std::function<void(bool)> listener) { m_pauseListeners.push_back(std::move(listener)); }
+    void AddPauseListener(std::function<void(bool)> listener) {
+        m_pauseListeners.push_back(std::move(listener));
+    }
     void NotifyPause(bool paused);
 
     // Node bookkeeping.
     void RequestDestroySweep() { m_sweep = true; }
     void ForgetNode(Node* node);
 
-private:
+  private:
     void SweepDestroyed(Node& node);
     void DrawFrame();
+    double FrameRateCap() const;
+    bool Resting() const;
 
     EngineOptions m_options;
     FrameClock m_clock;
@@ -133,6 +146,8 @@ private:
     std::unique_ptr<CanvasRenderer> m_canvas;
     std::vector<std::function<void(bool)>> m_pauseListeners;
     bool m_paused = false;
+    bool m_drewLastStep = false;
+    LoopCounts m_counts;
     bool m_quit = false;
     bool m_sweep = false;
     bool m_sdl = false;

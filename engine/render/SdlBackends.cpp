@@ -36,6 +36,14 @@ bool SoftwareGl(const SDL_RendererInfo& info) {
     return false;
 }
 
+SDL_Window* OpenWindow(const std::string& title, int width, int height, std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window && error) *error = SDL_GetError();
+    return window;
+}
+
 // What the window and the software surface share: a renderer, its textures, drawing.
 class SdlRendererBackend : public RenderBackend {
   public:
@@ -154,14 +162,8 @@ class SdlRendererBackend : public RenderBackend {
 class WindowBackend final : public SdlRendererBackend {
   public:
     bool Open(const std::string& title, int width, int height, std::string* error) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                    height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!m_window) {
-            if (error) *error = SDL_GetError();
-            return false;
-        }
-        return OpenRenderer(error);
+        m_window = OpenWindow(title, width, height, error);
+        return m_window && OpenRenderer(error);
     }
 
     bool OpenRenderer(std::string* error) {
@@ -308,12 +310,19 @@ class SoftwareBackend final : public SdlRendererBackend {
 
 std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int windowWidth,
                                                    int windowHeight, std::string* error) {
-    auto backend = std::make_unique<WindowBackend>();
-    if (!backend->Open(title, windowWidth, windowHeight, error)) return nullptr;
     const char* forced = SDL_getenv("TESSLY_RENDERER");
     const std::string mode = forced ? forced : "";
-    if (mode == "gpu" || (mode != "software" && !backend->SoftwareOnly())) return backend;
-    SDL_Window* window = backend->TakeWindow();
+    auto backend = std::make_unique<WindowBackend>();
+    SDL_Window* window = nullptr;
+    if (mode == "software") {
+        // No renderer is opened at all.
+        window = OpenWindow(title, windowWidth, windowHeight, error);
+        if (!window) return nullptr;
+    } else {
+        if (!backend->Open(title, windowWidth, windowHeight, error)) return nullptr;
+        if (mode == "gpu" || !backend->SoftwareOnly()) return backend;
+        window = backend->TakeWindow();
+    }
     std::string note;
     if (auto software = CreateSoftwareWindowBackend(window, &note)) {
         Log::Info("drawing with the software compositor");

@@ -25,7 +25,7 @@ struct TaskRoot {
 };
 
 class TaskScheduler {
-public:
+  public:
     TaskScheduler() = default;
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -40,6 +40,12 @@ public:
     std::size_t Count() const { return m_roots.size(); }
     std::size_t WaitingCount() const { return m_waits.size(); }
 
+    // For a loop that sleeps while nothing happens: whether some task waits for the next
+    // frame or polls a condition, and the real seconds until the earliest timed wait is
+    // due (infinity when none is).
+    bool HasFrameWaits() const;
+    double SecondsToNextTimedWait(const FrameClock& clock) const;
+
     // Resumes every wait that is due at the clock's current times.
     void Update(const FrameClock& clock);
 
@@ -53,7 +59,7 @@ public:
                  std::function<bool()> predicate);
     void OnRootFinished(TaskRoot* root);
 
-private:
+  private:
     struct WaitEntry {
         TaskId root;
         std::coroutine_handle<> handle;

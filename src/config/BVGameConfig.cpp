@@ -51,6 +51,7 @@ void BVGameConfig::InitSingleton() {
         SDL_DisableScreenSaver();
     }
     m_targetFrameRate = TargetFrameRate(refresh);
+    if (engine) engine->SetTargetFrameRate(m_targetFrameRate);
 
     IsDebugMode = ResolveDebugMode(settings.IsDebugMode, IS_DEVELOPER_BUILD);
     // Outside debug mode the log keeps only warnings and errors.
