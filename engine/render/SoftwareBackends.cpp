@@ -46,7 +46,11 @@ class OffscreenBackend final : public CompositorBackend {
 
 class SurfaceWindowBackend final : public CompositorBackend {
   public:
-    explicit SurfaceWindowBackend(SDL_Window* window) : m_window(window) { UpdateSurface(); }
+    explicit SurfaceWindowBackend(SDL_Window* window) : m_window(window) {
+        // The surface itself, not one that SDL would show through an (OpenGL) renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        UpdateSurface();
+    }
     ~SurfaceWindowBackend() override {
         if (m_window) SDL_DestroyWindow(m_window);
     }
