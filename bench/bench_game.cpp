@@ -192,8 +192,10 @@ BENCHMARK(BM_LevelFrameLogic)->Unit(benchmark::kMicrosecond);
 
 // One frame of the level screen drawn at 1080 x 1920 by a software backend. `full`
 // redraws the whole frame every time (as after any change that touches the whole
-// screen); otherwise only what changed is drawn, which on a resting board is nothing.
-void LevelFrame(benchmark::State& state, std::unique_ptr<engine::RenderBackend> backend, bool full) {
+// screen); otherwise only what changed is drawn: on the resting board, its one looping
+// sparkle. Without `step` the same frame is drawn again (nothing on screen changed).
+void LevelFrame(benchmark::State& state, std::unique_ptr<engine::RenderBackend> backend, bool full,
+                bool step = true) {
     LevelFixture f;
     if (!backend || !f.Begin()) {
         state.SkipWithError(backend ? "no level" : "no backend");
@@ -205,7 +207,7 @@ void LevelFrame(benchmark::State& state, std::unique_ptr<engine::RenderBackend> 
     for (int i = 0; i < 240; ++i) e.Step(e.Options().fixedFrame);
     int drawn = 0;
     for (auto _ : state) {
-        e.Step(e.Options().fixedFrame);
+        if (step) e.Step(e.Options().fixedFrame);
         if (full) canvas.Invalidate();
         drawn += canvas.Draw(e.Roots(), e.CanvasSize(), engine::Color{0.08f, 0.1f, 0.16f, 1}) ? 1 : 0;
     }
@@ -226,8 +228,13 @@ void BM_LevelFrameSoftware1080x1920(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameSoftware1080x1920)->Unit(benchmark::kMillisecond);
 
-void BM_LevelFrameUnchanged1080x1920(benchmark::State& state) {
+void BM_LevelFrameResting1080x1920(benchmark::State& state) {
     LevelFrame(state, Software(), false);
+}
+BENCHMARK(BM_LevelFrameResting1080x1920)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameUnchanged1080x1920(benchmark::State& state) {
+    LevelFrame(state, Software(), false, false);
 }
 BENCHMARK(BM_LevelFrameUnchanged1080x1920)->Unit(benchmark::kMillisecond);
 

@@ -205,8 +205,11 @@ void Engine::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelPointer();
-                // The window's pixels were lost: the next frame is drawn in full.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && m_canvas) m_canvas->Invalidate();
+                // The window's pixels were lost or its size changed: the next frame is drawn
+                // in full, at the new size.
+                if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                    m_canvas)
+                    m_canvas->Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) NotifyPause(false);
                 break;

@@ -45,8 +45,8 @@ class RenderBackend {
     // Writes the last drawn frame as PNG. False when the backend keeps no pixels.
     virtual bool SavePng(const std::filesystem::path& file) = 0;
     virtual int DrawCallsLastFrame() const = 0;
-    // Backends that keep the last frame and redraw only what changed draw the next frame
-    // in full (its pixels were lost).
+    // The next frame is drawn in full (the shown pixels were lost); a window also takes up
+    // its new size here, before the frame is laid out.
     virtual void Invalidate() {}
 };
 

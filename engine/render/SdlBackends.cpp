@@ -234,6 +234,8 @@ class WindowBackend final : public SdlRendererBackend {
         return ok;
     }
 
+    void Invalidate() override { UpdateOutputSize(); }
+
   private:
     // The output follows the window's drawable size; the frame texture follows the output.
     void UpdateOutputSize() {

@@ -79,6 +79,10 @@ class SurfaceWindowBackend final : public CompositorBackend {
         SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
     }
     bool SavePng(const std::filesystem::path& file) override { return m_c.SavePng(file); }
+    void Invalidate() override {
+        UpdateSurface();
+        m_c.Invalidate();
+    }
 
   private:
     // The window's surface is replaced when the window changes size.
