@@ -77,8 +77,7 @@ bool Engine::Init(std::string* error) {
     if (m_options.headless) {
         m_backend = CreateCountingBackend(m_options.screenWidth, m_options.screenHeight);
     } else {
-        m_backend =
-            CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
+        m_backend = CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
         if (!m_backend) {
             if (error) *error = "no window could be opened: " + note;
             return false;
@@ -194,20 +193,15 @@ void Engine::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                m_quit = true;
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                NotifyPause(true);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                NotifyPause(false);
-                break;
+            case SDL_QUIT: m_quit = true; break;
+            case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelPointer();
                 // The window's pixels were lost or its size changed: the next frame is drawn
                 // in full, at the new size.
-                if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
                     m_canvas)
                     m_canvas->Invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) NotifyPause(true);
@@ -238,19 +232,15 @@ void Engine::PumpEvents() {
                 int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                 int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
                 int ww = 1, wh = 1;
-                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID
-                                                                                  : e.button.windowID))
+                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
                     SDL_GetWindowSize(w, &ww, &wh);
                 float bw = m_backend ? float(m_backend->Width()) : float(ww);
                 float bh = m_backend ? float(m_backend->Height()) : float(wh);
                 Vec2 px{x * bw / float(ww), y * bh / float(wh)};
                 Vec2 world = OutputToCanvas(px);
-                if (e.type == SDL_MOUSEBUTTONDOWN)
-                    m_input.PointerDown(world);
-                else if (e.type == SDL_MOUSEBUTTONUP)
-                    m_input.PointerUp(world);
-                else
-                    m_input.PointerMove(world);
+                if (e.type == SDL_MOUSEBUTTONDOWN) m_input.PointerDown(world);
+                else if (e.type == SDL_MOUSEBUTTONUP) m_input.PointerUp(world);
+                else m_input.PointerMove(world);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -275,8 +265,7 @@ void Engine::PumpEvents() {
                     m_input.PointerMove(world, id);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }

@@ -30,9 +30,9 @@ class CanvasRenderer;
 
 struct EngineOptions {
     bool headless = false;
-    int screenWidth = 1080;  // the logical screen the game sees (portrait)
+    int screenWidth = 1080;   // the logical screen the game sees (portrait)
     int screenHeight = 1920;
-    int windowWidth = 540;  // the window that shows it, scaled and letterboxed
+    int windowWidth = 540;    // the window that shows it, scaled and letterboxed
     int windowHeight = 960;
     std::vector<std::filesystem::path> assetRoots;  // searched in order
     std::filesystem::path dataDir;                  // the player's data folder
@@ -45,7 +45,7 @@ struct EngineOptions {
 };
 
 class Engine {
-  public:
+public:
     static constexpr float kCanvasWidth = 1080.0f;
 
     explicit Engine(EngineOptions options);
@@ -114,16 +114,14 @@ class Engine {
 
     // The application went to the background (true) or came back (false): minimised
     // or restored window, or the platform's background events.
-    void AddPauseListener(std::function<void(bool)> listener) {
-        m_pauseListeners.push_back(std::move(listener));
-    }
+    void AddPauseListener(std::function<void(bool)> listener) { m_pauseListeners.push_back(std::move(listener)); }
     void NotifyPause(bool paused);
 
     // Node bookkeeping.
     void RequestDestroySweep() { m_sweep = true; }
     void ForgetNode(Node* node);
 
-  private:
+private:
     void SweepDestroyed(Node& node);
     void DrawFrame();
     double FrameRateCap() const;

@@ -50,9 +50,7 @@ void WaitPredicate::await_suspend(std::coroutine_handle<Task::promise_type> h) {
     root->scheduler->AddWait(root, h, TaskScheduler::Kind::Predicate, 0, std::move(predicate));
 }
 
-TaskScheduler::~TaskScheduler() {
-    StopAll();
-}
+TaskScheduler::~TaskScheduler() { StopAll(); }
 
 TaskId TaskScheduler::Start(Task task, const void* owner) {
     if (!task.Valid()) return 0;
@@ -78,8 +76,7 @@ void TaskScheduler::AddWait(TaskRoot* root, std::coroutine_handle<> h, Kind kind
                             std::function<bool()> predicate) {
     if (std::find(m_stopRequested.begin(), m_stopRequested.end(), root->id) != m_stopRequested.end()) return;
     WaitEntry w{root->id, h, kind, 0, m_frame, std::move(predicate)};
-    if (kind == Kind::Scaled)
-        w.until = (root->hasBase ? root->baseScaled : m_scaledNow) + std::max(0.0, seconds);
+    if (kind == Kind::Scaled) w.until = (root->hasBase ? root->baseScaled : m_scaledNow) + std::max(0.0, seconds);
     if (kind == Kind::Real) w.until = (root->hasBase ? root->baseReal : m_realNow) + std::max(0.0, seconds);
     m_waits.push_back(std::move(w));
 }
@@ -106,14 +103,10 @@ double TaskScheduler::SecondsToNextTimedWait(const FrameClock& clock) const {
 
 bool TaskScheduler::IsDue(const WaitEntry& w) const {
     switch (w.kind) {
-        case Kind::Scaled:
-            return w.until <= m_scaledNow + kEpsilon;
-        case Kind::Real:
-            return w.until <= m_realNow + kEpsilon;
-        case Kind::Frame:
-            return w.frame < m_frame;
-        case Kind::Predicate:
-            return !w.predicate || w.predicate();
+        case Kind::Scaled: return w.until <= m_scaledNow + kEpsilon;
+        case Kind::Real: return w.until <= m_realNow + kEpsilon;
+        case Kind::Frame: return w.frame < m_frame;
+        case Kind::Predicate: return !w.predicate || w.predicate();
     }
     return true;
 }
@@ -159,9 +152,8 @@ void TaskScheduler::Update(const FrameClock& clock) {
 void TaskScheduler::DestroyRoot(TaskId id) {
     auto it = m_roots.find(id);
     if (it == m_roots.end()) return;
-    m_waits.erase(
-        std::remove_if(m_waits.begin(), m_waits.end(), [id](const WaitEntry& w) { return w.root == id; }),
-        m_waits.end());
+    m_waits.erase(std::remove_if(m_waits.begin(), m_waits.end(), [id](const WaitEntry& w) { return w.root == id; }),
+                  m_waits.end());
     if (id == m_running) {
         // Still executing: it ends when it next suspends.
         if (std::find(m_stopRequested.begin(), m_stopRequested.end(), id) == m_stopRequested.end())

@@ -25,7 +25,7 @@ struct TaskRoot {
 };
 
 class TaskScheduler {
-  public:
+public:
     TaskScheduler() = default;
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -59,7 +59,7 @@ class TaskScheduler {
                  std::function<bool()> predicate);
     void OnRootFinished(TaskRoot* root);
 
-  private:
+private:
     struct WaitEntry {
         TaskId root;
         std::coroutine_handle<> handle;
