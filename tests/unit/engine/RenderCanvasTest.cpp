@@ -227,4 +227,57 @@ TEST_F(RenderCanvas, CountingBackendSeesBatchedCalls) {
     EXPECT_EQ(wideCanvas.QuadsLastFrame(), 4);
 }
 
+TEST_F(RenderCanvas, RedrawingWhatChangedMatchesAFullDrawAlsoInsideClips) {
+    MakeTexture("dot", 4, 4, [](int x, int y) { return Rgba{255, x * 60, y * 60, 255}; });
+    Node root("Root");
+    root.size = {200, 200};
+    Node& view = AddBox(root, {-40, 0}, {80, 80}, {0, 0, 0, 0});  // a clip with nothing of its own
+    view.clipChildren = true;
+    Node& inside = AddBox(view, {30, 0}, {60, 30}, kWhite, "Textures/dot");
+    Node& spinner = AddBox(root, {50, 50}, {30, 30}, {0, 1, 0, 1});
+    Node& label = root.CreateChild("Label");
+    label.position = {40, -60};
+    label.size = {100, 30};
+    label.AddText().text = "12";
+    // Each change is drawn over the last frame; the result must be the fresh picture.
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            view.size = {50, 80};
+        },                                      // only the clip changes
+        [&] { inside.position.x = 10; },        // moves within its clip
+        [&] { view.position.x = -20; },         // the clip itself moves
+        [&] { spinner.rotation = 30; },         // triangles, not a rectangle
+        [&] { label.GetText()->text = "13"; },  // a new text texture
+        [&] {
+            inside.SetSiblingIndex(0);
+            spinner.SetSiblingIndex(0);
+        },                               // order only
+        [&] { view.SetActive(false); },  // gone
+    };
+    Render(root, 200, 200);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        Render(root, 200, 200);
+        std::string error;
+        auto fresh = CreateSoftwareBackend(200, 200, &error);
+        CanvasRenderer canvas(*fresh, m_resources, m_localization);
+        canvas.Draw({&root}, root.size, kClear);
+        auto png = m_dir / "fresh.png";
+        ASSERT_TRUE(fresh->SavePng(png));
+        SDL_Surface* loaded = IMG_Load(png.string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* want = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        int apart = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                auto* w = static_cast<const Uint8*>(want->pixels) + y * want->pitch + x * 4;
+                Rgba p = Pixel(x, y);
+                apart += p.r != w[0] || p.g != w[1] || p.b != w[2];
+            }
+        SDL_FreeSurface(want);
+        EXPECT_EQ(apart, 0) << "change " << i;
+    }
+}
+
 }  // namespace
