@@ -110,70 +110,7 @@ std::string Unreachable(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(port) + path;
 }
 
-// The game on the other end of two pipes, to be killed at a moment of the test's choosing.
-class Child {
-  public:
-    Child(const std::filesystem::path& data, const std::filesystem::path& err,
-          std::vector<std::string> args) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        args.insert(args.begin(), {TESSLY_BIN, "--headless", "--script", "-", "--data-dir", data.string()});
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (e >= 0) dup2(e, 2);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(TESSLY_BIN, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-    }
-    ~Child() {
-        Kill();
-        if (m_in >= 0) close(m_in);
-        if (m_out >= 0) close(m_out);
-    }
-    bool Ok() const { return m_pid > 0; }
-    nlohmann::json Ask(const std::string& line) {
-        std::string l = line + "\n";
-        [[maybe_unused]] ssize_t n = ::write(m_in, l.data(), l.size());
-        for (auto deadline = std::chrono::steady_clock::now() + 20s;;) {
-            if (auto nl = m_buf.find('\n'); nl != std::string::npos) {
-                std::string answer = m_buf.substr(0, nl);
-                m_buf.erase(0, nl + 1);
-                return nlohmann::json::parse(answer, nullptr, false);
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{m_out, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return nullptr;
-            char buf[65536];
-            ssize_t got = ::read(m_out, buf, sizeof buf);
-            if (got <= 0) return nullptr;
-            m_buf.append(buf, std::size_t(got));
-        }
-    }
-    void Kill() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    int m_in = -1, m_out = -1;
-    std::string m_buf;
-};
+using scenario::Child;
 
 bool Eventually(const std::function<bool()>& done) {
     for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
