@@ -78,17 +78,11 @@ void Input::PointerMove(Vec2 world, PointerId id) {
 void Input::PointerUp(Vec2 world, PointerId id) {
     if (!m_down || id != m_downId) return;
     m_position = world;
-    m_down = false;
-    Node* pressed = m_pressed;
-    m_pressed = nullptr;
+    Node* pressed = ReleaseHeld(world);
     if (!pressed) return;
-    PointerReceiver* p = pressed->GetPointer();
-    if (!p) return;
-    if (p->pressFeedback) pressed->scale = pressed->scale / 0.95f;
-    if (p->onUp) p->onUp({world, pressed});
     // onUp may have changed the tree; look again before clicking.
-    if (m_pressed == nullptr && !pressed->IsPendingDestroy() && pressed->ActiveInHierarchy() && m_block == 0 &&
-        HitTest(world) == pressed) {
+    if (m_pressed == nullptr && !pressed->IsPendingDestroy() && pressed->ActiveInHierarchy() &&
+        m_block == 0 && HitTest(world) == pressed) {
         if (PointerReceiver* again = pressed->GetPointer(); again && again->interactable && again->onClick)
             again->onClick({world, pressed});
     }
@@ -96,14 +90,19 @@ void Input::PointerUp(Vec2 world, PointerId id) {
 
 void Input::CancelPointer() {
     if (!m_down) return;
+    ReleaseHeld(m_position);
+}
+
+Node* Input::ReleaseHeld(Vec2 at) {
     m_down = false;
     Node* pressed = m_pressed;
     m_pressed = nullptr;
-    if (!pressed) return;
+    if (!pressed) return nullptr;
     PointerReceiver* p = pressed->GetPointer();
-    if (!p) return;
+    if (!p) return nullptr;
     if (p->pressFeedback) pressed->scale = pressed->scale / 0.95f;
-    if (p->onUp) p->onUp({m_position, pressed});
+    if (p->onUp) p->onUp({at, pressed});
+    return pressed;
 }
 
 void Input::BeginFrame() {

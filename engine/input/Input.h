@@ -44,7 +44,7 @@ class WheelReceiver {
 };
 
 class Input {
-public:
+  public:
     // The roots to hit-test, in draw order (later roots are on top).
     using RootsFn = std::function<std::vector<Node*>()>;
     explicit Input(RootsFn roots) : m_roots(std::move(roots)) {}
@@ -107,10 +107,16 @@ public:
     void Wheel(float dy);
     // Blocks every pointer (e.g. while the curtain moves) when > 0.
     void PushBlock() { ++m_block; }
-    void PopBlock() { if (m_block > 0) --m_block; }
+    void PopBlock() {
+        if (m_block > 0) --m_block;
+    }
     bool Blocked() const { return m_block > 0; }
 
-private:
+  private:
+    // Lets the held pointer go: the pressed node's feedback undone and its onUp told.
+    // Returns that node when it still has a pointer receiver, else null.
+    Node* ReleaseHeld(Vec2 at);
+
     RootsFn m_roots;
     Node* m_pressed = nullptr;
     Vec2 m_position;
