@@ -45,6 +45,7 @@
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
 #include "level/LevelSession.h"
+#include "app/Session.h"
 #include "framework/SingletonMono.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
@@ -86,6 +87,7 @@ Game::~Game() {
     GameServices::Saves().Flush();
     StopAnalytics();
     m_driver.reset();
+    m_session.reset();
     SingletonRegistry::ResetAll();
     if (m_engine) m_engine->Step(0);  // lets the managers' nodes go
     GameServices::Shutdown();
@@ -110,6 +112,7 @@ bool Game::Init(std::string* error) {
     if (!m_engine->Init(error)) return false;
     if (m_cmd.checkBoard || m_cmd.autoplay > 0) MapController::SetAgreementChecks(true);
     GameServices::Init(*m_engine, m_cmd.dataDir);
+    m_session = std::make_unique<Session>(*m_engine);
     StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
     WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },
                   [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });

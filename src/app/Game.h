@@ -13,6 +13,7 @@ class Engine;
 namespace Brivane::Tessly {
 
 class ScriptDriver;
+class Session;
 
 class Game {
 public:
@@ -25,6 +26,7 @@ public:
 
     engine::Engine& GetEngine() { return *m_engine; }
     ScriptDriver& Driver() { return *m_driver; }
+    Session& GetSession() { return *m_session; }
 
 private:
     void RegisterScenes();
@@ -33,6 +35,7 @@ private:
     void WireStartup();
     CommandLine m_cmd;
     std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<Session> m_session;
     std::unique_ptr<ScriptDriver> m_driver;
 };
 

@@ -1,0 +1,42 @@
+// The session's managers.
+#include "app/Session.h"
+
+#include "ads/AdsManager.h"
+#include "engine/platform/Reachability.h"
+#include "analytics/BV_MMPManager.h"
+#include "analytics/TrackingManager.h"
+#include "config/BVGameConfig.h"
+#include "config/GameManager.h"
+#include "config/RemoteServiceManager.h"
+#include "framework/AppReviewManager.h"
+#include "framework/BVSceneManager.h"
+#include "framework/EventDispatcher.h"
+#include "framework/NotifyManager.h"
+#include "framework/SoundManager.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UILoadingScreen.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+
+Session::Session(engine::Engine& engine) : m_engine(engine) {}
+Session::~Session() = default;
+
+EventDispatcher& Session::Bus() { return EventDispatcher::Instance(); }
+Notify::NotifyManager& Session::Notify() { return Notify::NotifyManager::Instance(); }
+SoundManager& Session::Sound() { return SoundManager::Instance(); }
+AppReviewManager& Session::Review() { return AppReviewManager::Instance(); }
+BVSceneManager& Session::Scenes() { return BVSceneManager::Instance(); }
+UILoadingSceneController& Session::Loading() { return UILoadingSceneController::Instance(); }
+UILoadingScreen& Session::LoadingScreen() { return UILoadingScreen::Instance(); }
+TrackingManager& Session::Tracking() { return TrackingManager::Instance(); }
+BV_MMPManager& Session::Attribution() { return BV_MMPManager::Instance(); }
+BVGameConfig& Session::BuildConfig() { return BVGameConfig::Instance(); }
+RemoteServiceManager& Session::Remote() { return RemoteServiceManager::Instance(); }
+GameManager& Session::Game() { return GameManager::Instance(); }
+ProfileManager& Session::Profile() { return ProfileManager::Instance(); }
+LifeManager& Session::Lives() { return LifeManager::Instance(); }
+AdsManager& Session::Ads() { return AdsManager::Instance(); }
+
+}  // namespace Brivane::Tessly

@@ -1,0 +1,62 @@
+// One player's session: the owner of the managers' state (record, lives, configuration
+// and databases, tracking and attribution, ads, sound, the event bus, scenes, loading
+// curtain) and the one place the floors below are wired together. Screens and managers
+// receive what they use from here by constructor; nothing below the app reaches a
+// manager by a global.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace Brivane {
+class EventDispatcher;
+namespace Notify {
+class NotifyManager;
+}
+class SoundManager;
+class AppReviewManager;
+class BVSceneManager;
+class UILoadingSceneController;
+class UILoadingScreen;
+class TrackingManager;
+class BV_MMPManager;
+class BVGameConfig;
+class RemoteServiceManager;
+class AdsManager;
+}  // namespace Brivane
+
+namespace Brivane::Tessly {
+class GameManager;
+class ProfileManager;
+class LifeManager;
+
+class Session {
+public:
+    explicit Session(engine::Engine& engine);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    engine::Engine& Engine() { return m_engine; }
+    EventDispatcher& Bus();
+    Notify::NotifyManager& Notify();
+    SoundManager& Sound();
+    AppReviewManager& Review();
+    BVSceneManager& Scenes();
+    UILoadingSceneController& Loading();
+    UILoadingScreen& LoadingScreen();
+    TrackingManager& Tracking();
+    BV_MMPManager& Attribution();
+    BVGameConfig& BuildConfig();
+    RemoteServiceManager& Remote();
+    GameManager& Game();
+    ProfileManager& Profile();
+    LifeManager& Lives();
+    AdsManager& Ads();
+
+private:
+    engine::Engine& m_engine;
+};
+
+}  // namespace Brivane::Tessly
