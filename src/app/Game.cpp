@@ -80,11 +80,7 @@ Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
 Game::~Game() {
     // Quitting never waits on the network.
-    if (auto* remote = RemoteServiceManager::InstanceIfExists()) remote->CancelTransfers();
-    if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationQuit();
-    if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationQuit();
-    GameServices::Prefs().Flush();
-    GameServices::Saves().Flush();
+    if (m_session) m_session->Close();
     StopAnalytics();
     m_driver.reset();
     m_session.reset();

@@ -32,11 +32,15 @@ class ProfileManager;
 class LifeManager;
 
 class Session {
-public:
+  public:
     explicit Session(engine::Engine& engine);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+
+    // The end of the session: transfers are abandoned (quitting never waits on the network)
+    // and every pending write of the record, the lives and the preferences reaches the disk.
+    void Close();
 
     engine::Engine& Engine() { return m_engine; }
     EventDispatcher& Bus();
@@ -55,7 +59,7 @@ public:
     LifeManager& Lives();
     AdsManager& Ads();
 
-private:
+  private:
     engine::Engine& m_engine;
 };
 

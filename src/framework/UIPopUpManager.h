@@ -62,6 +62,16 @@ class UIPopUpManager : public engine::Behaviour {
         return n ? n->GetBehaviour<T>() : nullptr;
     }
 
+    // Typed, for a controller made with what it needs: `add` puts the controller on a fresh
+    // instance that has none, e.g. [&](engine::Node& n) { n.AddBehaviour<T>(profile, sound); }.
+    template <class T>
+    T* CreatePopUpWith(std::string_view path, PopUpAppearType appearType, float timeAnimationAppear,
+                       const std::function<void(engine::Node&)>& add, engine::Vec2 newPos = {},
+                       bool keepScale = true, bool hasBlackBG = true, bool isBoardFull = false) {
+        engine::Node* n =
+            Create(path, appearType, timeAnimationAppear, newPos, keepScale, hasBlackBG, isBoardFull, add);
+        return n ? n->GetBehaviour<T>() : nullptr;
+    }
     void DisablePopUp(engine::Node& popup);
     void CloseNewestPopUp();
     bool IsAnyPopupActive() const;
