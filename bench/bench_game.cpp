@@ -167,6 +167,15 @@ struct LevelFixture {
         *tiles = count;
         return level;
     }
+    // The scan leaves its game deep in a run of levels (a booster's guide may be waiting):
+    // the measured level starts in a fresh game, as a player's would.
+    LevelFixture() {
+        if (!game) return;
+        game.reset();
+        std::filesystem::remove_all(data);
+        game = Start(data);
+        started = game && game->Driver().Execute("wait 8").value("ok", false);
+    }
     ~LevelFixture() {
         game.reset();
         std::filesystem::remove_all(data);
@@ -248,26 +257,45 @@ BENCHMARK(BM_LevelFrameSdlSoftware1080x1920)->Unit(benchmark::kMillisecond);
 // Two twins go to the holder untimed; the third tap, which completes the triple, is timed.
 void BM_TapWithMatch(benchmark::State& state) {
     LevelFixture f;
-    ScriptDriver& d = f.game ? f.game->Driver() : *static_cast<ScriptDriver*>(nullptr);
+    if (!f.game || !f.started) {
+        state.SkipWithError("no game");
+        return;
+    }
+    ScriptDriver& d = f.game->Driver();
     int taps = 0;
     for (auto _ : state) {
         state.PauseTiming();
         int third = -1;
-        f.Begin();
-        // Greedy taps, untimed, until the next one completes a triple.
-        for (int step = 0; step < 200 && third < 0; ++step) {
-            d.Execute("wait 0.3");
-            const nlohmann::json st = d.State();
-            std::map<int, int> held;
-            for (const auto& h : st["holder"]) ++held[h["tile"].get<int>()];
-            int next = -1, best = -1;
-            for (const auto& t : st["board"]) {
-                if (t["tile_state"] != "NORMAL") continue;
-                const int have = held[t["tile"].get<int>()];
-                if (have == 2) third = t["cell"].get<int>();
-                if (have > best) best = have, next = t["cell"].get<int>();
+        // A deal the greedy taps lose before a triple is dealt again.
+        for (int attempt = 0; attempt < 20 && third < 0; ++attempt) {
+            if (!f.Begin()) {
+                state.SkipWithError("no level");
+                return;
             }
-            if (third < 0 && (next < 0 || d.Execute("tap " + std::to_string(next)).contains("error"))) break;
+            // Greedy taps, untimed, until the next one completes a triple. A tap the board refuses
+            // (the first level's guide accepts only the tile it points at) tries the next tile.
+            for (int step = 0; step < 200 && third < 0; ++step) {
+                d.Execute("wait 0.3");
+                const nlohmann::json st = d.State();
+                std::map<int, int> held;
+                for (const auto& h : st["holder"]) ++held[h["tile"].get<int>()];
+                std::vector<std::pair<int, int>> free;  // (held of its picture, cell)
+                for (const auto& t : st["board"]) {
+                    if (t["tile_state"] != "NORMAL") continue;
+                    const int have = held[t["tile"].get<int>()];
+                    if (have == 2) third = t["cell"].get<int>();
+                    free.emplace_back(have, t["cell"].get<int>());
+                }
+                if (third >= 0) break;
+                std::sort(free.begin(), free.end(), std::greater<>());
+                bool tapped = false;
+                for (const auto& [have, cell] : free)
+                    if (!d.Execute("tap " + std::to_string(cell)).contains("error")) {
+                        tapped = true;
+                        break;
+                    }
+                if (!tapped) break;
+            }
         }
         if (third < 0) {
             state.SkipWithError("no free triple on the board");
