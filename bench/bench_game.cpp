@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -137,6 +139,56 @@ void BM_StartupToHome(benchmark::State& state) {
     state.counters["longest_splash_frame_ms"] = longestSplash * 1000;
 }
 BENCHMARK(BM_StartupToHome)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// The same start as a player's: the real binary from exec (loading and linking included) to
+// the interactive home screen, asked through its driver on a pipe.
+void BM_StartupFromExec(benchmark::State& state) {
+    const auto data = ReturningPlayer();
+    for (auto _ : state) {
+        int toGame[2], fromGame[2];
+        if (pipe(toGame) != 0 || pipe(fromGame) != 0) return state.SkipWithError("no pipe");
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(toGame[0], 0);
+            dup2(fromGame[1], 1);
+            close(toGame[1]);
+            close(fromGame[0]);
+            const std::string dir = data.string();
+            execl(TESSLY_BIN, TESSLY_BIN, "--headless", "--script", "-", "--data-dir", dir.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toGame[0]);
+        close(fromGame[1]);
+        FILE* in = fdopen(fromGame[0], "r");
+        double seconds = -1;
+        char* line = nullptr;
+        std::size_t cap = 0;
+        for (int asks = 0; asks < 2000 && in; ++asks) {
+            const std::string ask = "state\n";
+            if (write(toGame[1], ask.data(), ask.size()) != static_cast<ssize_t>(ask.size())) break;
+            if (getline(&line, &cap, in) < 0) break;
+            const nlohmann::json s = nlohmann::json::parse(line, nullptr, false);
+            if (!s.is_discarded() && HomeInteractive(s)) {
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                break;
+            }
+            const std::string step = "wait 0.02\n";
+            if (write(toGame[1], step.data(), step.size()) != static_cast<ssize_t>(step.size())) break;
+            if (getline(&line, &cap, in) < 0) break;
+        }
+        const std::string quit = "quit\n";
+        [[maybe_unused]] ssize_t n = write(toGame[1], quit.data(), quit.size());
+        close(toGame[1]);
+        std::free(line);
+        if (in) fclose(in);
+        waitpid(pid, nullptr, 0);
+        if (seconds < 0) return state.SkipWithError("the home screen never became interactive");
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartupFromExec)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 // The shipped level with the most tiles.
 int BusiestLevel(Game& game, int* tiles) {
