@@ -1,0 +1,160 @@
+// Cloud save on this device: the player's record follows them to another device.
+//
+// Nothing is kept apart from the saved record to be sent: the record on disk is the outbox.
+// The sync remembers a fingerprint of the last record the service holds from this device
+// (and that record's version, the last common version); the record differs from it once
+// the player made progress since, so an upload is due — after a kill, an outage or a
+// refused request alike, the next start still sends it.
+//
+// At start, on return to the foreground and after each save, the device asks the service
+// for the account's version:
+//   same version, no progress here        → nothing to do
+//   same version, progress here            → upload, based on that version
+//   newer version, no progress here        → the newer record replaces this device's
+//   newer version, progress here too       → the player chooses, seeing both side by side;
+//                                            the record not chosen stays a version on the service
+// A failed request is retried with back-off (2 s doubling to 5 minutes).
+//
+// Every request runs on a worker thread; its result is applied on the main thread (the
+// engine's main-thread queue), so the record and this object are only touched there.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "cloudsave/CloudClient.h"
+
+namespace engine {
+class MainThreadQueue;
+class SaveStorage;
+}  // namespace engine
+
+namespace Brivane::Tessly {
+
+// What the sync needs of the player's record (the app gives it the profile).
+class ICloudRecord {
+  public:
+    virtual ~ICloudRecord() = default;
+    // The record as it is now, as the JSON the save file holds.
+    virtual nlohmann::json CurrentRecord() const = 0;
+    // Puts `record` in place of the player's and saves it; false (with why) when it is no record.
+    virtual bool ReplaceRecord(const nlohmann::json& record, std::string* why) = 0;
+};
+
+// One side of a choice: what a player recognises of their progress.
+struct CloudSummary {
+    int level = 0;
+    int coins = 0;
+    int decorate = 0;     // decorate home items unlocked
+    std::string savedAt;  // UTC time text, when known
+    static CloudSummary Of(const nlohmann::json& record, std::string savedAt);
+    nlohmann::json ToJson() const;
+};
+
+enum class CloudStep { Nothing, Upload, Adopt, Choose };
+// What a sync does, from the last common version, whether this device made progress since
+// it, and the service's version.
+CloudStep PlanCloudSync(std::int64_t commonVersion, bool progressHere, std::int64_t serviceVersion);
+
+class CloudSync {
+  public:
+    static constexpr const char* kFile = "cloud_sync";
+    static constexpr double kFirstRetry = 2.0;
+    static constexpr double kLongestRetry = 300.0;
+
+    struct Clock {
+        std::function<double()> seconds;       // a steady clock (the game's time)
+        std::function<std::string()> utcText;  // the wall clock as text
+    };
+    // `url` is the service's address (empty: cloud save cannot be turned on).
+    CloudSync(ICloudRecord& record, engine::SaveStorage& storage, engine::MainThreadQueue& main,
+              std::string url, Clock clock);
+    ~CloudSync();
+    CloudSync(const CloudSync&) = delete;
+    CloudSync& operator=(const CloudSync&) = delete;
+
+    // Reads what the last session left and, when cloud save is on, syncs.
+    void Start();
+    void SetEnabled(bool on);
+    bool Enabled() const { return m_state.enabled; }
+    // The record was saved: an upload is due when it differs from the service's.
+    void OnRecordSaved();
+    void OnForeground();
+    void RequestLinkCode();
+    void EnterLinkCode(const std::string& code);
+    // The player's answer to a choice: keep this device's record, or the other one.
+    // False when no choice is waiting.
+    bool Choose(bool keepThisDevice);
+    // Each frame: a retry whose time has come.
+    void Tick();
+    // Ends the worker (a request in progress is abandoned; nothing is lost by it).
+    void Stop();
+
+    // {enabled, account, version, pending, last_sync, conflict, link_code, busy, message}
+    nlohmann::json State() const;
+    bool HasChoice() const { return m_choice.has_value(); }
+    const std::string& Message() const { return m_message; }
+
+  private:
+    struct Saved {
+        bool enabled = false;
+        CloudCredentials who;
+        std::int64_t version = 0;  // the last common version
+        std::string fingerprint;   // of the record the service holds at `version`
+        std::string lastSync;
+    };
+    struct Choice {
+        std::int64_t serviceVersion = 0;
+        nlohmann::json serviceRecord;
+        CloudSummary here, there;
+    };
+    using Job = std::function<void()>;
+
+    void Sync();
+    void AfterRead(const CloudAnswer& answer);
+    void Upload(std::int64_t base);
+    void Adopt(std::int64_t version, const nlohmann::json& record);
+    void Failed(const CloudAnswer& answer);
+    void Succeeded();
+    bool ProgressHere() const;
+    void Persist();
+    void Load();
+    // Runs `request` on the worker, then `done` with its answer on the main thread.
+    void Run(std::function<CloudAnswer(const CloudClient&)> request,
+             std::function<void(const CloudAnswer&)> done);
+    void Worker();
+
+    ICloudRecord& m_record;
+    engine::SaveStorage& m_storage;
+    engine::MainThreadQueue& m_main;
+    std::string m_url;
+    Clock m_clock;
+    Saved m_state;
+    std::optional<Choice> m_choice;
+    std::string m_linkCode;
+    std::string m_message;
+    bool m_busy = false;
+    bool m_again = false;
+    bool m_adopting = false;
+    double m_retryAt = -1;
+    double m_retryDelay = kFirstRetry;
+
+    // Answers posted to the main thread after this object is gone are dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::atomic<bool> m_abort{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+}  // namespace Brivane::Tessly
