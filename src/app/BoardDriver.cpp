@@ -124,7 +124,7 @@ nlohmann::json TileAnswer(TileController& tile) {
     return {{"ok", true},
             {"cell", tile.ID()},
             {"tile_state", TileStateName(tile.CurrentState())},
-            {"cell_state", CellStateName(tile.GetMapCell()->CurrentState)}};
+            {"cell_state", CellStateName(tile.GetMapCell()->CurrentState())}};
 }
 
 // The pop stacks (bottom first), the Undo record (newest first) and the golden tiles left.
@@ -162,7 +162,7 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
         for (const auto& cell : layer) {
             const BoardTile* tile = model.Tile(cell->ID);
             if (!tile) continue;
-            const bool onBoard = cell->CurrentState != MapCellState::REMOVED;
+            const bool onBoard = cell->CurrentState() != MapCellState::REMOVED;
             if (!onBoard && tile->CurrentState != TileState::MOVING) continue;
             engine::Vec2 world{};
             if (TileController* t = map->Tile(cell->ID)) world = t->GetNode().WorldPosition();
@@ -171,7 +171,8 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
                              {"index", cell->IndexLayer},
                              {"tile", tile->TileID},
                              {"tile_state", TileStateName(tile->CurrentState)},
-                             {"cell_state", CellStateName(cell->CurrentState)},
+                             {"cell_state", CellStateName(cell->CurrentState())},
+                             {"free", model.IsFree(cell->ID)},
                              {"x", world.x},
                              {"y", world.y}});
         }

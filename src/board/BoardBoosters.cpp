@@ -35,27 +35,22 @@ PopResult BoardModel::PopTile() {
         const int id = taken[i];
         MapCell* cell = Cell(id);
         if (!cell) continue;
-        // It no longer lies on the board: the cells it covered there forget it.
-        RemoveTopCellOnCell(*cell);
+        // It no longer lies on the board: the tiles it covered there forget it.
+        m_cover.Unlink(id);
         RemoveTileOnHolder(id);
         std::vector<int>& stack = m_dicItemsSamePos[i];
         stack.push_back(id);
-        // Laid on another pop tile, it covers that one.
+        // It lies on its pop stack from now on, not from the landing: a tile being laid on
+        // another covers it at once, so that one cannot be taken from under it.
+        if (stack.size() > 1) m_cover.Link(id, stack[stack.size() - 2]);
+        m_cover.Return(id);
         if (stack.size() > 1) {
-            MapCell* below = Cell(stack[stack.size() - 2]);
-            if (below) {
-                cell->ListCellBelow.push_back(below);
-                below->ListCellTop.push_back(cell);
-                // Covered from now on, not from the landing: a tile being laid on it cannot
-                // be taken from under it.
-                BoardTile& under = m_dicTiles[below->ID];
-                if (below->CurrentState != MapCellState::REMOVED && !under.IsShadowed &&
-                    under.CurrentState == TileState::NORMAL) {
-                    under.IsShadowed = true;
-                    under.CurrentState = TileState::SHADOWNED;
-                    below->ChangeState(MapCellState::PREVIEW);
-                    result.ShadowChanges.push_back({below->ID, true});
-                }
+            const int below = stack[stack.size() - 2];
+            const MapCell* belowCell = Cell(below);
+            const BoardTile& under = m_dicTiles[below];
+            if (belowCell && belowCell->CurrentState() != MapCellState::REMOVED && !under.IsShadowed &&
+                under.CurrentState == TileState::NORMAL && CheckShadowed(below, false)) {
+                result.ShadowChanges.push_back({below, true});
             }
         }
         result.Moves.push_back({id, static_cast<int>(i), static_cast<int>(stack.size()) - 1});

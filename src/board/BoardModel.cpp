@@ -19,7 +19,7 @@ bool EraseFirst(std::vector<int>& list, int id) {
 }  // namespace
 
 BoardModel::BoardModel(MapCellLayers layers, const std::vector<int>& tileIDByCell, int holderSlots)
-    : m_listCellData(std::move(layers)), m_holderSlots(holderSlots) {
+    : m_listCellData(std::move(layers)), m_cover(m_listCellData), m_holderSlots(holderSlots) {
     for (const auto& layer : m_listCellData) m_tilesCount += static_cast<int>(layer.size());
     m_dicMapCell.assign(m_tilesCount, nullptr);
     m_dicTiles.resize(m_tilesCount);
@@ -32,7 +32,7 @@ BoardModel::BoardModel(MapCellLayers layers, const std::vector<int>& tileIDByCel
             tile.TileID = static_cast<size_t>(cell->ID) < tileIDByCell.size() ? tileIDByCell[cell->ID] : 0;
             // Setup: the tile starts NORMAL on a NORMAL cell until its first covering check.
             tile.CurrentState = TileState::NORMAL;
-            cell->ChangeState(MapCellState::NORMAL);
+            SetCellState(*cell, MapCellState::NORMAL);
             m_listTileAvailable.push_back(cell->ID);
         }
     }
@@ -45,7 +45,7 @@ MapCell* BoardModel::Cell(int id) {
 const MapCell* BoardModel::Cell(int id) const {
     return (id >= 0 && id < m_tilesCount) ? m_dicMapCell[id] : nullptr;
 }
-BoardTile* BoardModel::Tile(int id) {
+BoardTile* BoardModel::MutableTile(int id) {
     return (id >= 0 && id < m_tilesCount) ? &m_dicTiles[id] : nullptr;
 }
 const BoardTile* BoardModel::Tile(int id) const {
@@ -53,24 +53,32 @@ const BoardTile* BoardModel::Tile(int id) const {
 }
 
 bool BoardModel::IsShadowedCell(const MapCell& cell) const {
-    if (cell.CurrentState == MapCellState::REMOVED) return false;
-    for (const MapCell* top : cell.ListCellTop) {
-        if (top->CurrentState != MapCellState::REMOVED) return true;
-    }
-    return false;
+    return cell.CurrentState() != MapCellState::REMOVED && m_cover.Has(cell.ID) &&
+           m_cover.Covers(cell.ID) > 0;
+}
+
+void BoardModel::SetCellState(MapCell& cell, MapCellState state) {
+    // Gone from the board, it covers nothing; back on it (ResetStatus), it covers again.
+    if (state == MapCellState::REMOVED && m_cover.Has(cell.ID)) m_cover.Leave(cell.ID);
+    if (state == MapCellState::NORMAL && m_cover.Has(cell.ID)) m_cover.Return(cell.ID);
+    cell.ChangeState(state);
+}
+
+void BoardModel::SetTileID(int id, int tileID) {
+    if (BoardTile* tile = MutableTile(id)) tile->TileID = tileID;
 }
 
 bool BoardModel::CheckShadowed(int id, bool firstCheck) {
     MapCell* cell = Cell(id);
     // A tile that has left the board (taken by auto-select, in the holder, matched, or on its
     // way back) keeps its state: only a tile lying on the board is covered or free.
-    if (!cell || cell->CurrentState == MapCellState::REMOVED) return false;
+    if (!cell || cell->CurrentState() == MapCellState::REMOVED) return false;
     BoardTile& tile = m_dicTiles[id];
     const bool covered = IsShadowedCell(*cell);
     if (!firstCheck && covered == tile.IsShadowed) return false;
     tile.IsShadowed = covered;
     tile.CurrentState = covered ? TileState::SHADOWNED : TileState::NORMAL;
-    cell->ChangeState(covered ? MapCellState::PREVIEW : MapCellState::NORMAL);
+    cell->ChangeState(covered ? MapCellState::PREVIEW : MapCellState::NORMAL);  // on the board still
     return true;
 }
 
@@ -78,8 +86,8 @@ std::vector<ShadowChange> BoardModel::CheckTilesBelow(int id) {
     std::vector<ShadowChange> changes;
     const MapCell* cell = Cell(id);
     if (!cell) return changes;
-    for (const MapCell* below : cell->ListCellBelow) {
-        if (CheckShadowed(below->ID, false)) changes.push_back({below->ID, m_dicTiles[below->ID].IsShadowed});
+    for (int below : m_cover.Below(id)) {
+        if (CheckShadowed(below, false)) changes.push_back({below, m_dicTiles[below].IsShadowed});
     }
     return changes;
 }
@@ -103,7 +111,7 @@ void BoardModel::Release(int id) {
 }
 
 void BoardModel::ReleaseEnded(int id) {
-    if (BoardTile* tile = Tile(id); tile && tile->CurrentState == TileState::SELECTED) {
+    if (BoardTile* tile = MutableTile(id); tile && tile->CurrentState == TileState::SELECTED) {
         tile->CurrentState = TileState::NORMAL;
     }
 }
@@ -115,7 +123,7 @@ MoveResult BoardModel::Tap(int id) {
     if (tile.CurrentState != TileState::SELECTED && tile.CurrentState != TileState::NORMAL) return {};
     m_isInteractiveTile = false;
     tile.CurrentState = TileState::MOVING;
-    cell->ChangeState(MapCellState::REMOVED);
+    SetCellState(*cell, MapCellState::REMOVED);
     return MoveTile(id, false);
 }
 
@@ -126,7 +134,7 @@ void BoardModel::TakeForAutoSelect(int id) {
     if (tile.CurrentState == TileState::SELECTED) m_isInteractiveTile = false;
     tile.CurrentState = TileState::MOVING;
     tile.IsShadowed = false;
-    cell->ChangeState(MapCellState::REMOVED);
+    SetCellState(*cell, MapCellState::REMOVED);
 }
 
 MoveResult BoardModel::MoveTile(int id, bool isAutoSelectTile) {
@@ -140,7 +148,7 @@ MoveResult BoardModel::MoveTile(int id, bool isAutoSelectTile) {
 
     BoardTile& tile = m_dicTiles[id];
     tile.CurrentState = TileState::MOVING;
-    cell->ChangeState(MapCellState::REMOVED);
+    SetCellState(*cell, MapCellState::REMOVED);
     result.Moved = true;
     result.CellID = id;
 
@@ -180,7 +188,7 @@ MoveResult BoardModel::MoveTile(int id, bool isAutoSelectTile) {
 }
 
 void BoardModel::OnMoveCompleted(int id) {
-    if (BoardTile* tile = Tile(id); tile && tile->CurrentState == TileState::MOVING) {
+    if (BoardTile* tile = MutableTile(id); tile && tile->CurrentState == TileState::MOVING) {
         tile->CurrentState = TileState::REMOVE;
     }
 }
@@ -214,7 +222,7 @@ std::vector<int> BoardModel::CheckCompletedTile(int tileID) {
 void BoardModel::CompletedTile(int id) {
     MapCell* cell = Cell(id);
     if (!cell) return;
-    cell->ChangeState(MapCellState::REMOVED);
+    SetCellState(*cell, MapCellState::REMOVED);
     m_dicTiles[id].CurrentState = TileState::REMOVE;
     RemoveTileOnHolder(id);
     ++m_tileCompletedCount;
@@ -230,7 +238,7 @@ void BoardModel::RemoveTileOnHolder(int id) {
 bool BoardModel::RemoveTilePopList(int id) {
     for (auto& stack : m_dicItemsSamePos) {
         if (EraseFirst(stack, id)) {
-            if (MapCell* cell = Cell(id)) RemoveTopCellOnCell(*cell);
+            m_cover.Unlink(id);  // it lies on nothing now, and nothing lies on it
             return true;
         }
     }
@@ -238,16 +246,9 @@ bool BoardModel::RemoveTilePopList(int id) {
     return false;
 }
 
-void BoardModel::RemoveTopCellOnCell(MapCell& cell) {
-    for (MapCell* below : cell.ListCellBelow) {
-        if (MapCell* target = Cell(below->ID)) target->RemoveCellTop(&cell);
-    }
-    cell.ResetLinkedCell();
-}
-
 void BoardModel::ResetStatus(int id) {
     if (MapCell* cell = Cell(id)) {
-        cell->ChangeState(MapCellState::NORMAL);
+        SetCellState(*cell, MapCellState::NORMAL);
         m_dicTiles[id].CurrentState = TileState::NORMAL;
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/BoardTypes.h"
+#include "board/CoverGraph.h"
 #include "board/GameConstant.h"
 #include "board/MapCell.h"
 
@@ -95,11 +96,14 @@ class BoardModel {
     int TilesCount() const { return m_tilesCount; }
     MapCell* Cell(int id);  // nullptr when no such cell
     const MapCell* Cell(int id) const;
-    BoardTile* Tile(int id);  // nullptr when no such tile
-    const BoardTile* Tile(int id) const;
+    // Read only: a tile's state changes through the operations below.
+    const BoardTile* Tile(int id) const;  // nullptr when no such tile
 
     // --- the free rule ---
-    // Covered: the cell is on the board and some cell on top of it still has its tile there.
+    // Which tiles lie on which and how many still do, pop stacks included. A tile counts as a
+    // cover from the moment it lies on the board or is laid on a pop stack until it leaves.
+    const CoverGraph& Cover() const { return m_cover; }
+    // Covered: the cell is on the board and some tile on top of it is still there.
     bool IsShadowedCell(const MapCell& cell) const;
     // Recomputes one tile's covered state; sets tile and cell state. On the first check it
     // always applies; later only when the state changed. True when it applied.
@@ -157,10 +161,11 @@ class BoardModel {
     const PopStacks& ItemsSamePos() const { return m_dicItemsSamePos; }
     // A tile leaving the pop area leaves its stack (true); any other is pushed on the Undo record.
     bool RemoveTilePopList(int id);
-    // The cells under this one forget it; then its own links are emptied.
-    void RemoveTopCellOnCell(MapCell& cell);
-    // Tile and cell back to NORMAL (a tile that regained a place on the board or pop area).
+    // Tile and cell back to NORMAL (a tile that regained a place on the board or pop area);
+    // it covers the tiles under it again.
     void ResetStatus(int id);
+    // The picture a tile shows from now on (the screen's set-up of a dealt tile).
+    void SetTileID(int id, int tileID);
 
     // --- boosters (BoardBoosters.cpp) ---
     // Takes the newest recorded tile out of the holder and back onto the board list; the
@@ -190,7 +195,11 @@ class BoardModel {
     std::vector<int> GetTutorialTiles() const;
 
   private:
+    BoardTile* MutableTile(int id);
+    void SetCellState(MapCell& cell, MapCellState state);
+
     MapCellLayers m_listCellData;
+    CoverGraph m_cover;
     std::vector<MapCell*> m_dicMapCell;  // by cell ID
     std::vector<BoardTile> m_dicTiles;   // by cell ID
     std::vector<int> m_listTileAvailable;

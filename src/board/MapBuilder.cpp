@@ -29,7 +29,6 @@ bool Overlap(const CellEdges& a, const CellEdges& b) {
 void Link(MapCell& top, MapCell& below) {
     top.AddCellBelow(&below);
     below.AddCellTop(&top);
-    below.ChangeState(MapCellState::PREVIEW);
 }
 
 }  // namespace

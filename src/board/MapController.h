@@ -129,7 +129,6 @@ class MapController : public engine::Behaviour {
     bool IsBusy() const { return m_shuffling || m_autoSelecting > 0; }
     // A tile leaving the pop area leaves its stack (true); any other is recorded for Undo.
     bool RemoveTilePopList(TileController& tile);
-    void RemoveTopCellOnCell(MapCell& cell);
 
     // --- golden tiles ---
     bool IsGoldenMap() const;

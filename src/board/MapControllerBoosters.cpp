@@ -23,10 +23,6 @@ bool MapController::RemoveTilePopList(TileController& tile) {
     return m_model.RemoveTilePopList(tile.ID());
 }
 
-void MapController::RemoveTopCellOnCell(MapCell& cell) {
-    m_model.RemoveTopCellOnCell(cell);
-}
-
 void MapController::SettleTile(int cellID) {
     // Back on a cell or a pop stack: pressable again, and the tiles under it covered again.
     m_model.ResetStatus(cellID);

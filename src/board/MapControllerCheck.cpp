@@ -92,19 +92,24 @@ std::vector<std::string> MapController::CheckScreenAgreement() const {
     for (int id = 0; id < model.TilesCount(); ++id) {
         const MapCell* cell = model.Cell(id);
         const BoardTile* bt = model.Tile(id);
-        if (!cell || !bt || cell->CurrentState == MapCellState::REMOVED) continue;
+        if (!cell || !bt || cell->CurrentState() == MapCellState::REMOVED) continue;
         const TileController* t = Tile(id);
         if (!t || !t->GetNode().ActiveInHierarchy()) {
             problems.push_back(cellName(id) + " is on the board but has no tile on the screen");
             continue;
         }
-        const bool covered = cell->CurrentState == MapCellState::PREVIEW;
+        const bool covered = cell->CurrentState() == MapCellState::PREVIEW;
         const bool stateAgrees =
             covered ? bt->CurrentState == TileState::SHADOWNED
                     : (bt->CurrentState == TileState::NORMAL || bt->CurrentState == TileState::SELECTED);
         if (!stateAgrees)
             problems.push_back(cellName(id) + " lies on the board " + (covered ? "covered" : "free") +
                                " but its tile is " + TileStateName(bt->CurrentState));
+        // A tile shown free must be free by the cover count (one shown covered may wait for
+        // its next check: auto-select frees the tiles under a taken tile at its move).
+        if (!covered && model.Cover().IsCovered(id))
+            problems.push_back(cellName(id) + " is shown free but " +
+                               std::to_string(model.Cover().Covers(id)) + " tile(s) still lie on it");
         const engine::Node* parent = t->GetNode().Parent();
         engine::Vec2 place = cell->Pos.xy();
         const engine::Node* home = t->Layer();
@@ -157,7 +162,8 @@ std::vector<std::string> MapController::CheckScreenAgreement() const {
             continue;
         }
         if (bt->CurrentState != TileState::MOVING && bt->CurrentState != TileState::REMOVE)
-            problems.push_back(slotName + " is in the holder but its tile is " + TileStateName(bt->CurrentState));
+            problems.push_back(slotName + " is in the holder but its tile is " +
+                               TileStateName(bt->CurrentState));
         if (t->GetNode().Parent() != m_transBoardItemPop) {
             problems.push_back(
                 slotName + " is drawn under " +

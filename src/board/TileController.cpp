@@ -37,12 +37,12 @@ void TileController::Setup(MapController* mapController, MapCell* mapCell, int t
     ResetStatus();
 }
 
-BoardTile* TileController::ModelTile() const {
+const BoardTile* TileController::ModelTile() const {
     return (m_mapController && m_mapCell) ? m_mapController->Model().Tile(m_mapCell->ID) : nullptr;
 }
 
 void TileController::UpdateTileID(int tileID) {
-    if (BoardTile* t = ModelTile()) t->TileID = tileID;
+    if (m_mapController && m_mapCell) m_mapController->Model().SetTileID(m_mapCell->ID, tileID);
     if (m_imgIcon && m_imgIcon->GetImage() && m_mapController)
         m_imgIcon->GetImage()->texture = m_mapController->GetTileSprite(tileID);
     // A golden tile keeps its stage under the new picture's overlay list.

@@ -101,7 +101,7 @@ class TileController : public engine::Behaviour {
     void ShowGoldenSprite(int entry);
     void StopGolden();
     void UnregisterGolden();
-    BoardTile* ModelTile() const;
+    const BoardTile* ModelTile() const;
 
     MapController* m_mapController = nullptr;
     MapCell* m_mapCell = nullptr;

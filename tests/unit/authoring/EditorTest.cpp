@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "board/CoverGraph.h"
 #include "board/MapBuilder.h"
 #include "editor/EditorScreen.h"
 #include "editor/MapCreator.h"
@@ -205,9 +206,10 @@ TEST(EditorModel, TheGameBuildsTheBoardTheEditorSaved) {
     EXPECT_EQ(builder.LoadedPath, "LevelData/Version_2/4");
     const MapCellLayers& layers = built.Value();
     ASSERT_EQ(layers.size(), 2u);
-    EXPECT_EQ(layers[0][0]->CurrentState, MapCellState::PREVIEW);
-    EXPECT_EQ(layers[0][1]->CurrentState, MapCellState::PREVIEW);
-    EXPECT_EQ(layers[1][0]->CurrentState, MapCellState::NORMAL);
+    const CoverGraph cover(layers);
+    EXPECT_TRUE(cover.IsCovered(layers[0][0]->ID));
+    EXPECT_TRUE(cover.IsCovered(layers[0][1]->ID));
+    EXPECT_TRUE(cover.IsFree(layers[1][0]->ID));
 }
 
 TEST(EditorScreen, LeftPlacesRightRemovesAndThePanelBlocksThePointer) {

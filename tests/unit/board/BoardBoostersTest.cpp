@@ -156,7 +156,7 @@ TEST(BoardBoosters, AutoSelectTakesCoveredTilesAndRefusesAnEmptyBoard) {
     board.TakeForAutoSelect(0);
     ASSERT_EQ(board.MoveTile(0, true).CompletedCellIDs.size(), 3u);
     EXPECT_TRUE(board.Tap(3).ShadowChanges.empty());
-    EXPECT_EQ(board.Cell(0)->CurrentState, MapCellState::REMOVED);
+    EXPECT_EQ(board.Cell(0)->CurrentState(), MapCellState::REMOVED);
     EXPECT_EQ(board.Tile(0)->CurrentState, TileState::REMOVE);
 
     // Every tile left lies in the pop area: nothing to take.

@@ -31,7 +31,7 @@ TEST(BoardModel, ATileStaysCoveredUntilEveryTileOnItHasLeft) {
     BoardModel board(BuildLayers({{{0, 0}}, {{-50, 0}, {50, 0}}}), {7, 7, 7});
     EXPECT_TRUE(board.Tile(0)->IsShadowed);
     EXPECT_EQ(board.Tile(0)->CurrentState, TileState::SHADOWNED);
-    EXPECT_EQ(board.Cell(0)->CurrentState, MapCellState::PREVIEW);
+    EXPECT_EQ(board.Cell(0)->CurrentState(), MapCellState::PREVIEW);
     EXPECT_FALSE(board.IsFree(0));
     EXPECT_FALSE(board.Press(0));
     EXPECT_FALSE(board.Tap(0).Moved);
@@ -84,7 +84,7 @@ TEST(BoardModel, TwinsStayAdjacentAndATripleLeavesAtTheTap) {
     EXPECT_EQ(third.CompletedCellIDs, (std::vector<int>{0, 2, 4}));
     EXPECT_EQ(board.ListItemOnHolder(), (std::vector<int>{1, 3}));  // B and C, to slide left later
     EXPECT_EQ(board.TileCompletedCount(), 3);
-    EXPECT_EQ(board.Cell(4)->CurrentState, MapCellState::REMOVED);
+    EXPECT_EQ(board.Cell(4)->CurrentState(), MapCellState::REMOVED);
     EXPECT_EQ(board.Tile(4)->CurrentState, TileState::REMOVE);
     // Matched tiles leave the Undo record; the others stay, newest first.
     EXPECT_EQ(board.ListTileMovedIDs(), (std::vector<int>{3, 1}));
@@ -191,15 +191,14 @@ TEST(BoardModel, ASmallLevelPlayedToAWinAndToALoss) {
 
 TEST(BoardModel, ATileLeavingThePopAreaIsNotRecordedForUndoAndFreesTheTileUnderIt) {
     BoardModel board(BuildLayers({Row(3)}), {4, 5, 6});
-    // Put cells 0 and 1 on pop slot 0 by hand, 1 on top of 0, as Pop does.
+    // Two pops put cell 1 on cell 0 in pop slot 0.
     for (int id : {0, 1}) {
-        board.ListTileAvailable().erase(
-            std::find(board.ListTileAvailable().begin(), board.ListTileAvailable().end(), id));
-        board.ItemsSamePos()[0].push_back(id);
+        ASSERT_TRUE(board.Tap(id).Moved);
+        ASSERT_TRUE(board.PopTile().Popped);
+        board.ResetStatus(id);
+        board.CheckShadowed(id, false);
     }
-    board.Cell(1)->AddCellBelow(board.Cell(0));
-    board.Cell(0)->AddCellTop(board.Cell(1));
-    board.CheckShadowed(0, false);
+    ASSERT_EQ(board.ItemsSamePos()[0], (std::vector<int>{0, 1}));
     EXPECT_FALSE(board.IsFree(0));
 
     MoveResult r = board.Tap(1);
@@ -207,7 +206,7 @@ TEST(BoardModel, ATileLeavingThePopAreaIsNotRecordedForUndoAndFreesTheTileUnderI
     EXPECT_TRUE(r.FromPop);
     EXPECT_EQ(r.ShadowChanges, (std::vector<ShadowChange>{{0, false}}));
     EXPECT_TRUE(board.ListTileMovedIDs().empty());
-    EXPECT_TRUE(board.Cell(1)->ListCellBelow.empty());
-    EXPECT_TRUE(board.Cell(0)->ListCellTop.empty());
+    EXPECT_TRUE(board.Cover().Below(1).empty());
+    EXPECT_TRUE(board.Cover().Above(0).empty());
     EXPECT_EQ(board.ItemsSamePos()[0], std::vector<int>{0});
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardTestSupport.h"
+#include "board/CoverGraph.h"
 #include "board/LevelCycle.h"
 #include "board/LevelList.h"
 #include "board/MapBuilder.h"
@@ -59,21 +60,22 @@ TEST(MapBuilder, LinksAcrossEveryLowerLayerAndNumbersCellsInFileOrder) {
     const MapCell& top = *layers[3][0];
     EXPECT_EQ(Ids(top.ListCellBelow), std::vector<int>{0});
     EXPECT_EQ(Ids(bottom.ListCellTop), std::vector<int>{6});
-    EXPECT_EQ(bottom.CurrentState, MapCellState::PREVIEW);
-    EXPECT_EQ(top.CurrentState, MapCellState::NORMAL);
-    EXPECT_EQ(layers[0][1]->CurrentState, MapCellState::NORMAL);
+    const CoverGraph cover(layers);
+    EXPECT_TRUE(cover.IsCovered(0));
+    EXPECT_TRUE(cover.IsFree(6));
+    EXPECT_TRUE(cover.IsFree(1));
     EXPECT_FLOAT_EQ(top.WorldPos.x, 64);
 }
 
 TEST(MapBuilder, WithinALayerTheLaterEntryCovers) {
     auto forward = BuildLayers({{{0, 0}, {50, 0}, {300, 0}}});
-    EXPECT_EQ(forward[0][0]->CurrentState, MapCellState::PREVIEW);
-    EXPECT_EQ(forward[0][1]->CurrentState, MapCellState::NORMAL);
+    EXPECT_TRUE(CoverGraph(forward).IsCovered(0));
+    EXPECT_TRUE(CoverGraph(forward).IsFree(1));
     EXPECT_EQ(Ids(forward[0][1]->ListCellBelow), std::vector<int>{0});
 
     auto swapped = BuildLayers({{{50, 0}, {0, 0}, {300, 0}}});
-    EXPECT_EQ(swapped[0][0]->CurrentState, MapCellState::PREVIEW);  // now the tile at 50 is under
-    EXPECT_EQ(swapped[0][1]->CurrentState, MapCellState::NORMAL);
+    EXPECT_TRUE(CoverGraph(swapped).IsCovered(0));  // now the tile at 50 is under
+    EXPECT_TRUE(CoverGraph(swapped).IsFree(1));
     EXPECT_FLOAT_EQ(swapped[0][0]->WorldPos.x, 64);
 }
 
@@ -183,8 +185,8 @@ TEST(LevelList, VersionedListFallsBackToDefaultAndRowsCycle) {
 }
 
 TEST(LevelCycle, PastTheLastAuthoredLevelGoesRoundTheLevelsAfterTheDailyRange) {
-    const std::pair<int, int> cases[] = {
-        {-3, 1},    {0, 1},     {1, 1},     {500, 500}, {501, 101},
-        {502, 102}, {900, 500}, {901, 101}, {2000, 101 + (2000 - 501) % 400}};
+    const std::pair<int, int> cases[] = {{-3, 1},    {0, 1},     {1, 1},
+                                         {500, 500}, {501, 101}, {502, 102},
+                                         {900, 500}, {901, 101}, {2000, 101 + (2000 - 501) % 400}};
     for (auto [index, plays] : cases) EXPECT_EQ(LevelCycle::AuthoredLevelIndex(index), plays) << index;
 }
