@@ -23,7 +23,7 @@ std::uint64_t SplitMix(std::uint64_t& state) {
 // free cells, the cells gone as bits and a hash of them up to date move by move.
 struct Position {
     const SolverBoard& Board;
-    std::vector<int> LiveTop;    // cells still on top of each cell
+    CoverGraph Cover;            // covers still in place
     std::vector<char> Gone;      // the cell's tile has left the board
     std::vector<int> Holding;    // holder tiles of each picture (0..2)
     std::vector<int> Remaining;  // tiles of each picture still on the board
@@ -38,7 +38,7 @@ struct Position {
 
     explicit Position(const SolverBoard& b)
         : Board(b),
-          LiveTop(b.TopCount),
+          Cover(b.Cover),
           Gone(b.TilesCount, 0),
           Holding(b.PictureCount, 0),
           Remaining(b.PictureCount, 0),
@@ -51,7 +51,7 @@ struct Position {
         for (auto& h : CellHash) h = SplitMix(seed);
         for (int p : b.Picture) ++Remaining[p];
         for (int c = 0; c < b.TilesCount; ++c) {
-            if (LiveTop[c] == 0) AddFree(c);
+            if (Cover.IsFree(c)) AddFree(c);
         }
     }
     bool IsFree(int c) const { return FreeAt[c] >= 0; }
@@ -80,9 +80,7 @@ struct Position {
         Hash ^= CellHash[c];
         --Left;
         --Remaining[p];
-        for (int b : Board.Below[c]) {
-            if (--LiveTop[b] == 0) AddFree(b);
-        }
+        Cover.Leave(c, [this](int b) { AddFree(b); });
         if (Holding[p] == 2) {
             Holding[p] = 0;
             Holder -= 2;
@@ -93,9 +91,7 @@ struct Position {
     }
     void Untake(int c) {
         const int p = Board.Picture[c];
-        for (int b : Board.Below[c]) {
-            if (LiveTop[b]++ == 0) RemoveFree(b);
-        }
+        Cover.Return(c, [this](int b) { RemoveFree(b); });
         Gone[c] = 0;
         Bits[c / 64] ^= 1ull << (c % 64);
         Hash ^= CellHash[c];
@@ -113,7 +109,7 @@ struct Position {
     // Cells that this one alone still covers.
     int Frees(int c) const {
         int n = 0;
-        for (int b : Board.Below[c]) n += LiveTop[b] == 1 ? 1 : 0;
+        for (int b : Cover.Below(c)) n += Cover.Covers(b) == 1 ? 1 : 0;
         return n;
     }
 };
@@ -178,7 +174,7 @@ class Search {
         // Cells lying on exactly the same cells share a class (every bottom cell shares one).
         std::map<std::vector<int>, int> classes;
         for (int c = 0; c < board.TilesCount; ++c) {
-            std::vector<int> below = board.Below[c];
+            std::vector<int> below = board.Cover.Below(c);
             std::sort(below.begin(), below.end());
             m_twinClass[c] =
                 classes.emplace(std::move(below), static_cast<int>(classes.size())).first->second;
@@ -243,10 +239,10 @@ class Search {
         while (!m_stack.empty() && reached < want) {
             const int c = m_stack.back();
             m_stack.pop_back();
-            for (int b : board.Below[c]) {
+            for (int b : m_pos.Cover.Below(c)) {
                 if (board.Picture[b] != p) continue;
                 if (m_lift[b]++ == 0) m_touched.push_back(b);
-                if (m_lift[b] == m_pos.LiveTop[b]) {
+                if (m_lift[b] == m_pos.Cover.Covers(b)) {
                     ++reached;
                     m_stack.push_back(b);
                 }
@@ -338,17 +334,13 @@ SolverBoard SolverBoard::FromModel(const BoardModel& model) {
     board.TilesCount = model.TilesCount();
     board.HolderSlots = model.HolderSlotCount();
     board.Picture.assign(board.TilesCount, 0);
-    board.TopCount.assign(board.TilesCount, 0);
-    board.Below.assign(board.TilesCount, {});
+    board.Cover = CoverGraph(model.Layers());
     std::map<int, int> dense;
     for (int id = 0; id < board.TilesCount; ++id) {
         const BoardTile* tile = model.Tile(id);
-        const MapCell* cell = model.Cell(id);
-        if (!tile || !cell) continue;
+        if (!tile) continue;
         auto [it, added] = dense.emplace(tile->TileID, static_cast<int>(dense.size()));
         board.Picture[id] = it->second;
-        board.TopCount[id] = static_cast<int>(cell->ListCellTop.size());
-        for (const MapCell* below : cell->ListCellBelow) board.Below[id].push_back(below->ID);
     }
     board.PictureCount = static_cast<int>(dense.size());
     return board;

@@ -1,13 +1,15 @@
 // The exact solver and the reference player for one dealt board, without boosters.
-// Both work on a compact copy of the board model's graph (which cells lie on which, and
-// each cell's picture); the free rule is the model's: a tile can be taken when every cell
-// on top of it has left the board. A winning line found here replays on the BoardModel.
+// Both work on the board model's cover graph (which cells lie on which) and each cell's
+// picture; the free rule is the game's own, counted by the same CoverGraph: a tile can be
+// taken when every cell on top of it has left the board. A winning line found here replays
+// on the BoardModel.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "board/BoardModel.h"
+#include "board/CoverGraph.h"
 
 namespace Brivane::Tessly::MapEditor {
 
@@ -16,9 +18,8 @@ struct SolverBoard {
     int TilesCount = 0;
     int PictureCount = 0;
     int HolderSlots = GameConstant::START_ITEM_HOLDER;
-    std::vector<int> Picture;             // by cell ID
-    std::vector<int> TopCount;            // cells lying on each cell
-    std::vector<std::vector<int>> Below;  // cells each cell lies on
+    std::vector<int> Picture;  // by cell ID
+    CoverGraph Cover;          // the board's covers as dealt, every tile there
 
     // The board as dealt: every tile in its place, the holder empty.
     static SolverBoard FromModel(const BoardModel& model);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "board/CoverGraph.h"
 #include "board/LevelFileData.h"
 #include "board/MapBuilder.h"
 #include "board/TileDealer.h"
@@ -73,27 +74,18 @@ std::vector<std::string> CheckShape(const nlohmann::json& json, const std::strin
 // Takes free tiles until none is left; any tile never freed could never be reached.
 int UnreachableTiles(const BoardData& data) {
     MapBuilder builder(nullptr);
-    MapCellLayers layers = builder.BuildFromBoardData(data);
-    std::vector<MapCell*> cells;
-    for (auto& layer : layers) {
-        for (auto& cell : layer) cells.push_back(cell.get());
-    }
-    std::vector<int> live(cells.size());
+    CoverGraph cover(builder.BuildFromBoardData(data));
     std::vector<int> ready;
-    for (MapCell* c : cells) {
-        live[c->ID] = static_cast<int>(c->ListCellTop.size());
-        if (live[c->ID] == 0) ready.push_back(c->ID);
-    }
-    size_t taken = 0;
+    for (int id = 0; id < cover.Count(); ++id)
+        if (cover.IsFree(id)) ready.push_back(id);
+    int taken = 0;
     while (!ready.empty()) {
         const int id = ready.back();
         ready.pop_back();
         ++taken;
-        for (MapCell* below : cells[id]->ListCellBelow) {
-            if (--live[below->ID] == 0) ready.push_back(below->ID);
-        }
+        cover.Leave(id, [&](int freed) { ready.push_back(freed); });
     }
-    return static_cast<int>(cells.size() - taken);
+    return cover.Count() - taken;
 }
 
 int TilesOf(const BoardData& data) {
