@@ -266,8 +266,9 @@ class Player {
         std::map<int, int> inHolder, onBoard;
         for (const auto& h : s.value("holder", json::array())) ++inHolder[h.value("tile", 0)];
         std::vector<std::pair<int, int>> free;  // cell, tile
+        // Free as the board decides it (its cover count), not guessed from the states here.
         for (const auto& t : s.value("board", json::array()))
-            if (t.value("tile_state", "") == "NORMAL" && t.value("cell_state", "") == "NORMAL") {
+            if (t.value("free", false)) {
                 free.emplace_back(t.value("cell", 0), t.value("tile", 0));
                 ++onBoard[t.value("tile", 0)];
             }
