@@ -9,6 +9,8 @@
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
 #include "engine/Engine.h"
+#include "framework/EventDispatcher.h"
+#include "framework/SoundManager.h"
 
 using namespace Brivane::Tessly;
 
@@ -48,14 +50,15 @@ void BM_InitMap(benchmark::State& state) {
     o.headless = true;
     o.audio = false;
     o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
+    Brivane::EventDispatcher bus;  // outlives the board's tiles
     engine::Engine e(o);
     std::string err;
     if (!e.Init(&err)) return state.SkipWithError(err.c_str());
-    e.Scenes().Register(3, "MainGame", [&e](engine::Node& root) {
+    e.Scenes().Register(3, "MainGame", [&e, &bus](engine::Node& root) {
         engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
         engine::Node* board = screen.Find("Board");
         board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>();
+        board->AddBehaviour<MapController>(Brivane::SoundManager::Instance(), bus);
     });
     e.Scenes().LoadScene(3);
     e.Step(0);

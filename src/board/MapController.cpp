@@ -22,7 +22,7 @@ struct MapController::Markers {
     BoardMarkers World;
 };
 
-MapController::MapController() = default;
+MapController::MapController(SoundManager& sound, EventDispatcher& bus) : m_sound(sound), m_bus(bus) {}
 MapController::~MapController() = default;
 
 void MapController::Awake() {
@@ -147,7 +147,7 @@ void MapController::CreateMap() {
             node->scale = {1, 1};
             node->position = cell->Pos.xy();
             auto* tile = node->GetBehaviour<TileController>();
-            if (!tile) tile = &node->AddBehaviour<TileController>();
+            if (!tile) tile = &node->AddBehaviour<TileController>(m_bus);
             tile->Setup(this, cell, m_model.Tile(cell->ID)->TileID, layer);
             m_dicTiles[cell->ID] = tile;
         }
@@ -262,7 +262,7 @@ TileController* MapController::Tile(int cellID) const {
 void MapController::OnTileClicked(TileController& tile) {
     MoveTile(tile, false);
     if (m_context.TriggerVibration) m_context.TriggerVibration();
-    SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK);
+    m_sound.PlaySound(SoundManager::ITEM_CLICK);
 }
 
 void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
@@ -271,7 +271,7 @@ void MapController::MoveTile(TileController& tile, bool isAutoSelectTile) {
         if (m_gameController->GetTutorialState() == TutorialState::Tut_BoosterUndo)
             m_gameController->ShowTutorialBoosterIfMetRequirement(++m_tutTileCount);
     }
-    if (!isAutoSelectTile) EventDispatcher::Instance().PostEvent(EventID::UnSelectGoldenItem);
+    if (!isAutoSelectTile) m_bus.PostEvent(EventID::UnSelectGoldenItem);
     const MoveResult result = m_model.MoveTile(tile.ID(), isAutoSelectTile);
     if (!result.Moved) return;
     tile.GetGoldenItem(GoldValuePosition());
@@ -306,14 +306,14 @@ void MapController::ApplyMove(TileController& tile, const MoveResult& result) {
     // One slot left: a soft warning, so the player looks before the next tap.
     if (result.CompletedCellIDs.empty() && !result.GameOver &&
         static_cast<int>(m_model.ListItemOnHolder().size()) == m_model.HolderSlotCount() - 1)
-        SoundManager::Instance().PlaySound(SoundManager::HOLDER_WARNING);
+        m_sound.PlaySound(SoundManager::HOLDER_WARNING);
     if (result.GameOver) ++m_levelEndCount;
     if (result.GameOver && m_gameController) m_gameController->OnLoseGame();
 }
 
 engine::Task MapController::CheckCompletedTile(bool /*win*/) {
     co_await engine::WaitRealtime(TIME_MATCH_SOUND);
-    SoundManager::Instance().PlaySound(SoundManager::ITEM_TAKE);
+    m_sound.PlaySound(SoundManager::ITEM_TAKE);
     // The holder closes up behind the removed triple.
     const std::vector<int> holder = m_model.ListItemOnHolder();
     for (int i = 0; i < static_cast<int>(holder.size()); ++i) SlideHolderTile(holder[i], i);

@@ -21,7 +21,12 @@
 
 namespace engine {
 class Node;
-}  // namespace engine
+}
+
+namespace Brivane {
+class EventDispatcher;
+class SoundManager;
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
@@ -45,7 +50,8 @@ class MapController : public engine::Behaviour {
     static constexpr float TIME_MATCH_SOUND = 0.5f;
     static constexpr float TIME_MATCH_SLIDE = 0.5f;
 
-    MapController();
+    // The board's sounds play through `sound`; its tiles' and its own events go through `bus`.
+    MapController(SoundManager& sound, EventDispatcher& bus);
     ~MapController() override;
 
     void Awake() override;
@@ -183,6 +189,8 @@ class MapController : public engine::Behaviour {
     struct Markers;
     Markers ReadMarkers() const;
 
+    SoundManager& m_sound;
+    EventDispatcher& m_bus;
     IMainGameController* m_gameController = nullptr;
     TextureStoreController* m_textureItem = nullptr;
     TextureGoldenController* m_textureGoldItems = nullptr;

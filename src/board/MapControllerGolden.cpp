@@ -46,7 +46,7 @@ void MapController::FlyGoldenItem(const std::string& picture, engine::Vec2 from,
     engine::Engine* e = GetEngine();
     engine::Node* parent = m_transBoardVFX ? m_transBoardVFX : &GetNode();
     if (!e) {
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+        m_bus.PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
         return;
     }
     engine::Node& gold = parent->CreateChild("GoldFly");
@@ -56,7 +56,7 @@ void MapController::FlyGoldenItem(const std::string& picture, engine::Vec2 from,
     gold.SetWorldPosition(from);
     gold.scale = BoardScale() * 0.7f;
     engine::Tweens::MoveWorld(*e, gold, to, TileController::TIME_MOVE).OnComplete([this, &gold] {
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
+        m_bus.PostEvent(BVEventInGame::ON_CHANGE_GOLDEN_VALUE);
         gold.Destroy();
         AfterOperation("golden collection");
     });

@@ -243,8 +243,8 @@ void TileController::ShowGoldenSprite(int entry) {
 
 void TileController::UpdateGoldTiles() {
     if (!m_goldenListening) {
-        EventDispatcher::Instance().RegisterListener(
-            EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
+        m_bus.RegisterListener(EventID::UnSelectGoldenItem,
+                               EventHandler::Bind<&TileController::MinusValueGolden>(this));
         m_goldenListening = true;
     }
     m_isGoldenItem = true;
@@ -290,9 +290,8 @@ void TileController::GetGoldenItem(engine::Vec2 posMove) {
 
 void TileController::UnregisterGolden() {
     if (!m_goldenListening) return;
-    if (EventDispatcher::HasInstance())
-        EventDispatcher::Instance().RemoveListener(
-            EventID::UnSelectGoldenItem, EventHandler::Bind<&TileController::MinusValueGolden>(this));
+    m_bus.RemoveListener(EventID::UnSelectGoldenItem,
+                         EventHandler::Bind<&TileController::MinusValueGolden>(this));
     m_goldenListening = false;
 }
 

@@ -16,12 +16,20 @@ namespace engine {
 class Node;
 }
 
+namespace Brivane {
+class EventDispatcher;
+class SoundManager;
+}  // namespace Brivane
+
 namespace Brivane::Tessly {
 
 class MapController;
 
 class TileController : public engine::Behaviour {
   public:
+    // A golden tile listens on `bus` for taps elsewhere on the board.
+    explicit TileController(EventDispatcher& bus) : m_bus(bus) {}
+
     static constexpr engine::Vec2 VECTOR_SELECTED{1.2f, 1.2f};
     // A covered tile sits under a pale veil and a little smaller: its picture stays
     // readable while the free tiles keep their full colour and size.
@@ -103,6 +111,7 @@ class TileController : public engine::Behaviour {
     void UnregisterGolden();
     const BoardTile* ModelTile() const;
 
+    EventDispatcher& m_bus;
     MapController* m_mapController = nullptr;
     MapCell* m_mapCell = nullptr;
     engine::Node* m_transLayer = nullptr;

@@ -5,6 +5,8 @@
 #include "board/TextureStoreController.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "framework/EventDispatcher.h"
+#include "framework/SoundManager.h"
 #include "framework/UIBannerAutoResize.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
@@ -30,7 +32,7 @@ void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
     engine::Node& node = root.AddChild(std::move(screen));
     if (engine::Node* board = node.FindDeep("Board")) {
         board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>();
+        board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());
     }
     // The board and the overlay of bars make room for a banner together.
     for (const char* area : {"Board", "Overlay"})

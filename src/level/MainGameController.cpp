@@ -32,7 +32,9 @@ void MainGameController::Awake() {
     engine::Node& n = GetNode();
     if (engine::Node* board = n.FindDeep("Board")) {
         m_mapController = board->GetBehaviour<MapController>();
-        if (!m_mapController) m_mapController = &board->AddBehaviour<MapController>();
+        if (!m_mapController)
+            m_mapController =
+                &board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());
     }
     if (m_mapController) {
         m_mapController->SetGameController(this);

@@ -17,12 +17,11 @@ namespace {
 class BoardBoostersScreen : public BoardScreen {
   protected:
     void SetUp() override {
-        EventDispatcher::ResetInstance();
         BoardScreen::SetUp();
+        if (HasFatalFailure()) return;
         // Cells 9, 10, 11 lie on 0, 1, 2; no two of these pictures make a triple by accident.
         Deal({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     }
-    void TearDown() override { EventDispatcher::ResetInstance(); }
     engine::Vec2 Pos(int cell) { return map->Tile(cell)->GetNode().position; }
     std::string GoldPicture(int cell) {
         engine::Node* gold = map->Tile(cell)->GoldIcon();
@@ -145,9 +144,8 @@ TEST_F(BoardBoostersScreen, AutoSelectTakesACoveredTwinThroughItsDisplayAndWears
 
 TEST_F(BoardBoostersScreen, AGoldenOverlayWearsAwayOnlyWhileFreeAndFliesToTheCounterAtItsLastStage) {
     int collected = 0;
-    EventDispatcher::Instance().RegisterListener(
-        BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
-        EventHandler::Free(&collected, [&](const EventParam&) { ++collected; }));
+    S().Bus().RegisterListener(BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
+                               EventHandler::Free(&collected, [&](const EventParam&) { ++collected; }));
     map->Tile(6)->UpdateGoldTiles();  // free
     map->Tile(0)->UpdateGoldTiles();  // covered by cell 9
     EXPECT_EQ(GoldPicture(6), "Textures/Golden/gold_0");

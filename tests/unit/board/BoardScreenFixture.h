@@ -1,5 +1,6 @@
-// The board on screen for tests: a headless engine with the level scene, a 12-tile level
-// (a 3 x 3 grid and three tiles lying on its first row) and a stand-in level controller.
+// The board on screen for tests: the session's headless engine with the level scene, a
+// 12-tile level (a 3 x 3 grid and three tiles lying on its first row) and a stand-in level
+// controller.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "board/TileController.h"
 #include "engine/Engine.h"
 #include "framework/SoundManager.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly::Testing {
 
@@ -40,23 +42,19 @@ const std::string kLevel = Testing::LevelJson(
      {{-100, -100}, {0, -100}, {100, -100}}});
 const std::string kList = R"([{"ID": 1, "Difficulty": 4}])";
 
-class BoardScreen : public ::testing::Test {
+class BoardScreen : public SessionFixture {
   protected:
     void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        e = std::make_unique<engine::Engine>(o);
-        std::string err;
-        ASSERT_TRUE(e->Init(&err)) << err;
+        SessionFixture::SetUp();
+        if (HasFatalFailure()) return;
+        e = &E();
         // The board's sounds go through the sound manager to this engine's audio.
-        SoundManager::Instance().SetAudio(&e->GetAudio());
+        S().Sound().SetAudio(&e->GetAudio());
         e->Scenes().Register(3, "MainGame", [this](engine::Node& root) {
             engine::Node& screen = root.AddChild(e->Res().Instantiate("Prefabs/MainGame"));
             engine::Node* board = screen.FindDeep("Board");
             board->AddBehaviour<TextureStoreController>();
-            board->AddBehaviour<MapController>();
+            board->AddBehaviour<MapController>(S().Sound(), S().Bus());
         });
         e->Scenes().LoadScene(3);
         e->Step(0);
@@ -73,7 +71,10 @@ class BoardScreen : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(map->InitMap(&error)) << error;
     }
-    void TearDown() override { SoundManager::Instance().SetAudio(nullptr); }
+    void TearDown() override {
+        if (m_session) S().Sound().SetAudio(nullptr);
+        SessionFixture::TearDown();
+    }
     // Pictures by cell, so a test knows which taps make triples.
     void Deal(const std::vector<int>& pictures) {
         for (int id = 0; id < static_cast<int>(pictures.size()); ++id)
@@ -90,7 +91,7 @@ class BoardScreen : public ::testing::Test {
         return static_cast<int>(std::count(r.begin(), r.end(), path));
     }
 
-    std::unique_ptr<engine::Engine> e;
+    engine::Engine* e = nullptr;
     MapController* map = nullptr;
     FakeLevel level;
     int vibrations = 0;  // taps' vibration requests
