@@ -148,16 +148,13 @@ class BoardModel {
     void AddExtraSlotHolder() { ++m_holderSlots; }
     int TileCompletedCount() const { return m_tileCompletedCount; }
 
-    // --- what boosters work on ---
+    // --- what boosters work on (read only: the operations here change them) ---
     // Tiles on the board (not in holder, pop area or matched), creation order; Undo appends.
-    std::vector<int>& ListTileAvailable() { return m_listTileAvailable; }
     const std::vector<int>& ListTileAvailable() const { return m_listTileAvailable; }
     // Undo record: cell IDs, newest first.
-    std::vector<int>& ListTileMovedIDs() { return m_listTileMovedIDs; }
     const std::vector<int>& ListTileMovedIDs() const { return m_listTileMovedIDs; }
     // The three pop slots, each a stack of cell IDs, bottom first.
     using PopStacks = std::array<std::vector<int>, GameConstant::MAX_ITEM_POP>;
-    PopStacks& ItemsSamePos() { return m_dicItemsSamePos; }
     const PopStacks& ItemsSamePos() const { return m_dicItemsSamePos; }
     // A tile leaving the pop area leaves its stack (true); any other is pushed on the Undo record.
     bool RemoveTilePopList(int id);
