@@ -19,7 +19,7 @@ const std::string kBoardScreen = std::string(TESSLY_TEST_DATA) + "/boardscreen";
 std::vector<int> FreeCells(const json& state) {
     std::vector<int> out;
     for (const auto& t : state["board"])
-        if (t["tile_state"] == "NORMAL" && t["cell_state"] == "NORMAL") out.push_back(t["cell"].get<int>());
+        if (t.value("free", false)) out.push_back(t["cell"].get<int>());
     return out;
 }
 
