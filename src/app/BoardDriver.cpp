@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 #include "board/HolderView.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
 #include "engine/Engine.h"
 #include "framework/SceneID.h"
+#include "level/LevelRun.h"
 #include "level/LevelScene.h"
-#include "level/LevelSession.h"
 #include "level/MainGameController.h"
+#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -149,9 +151,9 @@ void AddBoosterState(MapController& map, nlohmann::json& s) {
     s["golden_max"] = map.MaxGoldenValue();
 }
 
-void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
+void AddLevelState(engine::Engine& engine, ProfileManager& profile, nlohmann::json& s) {
     MainGameController* level = ActiveLevel(engine);
-    s["level"] = LevelSession::Level();
+    s["level"] = profile.Level();
     if (!level) return;
     s["game_state"] = GameStateName(level->CurrentState);
     MapController* map = level->GetMapController();
@@ -193,33 +195,36 @@ void AddLevelState(engine::Engine& engine, nlohmann::json& s) {
 }
 }  // namespace
 
-void RegisterLevelScene(engine::Engine& engine) {
-    engine::Engine* e = &engine;
-    engine.Scenes().Register(SceneID::MainGame, "MainGame",
-                             [e](engine::Node& root) { BuildLevelScene(*e, root); });
+void RegisterLevelScene(Session& session) {
+    Session* ss = &session;
+    session.Engine().Scenes().Register(SceneID::MainGame, "MainGame", [ss](engine::Node& root) {
+        BuildLevelScene(LevelServicesOf(*ss), root);
+    });
 }
 
-void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
-    RegisterLevelScene(engine);
-    engine::Engine* e = &engine;
+void RegisterBoardDriver(ScriptDriver& driver, Session& session) {
+    RegisterLevelScene(session);
+    engine::Engine* e = &session.Engine();
+    Session* ss = &session;
 
-    driver.AddCommand("start-level", [e](const ScriptDriver::Args& a) {
+    driver.AddCommand("start-level", [e, ss](const ScriptDriver::Args& a) {
         int level = 0;
         if (a.size() != 1 || !ToInt(a[0], &level) || level < 1)
             return Error("start-level needs a level number (1 or more)");
         if (!WaitForStartup(*e)) return Error("the game is still starting; try start-level again later");
-        LevelSession::SetLevel(level);
-        LevelSession::SetLastError({});
+        ProfileManager& profile = ss->Profile();
+        LevelRun& run = ss->Run();
+        run.Select(profile, level);
         e->Scenes().LoadScene(SceneID::MainGame);
         // The scene is built between frames and the board is set up when it starts.
         for (int frame = 0; frame < 10; ++frame) {
             e->Advance(e->Options().fixedFrame);
-            if (!LevelSession::LastError().empty()) return Error(LevelSession::LastError());
+            if (!run.LastError().empty()) return Error(run.LastError());
             MainGameController* c = ActiveLevel(*e);
             if (c && c->GetMapController() && c->GetMapController()->IsReady()) {
-                if (LevelSession::Level() != level)
-                    return Error("level " + std::to_string(LevelSession::Level()) +
-                                 " was loaded, not level " + std::to_string(level));
+                if (profile.Level() != level)
+                    return Error("level " + std::to_string(profile.Level()) + " was loaded, not level " +
+                                 std::to_string(level));
                 return nlohmann::json{{"ok", true},
                                       {"level", level},
                                       {"tiles", c->GetMapController()->Model().TilesCount()},
@@ -285,7 +290,7 @@ void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine) {
         return nlohmann::json{{"error", "the screen disagrees with the board: " + problems.front()},
                               {"problems", problems}};
     });
-    driver.AddStatePart([e](nlohmann::json& s) { AddLevelState(*e, s); });
+    driver.AddStatePart([e, ss](nlohmann::json& s) { AddLevelState(*e, ss->Profile(), s); });
 }
 
 }  // namespace Brivane::Tessly

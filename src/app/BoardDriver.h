@@ -4,21 +4,19 @@
 // completed, pop, undo, golden and golden_max.
 #pragma once
 
-namespace engine {
-class Engine;
-}
+#include "level/LevelServices.h"
 
 namespace Brivane::Tessly {
 
 class ScriptDriver;
+class Session;
 
 // Registers the level scene with the engine's scene list (no driver needed).
-void RegisterLevelScene(engine::Engine& engine);
+void RegisterLevelScene(Session& session);
 // Registers the level scene (replacing any placeholder) and the driver's level commands
 // and state.
-void RegisterBoardDriver(ScriptDriver& driver, engine::Engine& engine);
-// The level screen reads and advances the player's level and reads the collected pictures
-// through the profile (instead of its in-memory stand-in).
-void UseProfileForLevels();
+void RegisterBoardDriver(ScriptDriver& driver, Session& session);
+// What the level screens and dialogs are built with, from the session's managers.
+LevelServices LevelServicesOf(Session& session);
 
 }  // namespace Brivane::Tessly

@@ -1,18 +1,14 @@
-// The level screen's link to the profile: the player's level and collected pictures.
-// Kept apart from the driver's board code, which needs none of the profile's records.
+// What the level screens are built with, filled from the session.
 #include "app/BoardDriver.h"
-#include "level/LevelSession.h"
-#include "profile/ProfileManager.h"
+#include "app/Session.h"
+#include "level/LevelServices.h"
 
 namespace Brivane::Tessly {
 
-void UseProfileForLevels() {
-    LevelSession::SetProfileAccess([] { return ProfileManager::Instance().Level(); },
-                                   [](int level) { ProfileManager::Instance().SetLevel(level); },
-                                   [] {
-                                       const auto& ids = ProfileManager::Instance().ListTileID();
-                                       return std::vector<int>(ids.begin(), ids.end());
-                                   });
+LevelServices LevelServicesOf(Session& session) {
+    return LevelServices{session.Engine(),      session.Profile(),  session.Lives(), session.Game(),
+                         session.BuildConfig(), session.Tracking(), session.Ads(),   session.Sound(),
+                         session.Bus(),         session.Loading(),  session.Run()};
 }
 
 }  // namespace Brivane::Tessly

@@ -44,7 +44,7 @@
 #include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
-#include "level/LevelSession.h"
+#include "level/LevelRun.h"
 #include "app/Session.h"
 #include "framework/SingletonMono.h"
 #include "framework/UILoadingSceneController.h"
@@ -57,21 +57,21 @@ namespace {
 // start-level does), so an author can try a level in one step.
 class StartLevelOnce : public engine::Behaviour {
   public:
-    explicit StartLevelOnce(int level) : m_level(level) {}
+    StartLevelOnce(int level, Session& session) : m_level(level), m_session(session) {}
     void Update(float) override {
         engine::Engine* e = GetEngine();
         if (!e || m_done) return;
         const int active = e->Scenes().ActiveIndex();
         if (active != SceneID::MenuHome && active != SceneID::MainGame) return;
         m_done = true;
-        LevelSession::SetLevel(m_level);
-        LevelSession::SetLastError({});
+        m_session.Run().Select(m_session.Profile(), m_level);
         e->Scenes().LoadScene(SceneID::MainGame);
         GetNode().Destroy();
     }
 
   private:
     int m_level;
+    Session& m_session;
     bool m_done = false;
 };
 }  // namespace
@@ -79,6 +79,8 @@ class StartLevelOnce : public engine::Behaviour {
 Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
 Game::~Game() {
+    // The screens go first, while the session's managers they were given still exist.
+    if (m_engine) m_engine->Scenes().UnloadAll();
     // Quitting never waits on the network.
     if (m_session) m_session->Close();
     StopAnalytics();
@@ -137,7 +139,7 @@ bool Game::Init(std::string* error) {
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
-    if (m_cmd.level > 0) m_engine->PersistentRoot().CreateChild("StartLevel").AddBehaviour<StartLevelOnce>(m_cmd.level);
+    if (m_cmd.level > 0) m_engine->PersistentRoot().CreateChild("StartLevel").AddBehaviour<StartLevelOnce>(m_cmd.level, *m_session);
     // The persistent screens exist before the first scene.
     UILoadingSceneController::Instance();
     UILoadingScreen::Instance();
@@ -152,8 +154,7 @@ void Game::RegisterScenes() {
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
     RegisterHomeScene(*m_engine);
-    RegisterLevelScene(*m_engine);
-    UseProfileForLevels();
+    RegisterLevelScene(*m_session);
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
 }
 
@@ -216,12 +217,12 @@ void Game::RegisterDriver() {
     RegisterPopupDriver(*m_driver, *m_engine);
     RegisterHomeDriver(*m_driver, *m_engine);
     RegisterHomeFeaturesDriver(*m_driver, *m_engine);
-    RegisterBoardDriver(*m_driver, *m_engine);
+    RegisterBoardDriver(*m_driver, *m_session);
     RegisterLevelDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
     RegisterDebugDriver(*m_driver);
-    RegisterResultDriver(*m_driver);
+    RegisterResultDriver(*m_driver, *m_session);
     RegisterAudioDriver(*m_driver, *m_engine);
     RegisterLayoutDriver(*m_driver, *m_engine);
     RegisterBrowserDriver(*m_driver);

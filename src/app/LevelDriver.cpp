@@ -2,6 +2,8 @@
 #include "app/LevelDriver.h"
 
 #include "app/ScriptDriver.h"
+#include "config/BVGameConfig.h"
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/SceneID.h"
@@ -43,9 +45,11 @@ const char* TutorialStateName(TutorialState state) {
 }
 
 nlohmann::json BoosterEntry(BoosterType type) {
-    const BoosterMark mark = CurrentBoosterMark(type);
+    ProfileManager& profile = ProfileManager::Instance();
+    const BoosterMark mark =
+        CurrentBoosterMark(profile, GameManager::Instance(), BVGameConfig::Instance(), type);
     return {{"locked", mark == BoosterMark::Lock},
-            {"stock", BoosterStock(type)},
+            {"stock", BoosterStock(profile, type)},
             {"mark", BoosterMarkName(mark)}};
 }
 }  // namespace
@@ -62,7 +66,7 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
         engine::Node* button = ui->GetBoosterRectTransform(type);
         if (!button || ui->GetBooster(type) == nullptr) return {{"error", "the bar has no such button"}};
         const int coinsBefore = ProfileManager::Instance().Coin();
-        const int stockBefore = BoosterStock(type);
+        const int stockBefore = BoosterStock(ProfileManager::Instance(), type);
         nlohmann::json clicked = driver.ClickNode(*button);
         if (clicked.contains("error")) return clicked;
         nlohmann::json answer = BoosterEntry(type);

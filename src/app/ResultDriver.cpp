@@ -1,6 +1,7 @@
 // The `result` state part: which end board is up and the handlers of its shown buttons.
 #include "app/ResultDriver.h"
 
+#include "app/BoardDriver.h"
 #include "app/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -19,8 +20,9 @@ bool ClaimShown(const UIChestClaimScreen& claim) {
 }
 }  // namespace
 
-void RegisterResultDriver(ScriptDriver& driver) {
-    RegisterLevelDialogs();
+void RegisterResultDriver(ScriptDriver& driver, Session& session) {
+    Session* ss = &session;
+    RegisterLevelDialogs([ss] { return LevelServicesOf(*ss); });
     driver.AddStatePart([](nlohmann::json& s) {
         nlohmann::json result = nullptr;
         engine::Engine* e = GameServices::Engine();

@@ -5,8 +5,9 @@
 namespace Brivane::Tessly {
 
 class ScriptDriver;
+class Session;
 
 // Registers the level dialogs' controllers and adds the `result` state part.
-void RegisterResultDriver(ScriptDriver& driver);
+void RegisterResultDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

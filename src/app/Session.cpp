@@ -18,6 +18,7 @@
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
+#include "level/LevelRun.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
@@ -78,6 +79,10 @@ LifeManager& Session::Lives() {
 }
 AdsManager& Session::Ads() {
     return AdsManager::Instance();
+}
+LevelRun& Session::Run() {
+    if (!m_run) m_run = std::make_unique<LevelRun>();
+    return *m_run;
 }
 
 }  // namespace Brivane::Tessly

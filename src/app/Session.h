@@ -4,6 +4,7 @@
 // receive what they use from here by constructor; nothing below the app reaches a
 // manager by a global.
 #pragma once
+#include <memory>
 
 namespace engine {
 class Engine;
@@ -30,6 +31,7 @@ namespace Brivane::Tessly {
 class GameManager;
 class ProfileManager;
 class LifeManager;
+class LevelRun;
 
 class Session {
   public:
@@ -58,9 +60,12 @@ class Session {
     ProfileManager& Profile();
     LifeManager& Lives();
     AdsManager& Ads();
+    // The level screens' record of this run (the last set-up's error, the wins in a row).
+    LevelRun& Run();
 
   private:
     engine::Engine& m_engine;
+    std::unique_ptr<LevelRun> m_run;
 };
 
 }  // namespace Brivane::Tessly

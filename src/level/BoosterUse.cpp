@@ -130,8 +130,7 @@ BoosterPress ComputeBoosterPress(int level, int unlockLevel, int stock, int coin
     return BoosterPress::Use;
 }
 
-int BoosterStock(BoosterType type) {
-    ProfileManager& p = ProfileManager::Instance();
+int BoosterStock(const ProfileManager& p, BoosterType type) {
     switch (type) {
         case BoosterType::Undo:
             return p.UndoCount();
@@ -147,8 +146,7 @@ int BoosterStock(BoosterType type) {
     return 0;
 }
 
-void SetBoosterStock(BoosterType type, int value) {
-    ProfileManager& p = ProfileManager::Instance();
+void SetBoosterStock(ProfileManager& p, BoosterType type, int value) {
     switch (type) {
         case BoosterType::Undo:
             p.SetUndoCount(value);
@@ -204,25 +202,17 @@ void MarkFreeBoosterClaimed(BoosterType type) {
     }
 }
 
-bool IsForceRewardBooster() {
-    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
-    if (config && config->IsDebugMode) return config->DebugConfig.ForceDisplayRewardBooster;
-    return GameManager::Instance().RemoteConfigData().ForceShowRewardBooster == 1;
+bool IsForceRewardBooster(GameManager& game, const BVGameConfig& config) {
+    if (config.IsDebugMode) return config.DebugConfig.ForceDisplayRewardBooster;
+    return game.RemoteConfigData().ForceShowRewardBooster == 1;
 }
 
-int PlayerLevel() {
-    return ProfileManager::Instance().Level();
-}
-
-int PlayerCoin() {
-    return ProfileManager::Instance().Coin();
-}
-
-BoosterMark CurrentBoosterMark(BoosterType type) {
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
-    return ComputeBoosterMark(IsClaimedFreeBooster(type), PlayerLevel(), LevelUnlockBooster(config, type),
-                              BoosterStock(type), PlayerCoin(), BoosterPrice(config, type),
-                              IsForceRewardBooster());
+BoosterMark CurrentBoosterMark(ProfileManager& profile, GameManager& game, const BVGameConfig& config,
+                               BoosterType type) {
+    const RemoteConfigDataModel& remote = game.RemoteConfigData();
+    return ComputeBoosterMark(IsClaimedFreeBooster(type), profile.Level(), LevelUnlockBooster(remote, type),
+                              BoosterStock(profile, type), profile.Coin(), BoosterPrice(remote, type),
+                              IsForceRewardBooster(game, config));
 }
 
 }  // namespace Brivane::Tessly

@@ -10,8 +10,14 @@
 #include "config/GiftConfigDataModel.h"
 #include "profile/BoosterType.h"
 
+namespace Brivane {
+class BVGameConfig;
+}
+
 namespace Brivane::Tessly {
 
+class GameManager;
+class ProfileManager;
 class RemoteConfigDataModel;
 
 inline constexpr std::array<BoosterType, 5> ALL_BOOSTERS = {BoosterType::Undo, BoosterType::Shuffle,
@@ -54,14 +60,13 @@ BoosterPress ComputeBoosterPress(int level, int unlockLevel, int stock, int coin
                                  bool forceReward);
 
 // --- the same rules over the player's record and the game's settings ---
-int BoosterStock(BoosterType type);
-void SetBoosterStock(BoosterType type, int value);
+int BoosterStock(const ProfileManager& profile, BoosterType type);
+void SetBoosterStock(ProfileManager& profile, BoosterType type, int value);
 bool IsClaimedFreeBooster(BoosterType type);
 void MarkFreeBoosterClaimed(BoosterType type);
 // The remote "ForceShowRewardBooster" test, or the debug record's flag in debug mode.
-bool IsForceRewardBooster();
-int PlayerLevel();
-int PlayerCoin();
-BoosterMark CurrentBoosterMark(BoosterType type);
+bool IsForceRewardBooster(GameManager& game, const BVGameConfig& config);
+BoosterMark CurrentBoosterMark(ProfileManager& profile, GameManager& game, const BVGameConfig& config,
+                               BoosterType type);
 
 }  // namespace Brivane::Tessly

@@ -11,17 +11,20 @@
 
 namespace Brivane::Tessly {
 
-void RegisterLevelDialogs() {
-    UIPopUpManager::RegisterController("UI_PopUp_QuitQuestion",
-                                       [](engine::Node& n) { n.AddBehaviour<UIPopUpQuitQuestion>(); });
-    UIPopUpManager::RegisterController("UI_PopUp_SurpriseGift",
-                                       [](engine::Node& n) { n.AddBehaviour<UIPopUpSurpriseGift>(); });
-    UIPopUpManager::RegisterController("UI_PopUp_LifeRefill",
-                                       [](engine::Node& n) { n.AddBehaviour<UIPopUpLifeRefill>(); });
-    UIPopUpManager::RegisterController("UI_PopUp_AdsCoin",
-                                       [](engine::Node& n) { n.AddBehaviour<UIPopUpAdsCoin>(); });
-    UIPopUpManager::RegisterController("UI_ChestClaimScreen",
-                                       [](engine::Node& n) { n.AddBehaviour<UIChestClaimScreen>(); });
+namespace {
+template <class T>
+void Register(const char* templateName, const std::function<LevelServices()>& services) {
+    UIPopUpManager::RegisterController(templateName,
+                                       [services](engine::Node& n) { n.AddBehaviour<T>(services()); });
+}
+}  // namespace
+
+void RegisterLevelDialogs(std::function<LevelServices()> services) {
+    Register<UIPopUpQuitQuestion>("UI_PopUp_QuitQuestion", services);
+    Register<UIPopUpSurpriseGift>("UI_PopUp_SurpriseGift", services);
+    Register<UIPopUpLifeRefill>("UI_PopUp_LifeRefill", services);
+    Register<UIPopUpAdsCoin>("UI_PopUp_AdsCoin", services);
+    Register<UIChestClaimScreen>("UI_ChestClaimScreen", services);
     UIPopUpManager::OnSetupRewardPopup = [](engine::Node& popup, const std::string& location) {
         if (auto* refill = popup.GetBehaviour<UIPopUpLifeRefill>())
             refill->Setup(location);

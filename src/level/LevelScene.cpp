@@ -16,8 +16,8 @@
 
 namespace Brivane::Tessly {
 
-void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
-    auto screen = engine.Res().Instantiate(LEVEL_SCREEN_PREFAB);
+void BuildLevelScene(const LevelServices& services, engine::Node& root) {
+    auto screen = services.engine.Res().Instantiate(LEVEL_SCREEN_PREFAB);
     if (!screen) {
         engine::Log::Error(std::string("[LevelScene] cannot build the level screen from ") +
                            LEVEL_SCREEN_PREFAB);
@@ -26,10 +26,12 @@ void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
         auto& text = message.AddText();
         text.text = "The level screen could not be loaded.";
         text.size = 48;
-        UILoadingSceneController::Instance().CloseLoadingScene();
+        services.loading.CloseLoadingScene();
         return;
     }
     engine::Node& node = root.AddChild(std::move(screen));
+    // The popup layer goes over the screen; the screen's controllers open their dialogs there.
+    UIPopUpManager* popups = UIPopUpManager::Attach(root);
     if (engine::Node* board = node.FindDeep("Board")) {
         board->AddBehaviour<TextureStoreController>();
         board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());
@@ -43,11 +45,11 @@ void BuildLevelScene(engine::Engine& engine, engine::Node& root) {
             banner.m_bottomAd = node.Find("BannerBottom");
             banner.m_topAd = node.Find("BannerTop");
         }
-    if (engine::Node* tutorial = node.FindDeep("Tutorial")) tutorial->AddBehaviour<TesslyTutorial>();
-    node.AddBehaviour<UIMainGameController>();
+    if (engine::Node* tutorial = node.FindDeep("Tutorial"))
+        tutorial->AddBehaviour<TesslyTutorial>(services.profile, popups, &services.loading);
+    node.AddBehaviour<UIMainGameController>(services, popups);
     // Last: it finds the board, the screen and the tutorial when it wakes.
-    node.AddBehaviour<MainGameController>();
-    UIPopUpManager::Attach(root);
+    node.AddBehaviour<MainGameController>(services, popups);
 }
 
 }  // namespace Brivane::Tessly

@@ -2,8 +2,9 @@
 // built from the "Prefabs/MainGame" layout with the level controller and the board attached.
 #pragma once
 
+#include "level/LevelServices.h"
+
 namespace engine {
-class Engine;
 class Node;
 }  // namespace engine
 
@@ -12,6 +13,6 @@ namespace Brivane::Tessly {
 inline constexpr const char* LEVEL_SCREEN_PREFAB = "Prefabs/MainGame";
 
 // Fills a scene root; a layout that cannot be read leaves a message on screen and the log.
-void BuildLevelScene(engine::Engine& engine, engine::Node& root);
+void BuildLevelScene(const LevelServices& services, engine::Node& root);
 
 }  // namespace Brivane::Tessly

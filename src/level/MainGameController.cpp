@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "analytics/TrackingManager.h"
 #include "board/MapController.h"
+#include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -16,11 +17,12 @@
 #include "framework/UIBannerAutoResize.h"
 #include "framework/UIPopUpManager.h"
 #include "level/BoosterUse.h"
-#include "level/LevelSession.h"
+#include "level/LevelRun.h"
 #include "level/TesslyTutorial.h"
 #include "level/UIButtonBooster.h"
 #include "level/UIMainGameController.h"
 #include "level/UIPopUpSurpriseGift.h"
+#include "profile/DailyLevelData.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -38,7 +40,7 @@ void MainGameController::Awake() {
     }
     if (m_mapController) {
         m_mapController->SetGameController(this);
-        m_mapController->SetContextProvider(&LevelSession::MakeBoardContext);
+        m_mapController->SetContextProvider([this] { return MakeBoardContext(); });
     }
     m_uiController = n.GetBehaviourInChildren<UIMainGameController>();
     if (m_uiController) m_uiController->SetGameController(this);
@@ -47,24 +49,47 @@ void MainGameController::Awake() {
         if (auto* banner = dynamic_cast<UIBannerAutoResize*>(b.get())) m_bannerResize.push_back(banner);
 }
 
+BoardContext MainGameController::MakeBoardContext() {
+    ProfileManager& profile = m_services.profile;
+    GameManager& game = m_services.game;
+    BoardContext context;
+    context.Level = profile.Level();
+    const auto& ids = profile.ListTileID();
+    context.ListTileID.assign(ids.begin(), ids.end());
+    context.IsPlayingDailyMode = game.IsPlayingDailyMode;
+    context.CheckIsOpenGoldenMap = [&game] { game.CheckIsOpenGoldenMap(); };
+    context.TriggerVibration = [&game] { game.OnTriggerVibration(); };
+    context.GoldenTilesData = game.GoldenTilesData();
+    context.VersionLevelData = game.RemoteConfigData().VersionLevelData;
+    context.IsEnableGoldenMode = [&profile] { return profile.IsEnableGoldenMode(); };
+    if (context.IsPlayingDailyMode)
+        context.DailyLevelIndex = DailyLevelData::GetDailyLevelIndex(profile.DailyDataModel());
+    if (const BVGameConfig& config = m_services.config; config.IsDebugMode) {
+        context.IsDebugMode = true;
+        context.DebugConfig.VersionData = config.DebugConfig.VersionData;
+        context.DebugConfig.UseNewData = config.DebugConfig.UseNewData;
+    }
+    return context;
+}
+
 void MainGameController::Start() {
     // 1. The in-game banner from its level on.
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
-    if (PlayerLevel() >= config.BannerGameLevelRequired) {
+    const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
+    if (m_services.profile.Level() >= config.BannerGameLevelRequired) {
         for (UIBannerAutoResize* area : m_bannerResize) area->ResizeBoard();
-        AdsManager::Instance().ShowBannerInGame();
+        m_services.ads.ShowBannerInGame();
     }
     // 2. The board.
     std::string error;
     if (!m_mapController || !m_mapController->InitMap(&error)) {
         if (error.empty()) error = "the level screen has no board";
-        LevelSession::SetLastError(error);
+        m_services.run.SetLastError(error);
         engine::Log::Error(std::string(kTag) +
                            "the level cannot be played, back to the home screen: " + error);
         GoHome();
         return;
     }
-    LevelSession::SetLastError({});
+    m_services.run.SetLastError({});
     // 3-5. The tutorial, else perhaps a surprise gift; the golden counter.
     InitTutorialEvents();
     CheckSurpriseGift();
@@ -72,7 +97,7 @@ void MainGameController::Start() {
 }
 
 void MainGameController::OnDisable() {
-    if (AdsManager* ads = AdsManager::InstanceIfExists()) ads->HideBannerIngame();
+    m_services.ads.HideBannerIngame();
     m_tutorialEvent = nullptr;
 }
 
@@ -86,19 +111,20 @@ void MainGameController::OnWinGame() {
         if (self->m_uiController) self->m_uiController->ShowBoardResult();
         // A daily level is recorded as its day by the result dialog; the main track's level,
         // its completion report and checkpoint stay where they are.
-        if (GameManager::Instance().IsPlayingDailyMode) co_return;
-        const int level = PlayerLevel();
-        TrackingManager::Instance().LogLevelCompleted(level);
-        LevelSession::SetLevel(level + 1);
-        ProfileManager::Instance().SaveLocalUserData(true);
+        if (self->m_services.game.IsPlayingDailyMode) co_return;
+        ProfileManager& profile = self->m_services.profile;
+        const int level = profile.Level();
+        self->m_services.tracking.LogLevelCompleted(level);
+        profile.SetLevel(level + 1);
+        profile.SaveLocalUserData(true);
     }(this));
 }
 
 void MainGameController::OnLoseGame() {
     CurrentState = GameState::GameOver;
-    SoundManager::Instance().PlaySound(SoundManager::GAME_LOSE);
+    m_services.sound.PlaySound(SoundManager::GAME_LOSE);
     if (m_uiController) m_uiController->ShowBoardContinue();
-    TrackingManager::Instance().LogLevelFail(PlayerLevel());
+    m_services.tracking.LogLevelFail(m_services.profile.Level());
 }
 
 void MainGameController::OnPlayOnLevel() {
@@ -148,17 +174,18 @@ bool MainGameController::UseBooster(BoosterType type) {
     if (CurrentState != GameState::Playing || !m_mapController) return false;
     if (!RunBoardAction(type)) return false;
     const BoosterInfo& info = GetBoosterInfo(type);
-    const int level = PlayerLevel();
-    TrackingManager& tracking = TrackingManager::Instance();
+    ProfileManager& profile = m_services.profile;
+    const int level = profile.Level();
+    TrackingManager& tracking = m_services.tracking;
     if (info.VirtualCurrency) tracking.LogVirtualCurrencySpend(info.VirtualCurrency, 1, "main_game", level);
     tracking.LogEventLevel(info.UseEvent);
-    ProfileManager& profile = ProfileManager::Instance();
-    const int stock = BoosterStock(type);
+    const int stock = BoosterStock(profile, type);
     if (stock <= 0) {
-        profile.CurrencyCoinSpend(UIButtonBooster::BoosterPrice(type), ProfileManager::CURRENCY_BOOSTER, 0);
+        profile.CurrencyCoinSpend(Tessly::BoosterPrice(m_services.game.RemoteConfigData(), type),
+                                  ProfileManager::CURRENCY_BOOSTER, 0);
         tracking.LogEventLevel(info.CoinEvent);
     } else {
-        SetBoosterStock(type, stock - 1);
+        SetBoosterStock(profile, type, stock - 1);
     }
     profile.SaveLocalUserData(true);
     if (m_uiController) m_uiController->DisplayAllBoosters();
@@ -166,7 +193,7 @@ bool MainGameController::UseBooster(BoosterType type) {
 }
 
 int MainGameController::LevelUnlockBooster(BoosterType type) const {
-    return Tessly::LevelUnlockBooster(GameManager::Instance().RemoteConfigData(), type);
+    return Tessly::LevelUnlockBooster(m_services.game.RemoteConfigData(), type);
 }
 
 bool MainGameController::IsClaimedFreeBooster(BoosterType type) const {
@@ -174,12 +201,13 @@ bool MainGameController::IsClaimedFreeBooster(BoosterType type) const {
 }
 
 void MainGameController::GetFreeBoosterFromTut(BoosterType type, int boosterRewardQuantity) {
-    SetBoosterStock(type, BoosterStock(type) + boosterRewardQuantity);
+    ProfileManager& profile = m_services.profile;
+    SetBoosterStock(profile, type, BoosterStock(profile, type) + boosterRewardQuantity);
     // The claim lives in the preferences, apart from the record: mark it only once the
     // boosters it gave are on the disk, so a crash cannot leave the claim without them.
-    ProfileManager::Instance().WriteNow();
+    profile.WriteNow();
     MarkFreeBoosterClaimed(type);
-    EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, type);
+    m_services.bus.PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, type);
 }
 
 // ---- tutorials ----
@@ -198,11 +226,11 @@ std::optional<BoosterType> MainGameController::DueBoosterTutorial(
 
 void MainGameController::InitTutorialEvents() {
     m_tutorialEvent = nullptr;
-    if (!ProfileManager::Instance().IsFinishTutGameplay()) {
+    if (!m_services.profile.IsFinishTutGameplay()) {
         if (m_tutorial) m_tutorial->SetTutorialState(TutorialState::Tut_Gameplay);
         m_tutorialEvent = [this] { ShowTutorialGameplay(); };
     } else if (auto type = DueBoosterTutorial(
-                   PlayerLevel(), [this](BoosterType t) { return LevelUnlockBooster(t); },
+                   m_services.profile.Level(), [this](BoosterType t) { return LevelUnlockBooster(t); },
                    [this](BoosterType t) { return IsClaimedFreeBooster(t); })) {
         const BoosterType due = *type;
         m_tutorialEvent = [this, due] { ShowTutorialBooster(due); };
@@ -216,14 +244,14 @@ void MainGameController::ShowTutorialGameplay() {
 }
 
 void MainGameController::DisableTutorialGameplay() {
-    if (ProfileManager::Instance().IsFinishTutGameplay() || !m_tutorial) return;
+    if (m_services.profile.IsFinishTutGameplay() || !m_tutorial) return;
     m_tutorial->DisableTutorialGameplay();
 }
 
 void MainGameController::ShowTutorialBooster(BoosterType type) {
     if (m_tutorial) m_tutorial->SetTutorialState(GetBoosterInfo(type).Tutorial);
     if (m_mapController) m_mapController->ResetTutTileCount();
-    GetFreeBoosterFromTut(type, GameManager::Instance().RemoteConfigData().FirstRewardBooster);
+    GetFreeBoosterFromTut(type, m_services.game.RemoteConfigData().FirstRewardBooster);
     switch (type) {
         case BoosterType::Undo:
             break;  // the popup waits for the first tile
@@ -283,11 +311,10 @@ std::optional<SurpriseGiftStep> MainGameController::ChooseSurpriseGift(
 
 void MainGameController::CheckSurpriseGift() {
     if (m_tutorialEvent) return;
-    ProfileManager& profile = ProfileManager::Instance();
-    const int level = PlayerLevel();
-    auto gift =
-        ChooseSurpriseGift(GameManager::Instance().SurpriseGiftConfig, level, profile.ListLevelSurpriseGift(),
-                           [](int n) { return engine::Random::Range(0, n); });
+    ProfileManager& profile = m_services.profile;
+    const int level = profile.Level();
+    auto gift = ChooseSurpriseGift(m_services.game.SurpriseGiftConfig, level, profile.ListLevelSurpriseGift(),
+                                   [](int n) { return engine::Random::Range(0, n); });
     if (!gift) return;
     ShowSurpriseGift(gift->GiftConfig);
     std::vector<std::int32_t> list = profile.ListLevelSurpriseGift();
@@ -296,11 +323,12 @@ void MainGameController::CheckSurpriseGift() {
 }
 
 void MainGameController::ShowSurpriseGift(const GiftConfigDataModel& giftConfig) {
-    UIPopUpManager* popups = UIPopUpManager::Instance();
-    auto* dialog =
-        popups ? popups->CreatePopUp<UIPopUpSurpriseGift>(
-                     SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f, {0, 0}, true, true, false)
-               : nullptr;
+    LevelServices& s = m_services;
+    auto* dialog = m_popups ? m_popups->CreatePopUpWith<UIPopUpSurpriseGift>(
+                                  SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f,
+                                  [&s](engine::Node& n) { n.AddBehaviour<UIPopUpSurpriseGift>(s); }, {0, 0},
+                                  true, true, false)
+                            : nullptr;
     if (!dialog) {
         engine::Log::Warning(std::string(kTag) + "the surprise gift dialog could not be opened");
         return;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "board/BoardContext.h"
 #include "board/IMainGameController.h"
 #include "config/SurpriseGiftConfigDataModel.h"
 #include "engine/scene/Behaviour.h"
+#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
@@ -18,7 +20,8 @@ class Node;
 
 namespace Brivane {
 class UIBannerAutoResize;
-}
+class UIPopUpManager;
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
@@ -32,6 +35,10 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
     static constexpr float TIME_TUT_UNDO_POPUP = 0.65f;
     static constexpr float TIME_TUT_POP_POPUP = 1.2f;
     static constexpr const char* SURPRISE_GIFT_PREFAB = "Prefabs/UI_PopUp_SurpriseGift";
+
+    // `popups` is the level screen's popup layer (none: the surprise gift is not offered).
+    MainGameController(const LevelServices& services, UIPopUpManager* popups)
+        : m_services(services), m_popups(popups) {}
 
     void Awake() override;
     void Start() override;
@@ -92,6 +99,11 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
 
   private:
     bool RunBoardAction(BoosterType type);
+    // The board's view of the player and the game for the level's set-up.
+    BoardContext MakeBoardContext();
+
+    LevelServices m_services;
+    UIPopUpManager* m_popups;
 
     MapController* m_mapController = nullptr;
     UIMainGameController* m_uiController = nullptr;

@@ -132,7 +132,7 @@ void TesslyTutorial::DisableTutorialGameplay() {
         engine::Tweens::Fade(*e, *m_txtTutorial, 0.0f, m_fadeDuration).OnComplete([t = m_txtTutorial] {
             t->SetActive(false);
         });
-    ProfileManager::Instance().SetIsFinishTutGameplay(true);  // forced save
+    m_profile.SetIsFinishTutGameplay(true);  // forced save
 }
 
 bool TesslyTutorial::IsMetRequirementTut(BoosterType type, int tileSelectedCount) {
@@ -150,10 +150,12 @@ void TesslyTutorial::ShowPopUpTutorialBooster(engine::Node* boosterPref, Booster
                                               int tileSelectedCount, std::function<void()> onClickBooster,
                                               float delay) {
     if (!IsMetRequirementTut(type, tileSelectedCount)) return;
-    UIPopUpManager* popups = UIPopUpManager::Instance();
-    if (!popups || !boosterPref) return;
-    if (auto* popup = popups->CreatePopUp<UIPopUpTutorialBooster>(POPUP_PREFAB, PopUpAppearType::None, 0.4f,
-                                                                  {0, 0}, true, false, true))
+    if (!m_popups || !boosterPref) return;
+    UILoadingSceneController* curtain = m_curtain;
+    if (auto* popup = m_popups->CreatePopUpWith<UIPopUpTutorialBooster>(
+            POPUP_PREFAB, PopUpAppearType::None, 0.4f,
+            [curtain](engine::Node& n) { n.AddBehaviour<UIPopUpTutorialBooster>(curtain); }, {0, 0}, true,
+            false, true))
         popup->Setup(boosterPref, type, std::move(onClickBooster), delay);
 }
 

@@ -19,7 +19,14 @@ namespace engine {
 class Node;
 }
 
+namespace Brivane {
+class UIPopUpManager;
+class UILoadingSceneController;
+}  // namespace Brivane
+
 namespace Brivane::Tessly {
+
+class ProfileManager;
 
 class TesslyTutorial : public engine::Behaviour {
   public:
@@ -37,6 +44,11 @@ class TesslyTutorial : public engine::Behaviour {
     static constexpr float TAP_LIFT = 0.16f;
     static constexpr float TAP_REST = 0.04f;
     static constexpr float TAP_PRESS_SCALE = 0.88f;
+
+    // `popups` opens the booster tutorials (none: they are skipped); `curtain` holds them back
+    // while it is not open (none: they never wait).
+    TesslyTutorial(ProfileManager& profile, UIPopUpManager* popups, UILoadingSceneController* curtain)
+        : m_profile(profile), m_popups(popups), m_curtain(curtain) {}
 
     void Awake() override;
     void OnDisable() override;
@@ -66,6 +78,9 @@ class TesslyTutorial : public engine::Behaviour {
     void ResetHandPose();
     void StopPointer();
 
+    ProfileManager& m_profile;
+    UIPopUpManager* m_popups;
+    UILoadingSceneController* m_curtain;
     TutorialState m_tutorialState = TutorialState::None;
     engine::Node* m_handTut = nullptr;
     engine::Node* m_handArt = nullptr;

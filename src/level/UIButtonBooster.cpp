@@ -2,12 +2,14 @@
 #include "level/UIButtonBooster.h"
 
 #include "ads/AdsManager.h"
+#include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/SoundManager.h"
 #include "level/MainGameController.h"
+#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
@@ -38,8 +40,8 @@ const std::string& UIButtonBooster::DifficultySprite(int difficulty) const {
 }
 
 void UIButtonBooster::ApplyDifficultyBackground() {
-    const int level = PlayerLevel();
-    for (const auto& entry : GameManager::Instance().LevelDifficultConfig.ListLevels)
+    const int level = m_services.profile.Level();
+    for (const auto& entry : m_services.game.LevelDifficultConfig.ListLevels)
         if (entry.Level == level) {
             m_spriteCurrent = DifficultySprite(static_cast<int>(entry.Difficulty));
             break;
@@ -48,18 +50,20 @@ void UIButtonBooster::ApplyDifficultyBackground() {
         m_imgButton->GetImage()->texture = m_spriteCurrent;
 }
 
-int UIButtonBooster::BoosterPrice(BoosterType type) {
-    return Tessly::BoosterPrice(GameManager::Instance().RemoteConfigData(), type);
+int UIButtonBooster::BoosterPrice(BoosterType type) const {
+    return Tessly::BoosterPrice(m_services.game.RemoteConfigData(), type);
 }
 
 void UIButtonBooster::DisplayBooster() {
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    ProfileManager& profile = m_services.profile;
+    const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
     const bool claimed = IsClaimedFreeBooster(m_boosterType);
-    const int level = PlayerLevel();
+    const int level = profile.Level();
     const int unlock = LevelUnlockBooster(config, m_boosterType);
-    const int stock = BoosterStock(m_boosterType);
+    const int stock = BoosterStock(profile, m_boosterType);
     const int price = Tessly::BoosterPrice(config, m_boosterType);
-    m_mark = ComputeBoosterMark(claimed, level, unlock, stock, PlayerCoin(), price, IsForceRewardBooster());
+    m_mark = ComputeBoosterMark(claimed, level, unlock, stock, profile.Coin(), price,
+                                IsForceRewardBooster(m_services.game, m_services.config));
     for (std::size_t i = 0; i < m_objBoosters.size(); ++i)
         if (m_objBoosters[i])
             m_objBoosters[i]->SetActive(!m_spent && static_cast<int>(i) == static_cast<int>(m_mark));
@@ -82,21 +86,22 @@ void UIButtonBooster::DisplayBooster() {
 }
 
 void UIButtonBooster::Press(MainGameController* controller) {
-    SoundManager::Instance().PlayButtonSound();
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    m_services.sound.PlayButtonSound();
+    ProfileManager& profile = m_services.profile;
+    const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
     const BoosterType type = m_boosterType;
-    const BoosterPress press =
-        ComputeBoosterPress(PlayerLevel(), LevelUnlockBooster(config, type), BoosterStock(type), PlayerCoin(),
-                            Tessly::BoosterPrice(config, type), IsForceRewardBooster());
+    const BoosterPress press = ComputeBoosterPress(
+        profile.Level(), LevelUnlockBooster(config, type), BoosterStock(profile, type), profile.Coin(),
+        Tessly::BoosterPrice(config, type), IsForceRewardBooster(m_services.game, m_services.config));
     switch (press) {
         case BoosterPress::Nothing:
             return;
         case BoosterPress::RewardedAd: {
             engine::Node* node = &GetNode();
-            AdsManager::Instance().ViewRewardedVideo(
-                [node, type] {
+            m_services.ads.ViewRewardedVideo(
+                [node, type, p = &profile] {
                     // The button may be gone by the time the advertisement closes.
-                    SetBoosterStock(type, BoosterStock(type) + 1);
+                    SetBoosterStock(*p, type, BoosterStock(*p, type) + 1);
                     if (node->IsLive())
                         if (auto* b = node->GetBehaviour<UIButtonBooster>()) b->DisplayBooster();
                 },

@@ -9,6 +9,7 @@
 
 #include "engine/scene/Behaviour.h"
 #include "level/BoosterUse.h"
+#include "level/LevelServices.h"
 
 namespace engine {
 class Node;
@@ -24,7 +25,8 @@ class UIButtonBooster : public engine::Behaviour {
     static constexpr float TIME_EXTRA_SLOT_HIDE = 0.2f;
     static constexpr float SPENT_OPACITY = 0.45f;
 
-    explicit UIButtonBooster(BoosterType type = BoosterType::Undo) : m_boosterType(type) {}
+    UIButtonBooster(const LevelServices& services, BoosterType type)
+        : m_services(services), m_boosterType(type) {}
 
     void Awake() override;
     void OnEnable() override;
@@ -33,7 +35,9 @@ class UIButtonBooster : public engine::Behaviour {
     void DisplayBooster();
     // The whole press of the button; `controller` carries out a use.
     void Press(MainGameController* controller);
-    static int BoosterPrice(BoosterType type);
+    int BoosterPrice(BoosterType type) const;
+    // What the button was made with (a copy of it is made with the same).
+    const LevelServices& Services() const { return m_services; }
 
     BoosterType Type() const { return m_boosterType; }
     BoosterMark Mark() const { return m_mark; }
@@ -47,6 +51,7 @@ class UIButtonBooster : public engine::Behaviour {
     void FindParts();
     void ApplyDifficultyBackground();
 
+    LevelServices m_services;
     BoosterType m_boosterType;
     BoosterMark m_mark = BoosterMark::Lock;
     bool m_spent = false;

@@ -33,8 +33,7 @@ constexpr const char* kSprBooster[] = {"Textures/UI/booster_undo", "Textures/UI/
                                        "Textures/UI/booster_pop"};
 constexpr int kThemeIconCount = 8;
 
-void AddBoosters(BoosterType type, int count) {
-    ProfileManager& p = ProfileManager::Instance();
+void AddBoosters(ProfileManager& p, BoosterType type, int count) {
     switch (type) {
         case BoosterType::Undo:
             p.SetUndoCount(p.UndoCount() + count);
@@ -125,7 +124,7 @@ void UIChestClaimScreen::Setup(std::function<void()> onClaim, engine::Vec2 chest
     m_skip = false;
     StopAllCoroutines();
     StartCoroutine(OpeningAnimation());
-    ProfileManager::Instance().SaveLocalUserData(true);
+    m_services.profile.SaveLocalUserData(true);
 }
 
 UICollectibleItem* UIChestClaimScreen::AddItem(const std::string& templateName) {
@@ -146,8 +145,8 @@ UICollectibleItem* UIChestClaimScreen::AddItem(const std::string& templateName) 
 }
 
 void UIChestClaimScreen::CreateChestRewards() {
-    ProfileManager& profile = ProfileManager::Instance();
-    const ChestGiftDataModel& chest = GameManager::Instance().ChestGiftConfig;
+    ProfileManager& profile = m_services.profile;
+    const ChestGiftDataModel& chest = m_services.game.ChestGiftConfig;
     const bool first = !profile.IsTakeFirstChest();
 
     m_coinBonus = first ? chest.FirstChestCoin : chest.CoinChestMinium;
@@ -161,14 +160,14 @@ void UIChestClaimScreen::CreateChestRewards() {
     m_boosterBonusCount = m_boosterBonusType == BoosterType::Undo      ? chest.UndoCount
                           : m_boosterBonusType == BoosterType::Shuffle ? chest.ShuffleCount
                                                                        : chest.PopCount;
-    AddBoosters(m_boosterBonusType, m_boosterBonusCount);
+    AddBoosters(profile, m_boosterBonusType, m_boosterBonusCount);
     if (UICollectibleItem* item = AddItem(kItemBooster))
         item->Setup("x" + std::to_string(m_boosterBonusCount),
                     kSprBooster[static_cast<int>(m_boosterBonusType)]);
 
     if (first) {
         if (chest.FirstChestLimitlessLifeDuration > 0) {
-            LifeManager::Instance().AddUnimilitedLife(chest.FirstChestLimitlessLifeDuration);
+            m_services.lives.AddUnimilitedLife(chest.FirstChestLimitlessLifeDuration);
             char buf[32];
             const int s = chest.FirstChestLimitlessLifeDuration;
             std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
@@ -179,8 +178,8 @@ void UIChestClaimScreen::CreateChestRewards() {
 }
 
 void UIChestClaimScreen::CreateChestContentRewards() {
-    ProfileManager& profile = ProfileManager::Instance();
-    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    ProfileManager& profile = m_services.profile;
+    const ChestContentBlockStep* step = m_services.game.GetCurrentChestContent();
     if (!step) {
         engine::Log::Warning(std::string(kTag) + "no collection step to open");
         return;
@@ -238,7 +237,7 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
     co_await Beat(TIME_LID);
 
     if (m_groupReward) engine::Tweens::Fade(*e, *m_groupReward, 1.0f, 0.25f);
-    SoundManager::Instance().PlaySound("event:/SFX/open_chest");
+    m_services.sound.PlaySound("event:/SFX/open_chest");
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         engine::Node* item = m_items[i];
         item->SetActive(true);
@@ -263,18 +262,18 @@ void UIChestClaimScreen::OnButtonClaim() {
     m_onClaim = nullptr;
     const int theme = m_themeWin;
     ClosePopUp(true, false);
-    if (theme > 0 && GameManager::Instance().RemoteConfigData().ThemeChangeNewReward)
-        ProfileManager::Instance().SetCurrentThemeID(theme);
+    if (theme > 0 && m_services.game.RemoteConfigData().ThemeChangeNewReward)
+        m_services.profile.SetCurrentThemeID(theme);
 }
 
 void UIChestClaimScreen::OnButtonClaimX2() {
     if (m_isChestContent) return;
-    SoundManager::Instance().PlayButtonSound();
-    AdsManager::Instance().ShowRewardedAds("chest_x2", [this] {
+    m_services.sound.PlayButtonSound();
+    m_services.ads.ShowRewardedAds("chest_x2", [this] {
         if (m_onClaim) m_onClaim();
         m_onClaim = nullptr;
-        AddBoosters(m_boosterBonusType, m_boosterBonusCount);
-        ProfileManager& profile = ProfileManager::Instance();
+        ProfileManager& profile = m_services.profile;
+        AddBoosters(profile, m_boosterBonusType, m_boosterBonusCount);
         profile.CurrencyCoinEarn(m_coinBonus, "chest", profile.Level());
         BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinBonus);
         ClosePopUp(true, false);

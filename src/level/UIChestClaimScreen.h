@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
+#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ class UIChestClaimScreen : public UIPopUp {
     static constexpr const char* OPEN = "open";
     static constexpr const char* OPEN_IDLE = "idle_open";
 
+    explicit UIChestClaimScreen(const LevelServices& services) : m_services(services) {}
+
     void Setup(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent);
 
     void OnButtonClaim();
@@ -55,6 +58,7 @@ class UIChestClaimScreen : public UIPopUp {
     bool IsSkipped() const { return m_skip; }
 
   private:
+    LevelServices m_services;
     bool m_skip = false;
     double m_beatEnd = 0;
     void FindParts();

@@ -17,7 +17,6 @@
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "level/BoosterUse.h"
-#include "level/LevelSession.h"
 #include "level/MainGameController.h"
 #include "level/UIButtonBooster.h"
 #include "level/UIPopUpContinue.h"
@@ -69,7 +68,7 @@ void UIMainGameController::FindParts() {
             if (engine::Node* b = m_transBooster->Find(name)) {
                 UIButtonBooster* button = b->GetBehaviour<UIButtonBooster>();
                 m_boosters[static_cast<int>(type)] =
-                    button ? button : &b->AddBehaviour<UIButtonBooster>(type);
+                    button ? button : &b->AddBehaviour<UIButtonBooster>(m_services, type);
             }
         }
 }
@@ -88,7 +87,7 @@ void UIMainGameController::BindButton(const char* handler, void (UIMainGameContr
 void UIMainGameController::OnEnable() {
     if (m_listening) return;
     m_listening = true;
-    EventDispatcher& bus = EventDispatcher::Instance();
+    EventDispatcher& bus = m_services.bus;
     bus.RegisterListener(BVEventID::CoinChanged,
                          EventHandler::Bind<&UIMainGameController::DisPlayCoins>(this));
     bus.RegisterListener(BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
@@ -98,9 +97,9 @@ void UIMainGameController::OnEnable() {
 }
 
 void UIMainGameController::OnDisable() {
-    if (!m_listening || !EventDispatcher::HasInstance()) return;
+    if (!m_listening) return;
     m_listening = false;
-    EventDispatcher& bus = EventDispatcher::Instance();
+    EventDispatcher& bus = m_services.bus;
     bus.RemoveListener(BVEventID::CoinChanged, EventHandler::Bind<&UIMainGameController::DisPlayCoins>(this));
     bus.RemoveListener(BVEventInGame::ON_CHANGE_GOLDEN_VALUE,
                        EventHandler::Bind<&UIMainGameController::DisplayGoldens>(this));
@@ -109,7 +108,7 @@ void UIMainGameController::OnDisable() {
 }
 
 void UIMainGameController::Start() {
-    UILoadingSceneController::Instance().CloseLoadingScene();
+    m_services.loading.CloseLoadingScene();
     DisPlayCoins({});
     SetupThemes();
     SetText(m_txtLevel, LevelLabel());
@@ -119,19 +118,18 @@ void UIMainGameController::Start() {
         m_transBooster->position.y = m_barRestY - BAR_HIDDEN_OFFSET;
         ShowBooster();
     }
-    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
-    if (m_btnNextDebug) m_btnNextDebug->SetActive(config && config->IsDebugMode);
+    if (m_btnNextDebug) m_btnNextDebug->SetActive(m_services.config.IsDebugMode);
 }
 
 std::string UIMainGameController::LevelLabel() const {
-    if (GameManager::Instance().IsPlayingDailyMode) {
-        const auto& daily = ProfileManager::Instance().DailyDataModel();
+    if (m_services.game.IsPlayingDailyMode) {
+        const auto& daily = m_services.profile.DailyDataModel();
         const int month = std::clamp(daily.CurrentMonth, 1, 12);
         return std::string(TesslyConfig::ArrayTextMonths[month - 1]) + " " + std::to_string(daily.CurrentDay);
     }
     engine::Engine* e = GetEngine();
     const std::string word = e ? e->Loc().Text("LEVEL", "Level") : "Level";
-    return word + " " + std::to_string(PlayerLevel());
+    return word + " " + std::to_string(m_services.profile.Level());
 }
 
 std::string UIMainGameController::ThemeTemplate(int themeSet, int newThemeID, int currentThemeID) {
@@ -149,10 +147,10 @@ std::string UIMainGameController::StretchBackground(const std::string& texture, 
 }
 
 void UIMainGameController::SetupThemes() {
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
+    const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
     const bool newSet = config.ThemeSet == 1;
     const std::string path =
-        ThemeTemplate(config.ThemeSet, config.NewThemeID, ProfileManager::Instance().CurrentThemeID());
+        ThemeTemplate(config.ThemeSet, config.NewThemeID, m_services.profile.CurrentThemeID());
     const std::string& box = newSet ? m_newThemeBoxInfo : m_defaultBoxInfo;
     SetTexture(m_objCoin, box);
     SetTexture(m_objGolden, box);
@@ -166,7 +164,7 @@ void UIMainGameController::SetupThemes() {
     }
     // The theme picks the palette; each stretch of levels shows its own variant of it.
     if (engine::Image* img = bg->GetImage()) {
-        const std::string variant = StretchBackground(img->texture, PlayerLevel());
+        const std::string variant = StretchBackground(img->texture, m_services.profile.Level());
         if (variant != img->texture && e->Res().TexturePath(variant)) img->texture = variant;
     }
     for (const auto& c : m_tranCanvasTheme->Children()) c->Destroy();
@@ -230,8 +228,9 @@ void UIMainGameController::DisplayBoosterInformation(const EventParam& sender) {
         if (UIButtonBooster* b = GetBooster(*type)) {
             engine::Node& node = b->GetNode();
             e->Tweens().Kill(&node);
-            engine::Tweens::Scale(*e, node, 1.2f, 0.1f).SetEase("InQuad").OnComplete([e, &node] {
-                SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK);
+            SoundManager* sound = &m_services.sound;
+            engine::Tweens::Scale(*e, node, 1.2f, 0.1f).SetEase("InQuad").OnComplete([e, &node, sound] {
+                sound->PlaySound(SoundManager::ITEM_CLICK);
                 engine::Tweens::Scale(*e, node, 1.0f, 0.2f).SetEase("OutQuad");
             });
         }
@@ -241,7 +240,7 @@ void UIMainGameController::DisplayBoosterInformation(const EventParam& sender) {
 // ---- counters ----
 
 void UIMainGameController::DisPlayCoins(const EventParam&) {
-    SetText(m_txtCoin, std::to_string(ProfileManager::Instance().Coin()));
+    SetText(m_txtCoin, std::to_string(m_services.profile.Coin()));
 }
 
 void UIMainGameController::IsGoldenLevel(bool isGoldenMode) {
@@ -274,7 +273,7 @@ void UIMainGameController::DisplayGoldens(const EventParam& sender) {
 void UIMainGameController::ShowBoardContinue() {
     engine::Engine* e = GetEngine();
     if (!m_boardContinue && e && m_boardContinueSlot)
-        m_boardContinue = UIPopUpContinue::Create(*e, *m_boardContinueSlot);
+        m_boardContinue = UIPopUpContinue::Create(m_services, m_popups, *m_boardContinueSlot);
     if (!m_boardContinue) {
         engine::Log::Error("[UIMainGameController] the continue board cannot be shown");
         return;
@@ -292,7 +291,7 @@ void UIMainGameController::ShowBoardResult() {
     HideBooster();
     engine::Engine* e = GetEngine();
     if (!m_boardResult && e && m_boardResultSlot)
-        m_boardResult = UIPopUpResult::Create(*e, *m_boardResultSlot);
+        m_boardResult = UIPopUpResult::Create(m_services, m_popups, *m_boardResultSlot);
     if (m_boardResult) {
         m_boardResult->GetNode().SetActive(true);
         m_boardResult->Setup();
@@ -300,7 +299,7 @@ void UIMainGameController::ShowBoardResult() {
         engine::Log::Error("[UIMainGameController] the result board cannot be shown");
     }
     if (m_gameController && m_gameController->MaxGoldenValue() > 0) {
-        ProfileManager& profile = ProfileManager::Instance();
+        ProfileManager& profile = m_services.profile;
         profile.SetGold(profile.Gold() + m_currentGoldValue);
         BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_GOLD, m_currentGoldValue);
     }
@@ -309,18 +308,18 @@ void UIMainGameController::ShowBoardResult() {
 // ---- buttons ----
 
 void UIMainGameController::OnButtonSetting() {
-    SoundManager::Instance().PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* setting = popups->CreatePopUp<UIPopUpSetting>(
+    m_services.sound.PlayButtonSound();
+    if (m_popups)
+        if (auto* setting = m_popups->CreatePopUp<UIPopUpSetting>(
                 SETTING_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f, {0, 0}, true, true, false))
             setting->Setup(true);
 }
 
 void UIMainGameController::OnButtonNextLevel() {
-    LevelSession::SetLevel(PlayerLevel() + 1);
-    ProfileManager::Instance().SaveLocalUserData(true);
-    SoundManager::Instance().PlayButtonSound();
-    GameManager::Instance().PlayGame("next");
+    m_services.profile.SetLevel(m_services.profile.Level() + 1);
+    m_services.profile.SaveLocalUserData(true);
+    m_services.sound.PlayButtonSound();
+    m_services.game.PlayGame("next");
 }
 
 }  // namespace Brivane::Tessly

@@ -8,10 +8,15 @@
 
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
+#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
 class Node;
+}
+
+namespace Brivane {
+class UIPopUpManager;
 }
 
 namespace Brivane::Tessly {
@@ -29,6 +34,10 @@ class UIMainGameController : public engine::Behaviour {
     static constexpr float BAR_HIDDEN_OFFSET = 500.0f;
     static constexpr float BAR_OVERSHOOT = 50.0f;
     static constexpr const char* SETTING_PREFAB = "Prefabs/UI_PopUp_Setting";
+
+    // `popups` is the level screen's popup layer (settings, refill, chests; may be none).
+    UIMainGameController(const LevelServices& services, UIPopUpManager* popups)
+        : m_services(services), m_popups(popups) {}
 
     void Awake() override;
     void Start() override;
@@ -79,6 +88,8 @@ class UIMainGameController : public engine::Behaviour {
     void PressBooster(BoosterType type);
     void ShowBooster();
 
+    LevelServices m_services;
+    UIPopUpManager* m_popups;
     MainGameController* m_gameController = nullptr;
     engine::Node* m_tranCanvasTheme = nullptr;
     engine::Node* m_transBooster = nullptr;

@@ -16,28 +16,27 @@ void UIPopUpAdsCoin::BindButtons() {
 
 void UIPopUpAdsCoin::Setup(const std::string& location) {
     m_location = location;
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_coin_show", {"location", location});
+    m_services.tracking.LogEventAccumulated("popup_ads_coin_show", {"location", location});
     if (engine::Node* txt = FindPart("TxtCoin")) {
         engine::Text& t = txt->GetText() ? *txt->GetText() : txt->AddText();
         t.term.clear();
-        t.text = "+" + std::to_string(GameManager::Instance().RemoteConfigData().CoinRewardedAds);
+        t.text = "+" + std::to_string(m_services.game.RemoteConfigData().CoinRewardedAds);
     }
 }
 
 void UIPopUpAdsCoin::OnButtonAds() {
-    SoundManager::Instance().PlayButtonSound();
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_coin_click", {"location", m_location});
-    AdsManager::Instance().ShowRewardedAds("coin", [this] {
-        TrackingManager::Instance().LogEventAccumulated("ads_rewarded_to_coin", {"location", m_location});
-        ProfileManager::Instance().CurrencyCoinEarn(
-            GameManager::Instance().RemoteConfigData().CoinRewardedAds, "ads",
-            ProfileManager::Instance().Level());
+    m_services.sound.PlayButtonSound();
+    m_services.tracking.LogEventAccumulated("popup_ads_coin_click", {"location", m_location});
+    m_services.ads.ShowRewardedAds("coin", [this] {
+        m_services.tracking.LogEventAccumulated("ads_rewarded_to_coin", {"location", m_location});
+        m_services.profile.CurrencyCoinEarn(m_services.game.RemoteConfigData().CoinRewardedAds, "ads",
+                                            m_services.profile.Level());
         ClosePopUp(false, false);
     });
 }
 
 void UIPopUpAdsCoin::TrackingClosePopup() {
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_coin_close", {"location", m_location});
+    m_services.tracking.LogEventAccumulated("popup_ads_coin_close", {"location", m_location});
 }
 
 }  // namespace Brivane::Tessly

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "framework/UIPopUp.h"
+#include "level/LevelServices.h"
 
 namespace Brivane::Tessly {
 
 class UIPopUpAdsCoin : public UIPopUp {
   public:
     static constexpr const char* PREFAB = "Prefabs/UI_PopUp_AdsCoin";
+
+    explicit UIPopUpAdsCoin(const LevelServices& services) : m_services(services) {}
 
     void Setup(const std::string& location);
     void OnButtonAds();
@@ -19,6 +22,7 @@ class UIPopUpAdsCoin : public UIPopUp {
     void BindButtons() override;
 
   private:
+    LevelServices m_services;
     std::string m_location;
 };
 

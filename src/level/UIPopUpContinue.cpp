@@ -31,20 +31,21 @@ void CollectShown(const engine::Node& root, std::vector<std::string>& out) {
 }
 }  // namespace
 
-UIPopUpContinue* UIPopUpContinue::Create(engine::Engine& engine, engine::Node& parent) {
+UIPopUpContinue* UIPopUpContinue::Create(const LevelServices& services, UIPopUpManager* popups,
+                                         engine::Node& parent) {
     if (auto* existing = parent.GetBehaviour<UIPopUpContinue>()) return existing;
     if (parent.Find("BoardContinue") || parent.Find("BoardLose"))
-        return &parent.AddBehaviour<UIPopUpContinue>();
+        return &parent.AddBehaviour<UIPopUpContinue>(services, popups);
     for (const auto& child : parent.Children())
         if (auto* c = child->GetBehaviour<UIPopUpContinue>()) return c;
-    auto board = engine.Res().Instantiate(PREFAB);
+    auto board = services.engine.Res().Instantiate(PREFAB);
     if (!board) {
         engine::Log::Error(std::string("[UIPopUpContinue] cannot build the continue board from ") + PREFAB);
         return nullptr;
     }
     engine::Node& node = parent.AddChild(std::move(board));
     node.SetActive(false);
-    return &node.AddBehaviour<UIPopUpContinue>();
+    return &node.AddBehaviour<UIPopUpContinue>(services, popups);
 }
 
 void UIPopUpContinue::Awake() {
@@ -58,8 +59,7 @@ void UIPopUpContinue::Awake() {
 }
 
 void UIPopUpContinue::Update(float) {
-    const UIPopUpManager* popups = UIPopUpManager::Instance();
-    const float shown = (popups && !popups->ShownPopupNames().empty()) ? 0.0f : 1.0f;
+    const float shown = (m_popups && !m_popups->ShownPopupNames().empty()) ? 0.0f : 1.0f;
     for (engine::Node* board : {m_boardContinue, m_boardLose})
         if (board) board->opacity = shown;
 }
@@ -96,8 +96,8 @@ void UIPopUpContinue::Setup(UIMainGameController* uiController) {
 }
 
 void UIPopUpContinue::OnButtonPlayOn() {
-    SoundManager::Instance().PlayButtonSound();
-    AdsManager::Instance().ShowRewardedAds("continue", [this] {
+    m_services.sound.PlayButtonSound();
+    m_services.ads.ShowRewardedAds("continue", [this] {
         GetNode().SetActive(false);
         if (m_uiController)
             m_uiController->ContinueGame();
@@ -107,32 +107,32 @@ void UIPopUpContinue::OnButtonPlayOn() {
 }
 
 void UIPopUpContinue::OnButtonGiveUp() {
-    SoundManager::Instance().PlayButtonSound();
+    m_services.sound.PlayButtonSound();
     if (m_boardContinue) m_boardContinue->SetActive(false);
     if (m_boardLose) m_boardLose->SetActive(true);
 }
 
 void UIPopUpContinue::OnButtonCloseLoseBoard() {
-    SoundManager::Instance().PlayButtonSound();
+    m_services.sound.PlayButtonSound();
     if (m_boardLose) m_boardLose->SetActive(false);
     if (m_boardContinue) m_boardContinue->SetActive(true);
 }
 
 void UIPopUpContinue::OnButtonRestart() {
-    SoundManager::Instance().PlayButtonSound();
+    m_services.sound.PlayButtonSound();
     // Lives are counted, not the unlimited window: with none left the refill dialog opens.
-    if (ProfileManager::Instance().Life() <= 0) {
-        if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill("life_empty");
+    if (m_services.profile.Life() <= 0) {
+        if (m_popups) m_popups->CreatePopupLifeRefill("life_empty");
         return;
     }
-    AdsManager::Instance().TesslyShowInterstitial(false);
-    GameManager::Instance().PlayGame("replay");
+    m_services.ads.TesslyShowInterstitial(false);
+    m_services.game.PlayGame("replay");
 }
 
 void UIPopUpContinue::OnButtonHome() {
-    SoundManager::Instance().PlayButtonSound();
-    AdsManager::Instance().TesslyShowInterstitial(false);
-    UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+    m_services.sound.PlayButtonSound();
+    m_services.ads.TesslyShowInterstitial(false);
+    m_services.loading.LoadScene(SceneID::MenuHome);
 }
 
 std::vector<std::string> UIPopUpContinue::ShownButtons() const {

@@ -6,11 +6,16 @@
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "level/LevelServices.h"
 
 namespace engine {
 class Engine;
 class Node;
 }  // namespace engine
+
+namespace Brivane {
+class UIPopUpManager;
+}
 
 namespace Brivane::Tessly {
 
@@ -22,8 +27,13 @@ class UIPopUpContinue : public engine::Behaviour {
     static constexpr float TIME_BACKDROP = 0.8f;
     static constexpr float BACKDROP_OPACITY = 0.75f;
 
+    // `popups` is the screen's popup layer (the life refill opens there; may be none).
+    UIPopUpContinue(const LevelServices& services, UIPopUpManager* popups)
+        : m_services(services), m_popups(popups) {}
+
     // The continue board under `parent`: the one already there or a new one from PREFAB.
-    static UIPopUpContinue* Create(engine::Engine& engine, engine::Node& parent);
+    static UIPopUpContinue* Create(const LevelServices& services, UIPopUpManager* popups,
+                                   engine::Node& parent);
 
     void Awake() override;
     // While a dialog of the popup layer shows (the life refill opened from Restart), the
@@ -48,6 +58,8 @@ class UIPopUpContinue : public engine::Behaviour {
   private:
     void FindParts();
 
+    LevelServices m_services;
+    UIPopUpManager* m_popups;
     UIMainGameController* m_uiController = nullptr;
     engine::Node* m_imgBlack = nullptr;
     engine::Node* m_boardContinue = nullptr;

@@ -42,20 +42,20 @@ void UIPopUpLifeRefill::BindButtons() {
 
 void UIPopUpLifeRefill::Setup(const std::string& location) {
     m_location = location;
-    TrackingManager::Instance().LogEventAccumulated("popup_life_refill_show", {"location", location});
-    SetLabel(FindPart("TxtCost"), std::to_string(GameManager::Instance().RemoteConfigData().CoinRefill));
+    m_services.tracking.LogEventAccumulated("popup_life_refill_show", {"location", location});
+    SetLabel(FindPart("TxtCost"), std::to_string(m_services.game.RemoteConfigData().CoinRefill));
     SetupLife();
 }
 
 void UIPopUpLifeRefill::SetupLife() {
-    const int life = ProfileManager::Instance().Life();
+    const int life = m_services.profile.Life();
     SetLabel(FindPart("TxtLife"), std::to_string(life));
     engine::Node* full = FindPart("Full");
     engine::Node* timer = FindPart("TimerGroup");
     if (life < kMaxLife) {
         if (full) full->SetActive(false);
         if (timer) timer->SetActive(true);
-        m_secondsLeft = LifeManager::Instance().SecondsRemaining();
+        m_secondsLeft = m_services.lives.SecondsRemaining();
         m_timer = 0;
         m_isCounting = true;
         SetLabel(FindPart("TxtTime"), FormatTime(m_secondsLeft));
@@ -77,11 +77,11 @@ std::vector<std::string> UIPopUpLifeRefill::Offers() const {
 }
 
 void UIPopUpLifeRefill::SetupOffers() {
-    const RemoteConfigDataModel& config = GameManager::Instance().RemoteConfigData();
-    const int life = ProfileManager::Instance().Life();
+    const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
+    const int life = m_services.profile.Life();
     const bool ad = config.ShowLifeAds && life < kMaxLife;
     // A refill the player cannot pay for is no offer; below five lives, waiting always is.
-    const bool refill = life < kMaxLife && ProfileManager::Instance().Coin() >= config.CoinRefill;
+    const bool refill = life < kMaxLife && m_services.profile.Coin() >= config.CoinRefill;
     float y = kOptionTop;
     for (auto [name, shown] : {std::pair{"BtnAdsLife", ad}, std::pair{"BtnRefill", refill}}) {
         engine::Node* button = FindPart(name);
@@ -126,35 +126,35 @@ void UIPopUpLifeRefill::Update(float deltaTime) {
 }
 
 void UIPopUpLifeRefill::OnButtonRefill() {
-    SoundManager::Instance().PlayButtonSound();
-    ProfileManager& profile = ProfileManager::Instance();
-    const int cost = GameManager::Instance().RemoteConfigData().CoinRefill;
+    m_services.sound.PlayButtonSound();
+    ProfileManager& profile = m_services.profile;
+    const int cost = m_services.game.RemoteConfigData().CoinRefill;
     const bool enough = profile.Coin() >= cost;
-    TrackingManager::Instance().LogEventAccumulated(
-        "popup_life_refill_click", {"location", m_location, "available", enough ? "True" : "False"});
+    m_services.tracking.LogEventAccumulated("popup_life_refill_click",
+                                            {"location", m_location, "available", enough ? "True" : "False"});
     if (enough) {
         profile.CurrencyCoinSpend(cost, "refill_life", profile.Level());
-        LifeManager::Instance().RefillLife();
+        m_services.lives.RefillLife();
         ClosePopUp(false, false);
-        TrackingManager::Instance().LogEventAccumulated("coin_refill_life");
+        m_services.tracking.LogEventAccumulated("coin_refill_life");
         return;
     }
-    if (GameManager::Instance().RemoteConfigData().ShowCoinAds)
+    if (m_services.game.RemoteConfigData().ShowCoinAds)
         if (UIPopUpManager* popups = Manager()) popups->CreatePopupCoin("life_refill");
 }
 
 void UIPopUpLifeRefill::OnButtonAdsLife() {
-    SoundManager::Instance().PlayButtonSound();
-    TrackingManager::Instance().LogEventAccumulated("popup_life_refill_ads_click", {"location", m_location});
-    AdsManager::Instance().ShowRewardedAds("life", [this] {
-        TrackingManager::Instance().LogEventAccumulated("ads_rewarded_to_life", {"location", m_location});
-        LifeManager::Instance().IncreaseLife();
+    m_services.sound.PlayButtonSound();
+    m_services.tracking.LogEventAccumulated("popup_life_refill_ads_click", {"location", m_location});
+    m_services.ads.ShowRewardedAds("life", [this] {
+        m_services.tracking.LogEventAccumulated("ads_rewarded_to_life", {"location", m_location});
+        m_services.lives.IncreaseLife();
         ClosePopUp(false, false);
     });
 }
 
 void UIPopUpLifeRefill::TrackingClosePopup() {
-    TrackingManager::Instance().LogEventAccumulated("popup_life_refill_close", {"location", m_location});
+    m_services.tracking.LogEventAccumulated("popup_life_refill_close", {"location", m_location});
 }
 
 }  // namespace Brivane::Tessly

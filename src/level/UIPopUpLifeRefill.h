@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "framework/UIPopUp.h"
+#include "level/LevelServices.h"
 
 namespace Brivane::Tessly {
 
 class UIPopUpLifeRefill : public UIPopUp {
   public:
     static constexpr const char* PREFAB = "Prefabs/UI_PopUp_LifeRefill";
+
+    explicit UIPopUpLifeRefill(const LevelServices& services) : m_services(services) {}
 
     void Setup(const std::string& location);
     void OnButtonRefill();
@@ -30,6 +33,7 @@ class UIPopUpLifeRefill : public UIPopUp {
     void BindButtons() override;
 
   private:
+    LevelServices m_services;
     void SetupLife();
     void SetupOffers();
     // The panel ends below its lowest shown part; its top stays where the layout put it.

@@ -15,10 +15,10 @@ void UIPopUpQuitQuestion::BindButtons() {
 }
 
 void UIPopUpQuitQuestion::OnButtonQuit() {
-    TrackingManager::Instance().LogLevelFail(ProfileManager::Instance().Level());
-    SoundManager::Instance().PlayButtonSound();
-    AdsManager::Instance().TesslyShowInterstitial(false);
-    UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+    m_services.tracking.LogLevelFail(m_services.profile.Level());
+    m_services.sound.PlayButtonSound();
+    m_services.ads.TesslyShowInterstitial(false);
+    m_services.loading.LoadScene(SceneID::MenuHome);
 }
 
 }  // namespace Brivane::Tessly

@@ -15,6 +15,7 @@
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
+#include "level/LevelRun.h"
 #include "level/TextUnderline.h"
 #include "level/UIChestClaimScreen.h"
 #include "profile/BVPlayerPrefsDefine.h"
@@ -23,8 +24,6 @@
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
-
-int UIPopUpResult::m_countWinConsecutive = 0;
 
 namespace {
 constexpr const char* kTag = "[UIPopUpResult] ";
@@ -56,20 +55,21 @@ void ShakeRotation(engine::Engine& e, engine::Node& n, float duration, float str
 }
 }  // namespace
 
-UIPopUpResult* UIPopUpResult::Create(engine::Engine& engine, engine::Node& parent) {
+UIPopUpResult* UIPopUpResult::Create(const LevelServices& services, UIPopUpManager* popups,
+                                     engine::Node& parent) {
     if (auto* existing = parent.GetBehaviour<UIPopUpResult>()) return existing;
     // The level screen nests the board as "BoardResult"; anything else gets a fresh copy.
-    if (parent.Find("Content")) return &parent.AddBehaviour<UIPopUpResult>();
+    if (parent.Find("Content")) return &parent.AddBehaviour<UIPopUpResult>(services, popups);
     for (const auto& child : parent.Children())
         if (auto* r = child->GetBehaviour<UIPopUpResult>()) return r;
-    auto board = engine.Res().Instantiate(PREFAB);
+    auto board = services.engine.Res().Instantiate(PREFAB);
     if (!board) {
         engine::Log::Error(std::string(kTag) + "cannot build the result board from " + PREFAB);
         return nullptr;
     }
     engine::Node& node = parent.AddChild(std::move(board));
     node.SetActive(false);
-    return &node.AddBehaviour<UIPopUpResult>();
+    return &node.AddBehaviour<UIPopUpResult>(services, popups);
 }
 
 void UIPopUpResult::Awake() {
@@ -104,12 +104,12 @@ void UIPopUpResult::FindParts() {
 void UIPopUpResult::Setup() {
     GetNode().SetActive(true);
     if (!m_content) FindParts();
-    ProfileManager& profile = ProfileManager::Instance();
-    GameManager& game = GameManager::Instance();
+    ProfileManager& profile = m_services.profile;
+    GameManager& game = m_services.game;
     const RemoteConfigDataModel& config = game.RemoteConfigData();
 
-    LifeManager::Instance().IncreaseLife();
-    ++m_countWinConsecutive;
+    m_services.lives.IncreaseLife();
+    m_services.run.SetWinsInARow(m_services.run.WinsInARow() + 1);
     m_coinReward = config.CoinRewardedLevel;
     SetLabel(m_txtCoinReward, "+" + std::to_string(m_coinReward));
     profile.SetPoint(profile.Point() + 1);
@@ -138,8 +138,8 @@ void UIPopUpResult::Setup() {
 void UIPopUpResult::CountMeters() {
     // The win counts on both meters now, so leaving early by any button loses nothing; the
     // meters only show it.
-    ProfileManager& profile = ProfileManager::Instance();
-    m_chestData = GameManager::Instance().ChestGiftConfig;
+    ProfileManager& profile = m_services.profile;
+    m_chestData = m_services.game.ChestGiftConfig;
     m_chestPeriod =
         std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
     m_chestFrom = profile.ChestCoinCount();
@@ -147,7 +147,7 @@ void UIPopUpResult::CountMeters() {
     m_isChestEarned = chest >= m_chestPeriod;
     profile.SetChestCoinCount(m_isChestEarned ? chest - m_chestPeriod : chest);
 
-    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    const ChestContentBlockStep* step = m_services.game.GetCurrentChestContent();
     if (!step) {
         m_chestContentData.reset();
         return;
@@ -165,7 +165,7 @@ engine::Task UIPopUpResult::ResultAnimation() {
     if (!e) co_return;
     m_isAnimating = true;
     m_content->opacity = 1;
-    SoundManager::Instance().PlaySound(SoundManager::GAME_WIN);
+    m_services.sound.PlaySound(SoundManager::GAME_WIN);
     if (m_rewardPanel) {
         m_rewardPanel->SetActive(false);
         m_rewardPanel->opacity = 0;
@@ -187,7 +187,7 @@ engine::Task UIPopUpResult::ResultAnimation() {
         co_await engine::Wait(TIME_FIRST_BEAT);
         co_await ButtonReveal();
         co_await engine::Wait(TIME_METERS);
-        ProfileManager::Instance().SaveLocalUserData(true);
+        m_services.profile.SaveLocalUserData(true);
         m_isAnimating = false;
         co_return;
     }
@@ -201,7 +201,7 @@ engine::Task UIPopUpResult::ResultAnimation() {
 
     m_content->opacity = 1;
     co_await ButtonReveal();
-    ProfileManager::Instance().SaveLocalUserData(true);
+    m_services.profile.SaveLocalUserData(true);
     m_isAnimating = false;
 }
 
@@ -255,11 +255,13 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
     bool& waiting = isChestContent ? m_isWaitingChestContent : m_isWaitingChest;
     waiting = true;
     m_content->opacity = 0;
-    UIPopUpManager* popups = UIPopUpManager::Instance();
-    UIChestClaimScreen* screen =
-        popups ? popups->CreatePopUp<UIChestClaimScreen>(CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f,
-                                                         {0, 0}, true, false, false)
-               : nullptr;
+    LevelServices& s = m_services;
+    UIChestClaimScreen* screen = m_popups
+                                     ? m_popups->CreatePopUpWith<UIChestClaimScreen>(
+                                           CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f,
+                                           [&s](engine::Node& n) { n.AddBehaviour<UIChestClaimScreen>(s); },
+                                           {0, 0}, true, false, false)
+                                     : nullptr;
     if (!screen) {
         engine::Log::Error(std::string(kTag) + "the chest claim screen could not be opened");
         waiting = false;
@@ -278,8 +280,8 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
 
 engine::Task UIPopUpResult::ButtonReveal() {
     engine::Engine* e = GetEngine();
-    const int disableCount = GameManager::Instance().RemoteConfigData().ResultDisableContinueCount;
-    if (m_countWinConsecutive < disableCount && !m_isDailyLevel) {
+    const int disableCount = m_services.game.RemoteConfigData().ResultDisableContinueCount;
+    if (m_services.run.WinsInARow() < disableCount && !m_isDailyLevel) {
         if (m_btnClaimX3) m_btnClaimX3->SetActive(true);
         co_await engine::Wait(TIME_BUTTON_STEP);
         if (m_btnNext) m_btnNext->SetActive(true);
@@ -287,7 +289,7 @@ engine::Task UIPopUpResult::ButtonReveal() {
     } else {
         // Every few wins in a row the player rests: the dialog says so and offers home alone,
         // as a full button where Next would stand.
-        m_countWinConsecutive = 0;
+        m_services.run.SetWinsInARow(0);
         if (m_restNote) {
             m_restNote->SetActive(true);
             if (e) {
@@ -305,24 +307,25 @@ engine::Task UIPopUpResult::ButtonReveal() {
 }
 
 void UIPopUpResult::OnButtonNext() {
-    AdsManager::Instance().TesslyShowInterstitial(false);
-    SoundManager::Instance().PlayButtonSound();
-    GameManager::Instance().PlayGame("next");
+    m_services.ads.TesslyShowInterstitial(false);
+    m_services.sound.PlayButtonSound();
+    m_services.game.PlayGame("next");
 }
 
 void UIPopUpResult::OnButtonHome() {
-    AdsManager::Instance().TesslyShowInterstitial(false);
-    SoundManager::Instance().PlayButtonSound();
-    UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome);
+    m_services.ads.TesslyShowInterstitial(false);
+    m_services.sound.PlayButtonSound();
+    m_services.loading.LoadScene(SceneID::MenuHome);
 }
 
 void UIPopUpResult::OnButtonClaimX3() {
-    SoundManager::Instance().PlayButtonSound();
-    const int bonus = 2 * GameManager::Instance().RemoteConfigData().CoinRewardedLevel;
-    AdsManager::Instance().ShowRewardedAds("result_x3", [bonus] {
-        ProfileManager::Instance().CurrencyCoinEarn(bonus, "level", 0);
+    m_services.sound.PlayButtonSound();
+    const int bonus = 2 * m_services.game.RemoteConfigData().CoinRewardedLevel;
+    // The advertisement may close after the board is gone.
+    m_services.ads.ShowRewardedAds("result_x3", [bonus, s = m_services] {
+        s.profile.CurrencyCoinEarn(bonus, "level", 0);
         BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, bonus);
-        GameManager::Instance().PlayGame("next");
+        s.game.PlayGame("next");
     });
 }
 

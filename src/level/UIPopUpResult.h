@@ -10,11 +10,16 @@
 #include "config/ChestGiftDataModel.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
+#include "level/LevelServices.h"
 
 namespace engine {
 class Engine;
 class Node;
 }  // namespace engine
+
+namespace Brivane {
+class UIPopUpManager;
+}
 
 namespace Brivane::Tessly {
 
@@ -34,9 +39,13 @@ class UIPopUpResult : public engine::Behaviour {
     static constexpr float TIME_METERS = 1.0f;
     static constexpr float TIME_BUTTON_STEP = 0.2f;
 
+    // `popups` is the screen's popup layer, where the chest claim screen opens (may be none).
+    UIPopUpResult(const LevelServices& services, UIPopUpManager* popups)
+        : m_services(services), m_popups(popups) {}
+
     // The result board under `parent`: the one already there, or a new one built from PREFAB
     // (inactive until Setup). nullptr when the template cannot be loaded.
-    static UIPopUpResult* Create(engine::Engine& engine, engine::Node& parent);
+    static UIPopUpResult* Create(const LevelServices& services, UIPopUpManager* popups, engine::Node& parent);
 
     void Awake() override;
 
@@ -56,10 +65,6 @@ class UIPopUpResult : public engine::Behaviour {
     bool IsChestEarned() const { return m_isChestEarned; }
     bool IsChestContentEarned() const { return m_isChestContentEarned; }
 
-    // Wins counted since the application started; every ResultDisableContinueCount-th
-    // offers only the way home and starts the count again.
-    static int m_countWinConsecutive;
-
   private:
     void FindParts();
     engine::Task ResultAnimation();
@@ -70,6 +75,8 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Task ButtonReveal();
     void FillMeter(engine::Node* panel, int count, int period, bool animate);
 
+    LevelServices m_services;
+    UIPopUpManager* m_popups;
     engine::Node* m_content = nullptr;
     engine::Node* m_rewardPanel = nullptr;
     engine::Node* m_txtCoinReward = nullptr;

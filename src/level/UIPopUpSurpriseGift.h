@@ -7,6 +7,7 @@
 #include "config/GiftConfigDataModel.h"
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
+#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ class MainGameController;
 class UIPopUpSurpriseGift : public UIPopUp {
   public:
     static constexpr const char* PREFAB = "Prefabs/UI_PopUp_SurpriseGift";
+
+    explicit UIPopUpSurpriseGift(const LevelServices& services) : m_services(services) {}
 
     // `transBoosterPref` is the level screen's button the gift flies to (may be null).
     void Setup(const GiftConfigDataModel& giftCofig, engine::Node* transBoosterPref,
@@ -52,6 +55,7 @@ class UIPopUpSurpriseGift : public UIPopUp {
     void GrantGift();
     engine::Task FlyGift();
 
+    LevelServices m_services;
     GiftConfigDataModel m_gift;
     engine::Node* m_transBooster = nullptr;
     MainGameController* m_mainGameController = nullptr;

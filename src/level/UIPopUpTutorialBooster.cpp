@@ -54,10 +54,7 @@ void UIPopUpTutorialBooster::Setup(engine::Node* boosterPref, BoosterType booste
 engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType boosterType, float delay) {
     co_await engine::Wait(delay);
     // Nothing is explained behind a closed or moving curtain.
-    co_await engine::WaitUntil([] {
-        auto* curtain = UILoadingSceneController::InstanceIfExists();
-        return !curtain || curtain->StateName() == "open";
-    });
+    co_await engine::WaitUntil([curtain = m_curtain] { return !curtain || curtain->StateName() == "open"; });
     if (!boosterPref || !boosterPref->IsLive()) co_return;
     // The bar may still be sliding in: point where the button comes to rest.
     for (int frame = 0; frame < 180; ++frame) {
@@ -95,10 +92,12 @@ engine::Task UIPopUpTutorialBooster::Show(engine::Node* boosterPref, BoosterType
     engine::Engine* e = GetEngine();
     engine::Node* layer = m_objFocus && m_objFocus->Parent() ? m_objFocus->Parent() : &GetNode();
     if (!e) co_return;
+    const UIButtonBooster* real = boosterPref->GetBehaviour<UIButtonBooster>();
+    if (!real) co_return;
     std::unique_ptr<engine::Node> copy = e->Res().Instantiate(UIButtonBooster::BUTTON_PREFAB);
     if (!copy) co_return;
     copy->SetName("BoosterCopy");
-    copy->AddBehaviour<UIButtonBooster>(boosterType);
+    copy->AddBehaviour<UIButtonBooster>(real->Services(), boosterType);
     engine::Node& node = layer->AddChild(std::move(copy));
     node.SetWorldPosition(at);
     node.scale = {1, 1};

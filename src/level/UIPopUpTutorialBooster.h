@@ -12,11 +12,18 @@
 #include "framework/UIPopUp.h"
 #include "profile/BoosterType.h"
 
+namespace Brivane {
+class UILoadingSceneController;
+}
+
 namespace Brivane::Tessly {
 
 class UIPopUpTutorialBooster : public Brivane::UIPopUp {
   public:
     static constexpr float TIME_SHOW_DELAY = 0.5f;
+
+    // `curtain` (may be none) holds the light back while it is not open.
+    explicit UIPopUpTutorialBooster(UILoadingSceneController* curtain) : m_curtain(curtain) {}
 
     void Awake() override;
     void OnDisable() override;
@@ -37,6 +44,7 @@ class UIPopUpTutorialBooster : public Brivane::UIPopUp {
     engine::Task Show(engine::Node* boosterPref, BoosterType boosterType, float delay);
     void TapHand();
 
+    UILoadingSceneController* m_curtain;
     engine::Node* m_objInstruction = nullptr;
     engine::Node* m_txtDescription = nullptr;
     engine::Node* m_objFocus = nullptr;

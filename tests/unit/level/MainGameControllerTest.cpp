@@ -2,29 +2,24 @@
 // 0.8 s after the last match, while a daily level's win leaves both alone; a loss ends play
 // until a continue; the label shows a daily level's date and the coins follow the profile.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/TrackingManager.h"
+#include "app/BoardDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
-#include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
-#include "framework/NotifyManager.h"
 #include "framework/SceneID.h"
-#include "framework/SingletonMono.h"
 #include "level/LevelDialogs.h"
 #include "level/LevelScene.h"
-#include "level/LevelSession.h"
 #include "level/MainGameController.h"
 #include "level/UIMainGameController.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -46,68 +41,46 @@ class RecordingTransport : public IEventTransport {
     std::vector<std::string>* m_names;
 };
 
-class LevelController : public ::testing::Test {
+class LevelController : public SessionFixture {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("tessly-levelctl-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {fs::path(TESSLY_TEST_DATA) / "boardscreen", TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        o.dataDir = m_dir;
+    engine::EngineOptions Options() override {
+        engine::EngineOptions o = SessionFixture::Options();
+        o.assetRoots.insert(o.assetRoots.begin(), fs::path(TESSLY_TEST_DATA) / "boardscreen");
         o.seed = 11;
-        m_engine = std::make_unique<engine::Engine>(o);
-        std::string err;
-        ASSERT_TRUE(m_engine->Init(&err)) << err;
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        SingletonRegistry::Bind(m_engine.get());
+        return o;
+    }
+    void SetUp() override {
+        SessionFixture::SetUp();
         AnalyticsService::Install(std::make_unique<RecordingTransport>(&m_events), {"session", "device"});
         TrackingManager::SetServiceReadyProvider([] { return true; });
-        ProfileManager::Instance().Initialize();
-        LifeManager::Instance().Initialize();
-        ProfileManager::Instance().SetIsFinishTutGameplay(true);
-        LevelSession::SetProfileAccess([] { return ProfileManager::Instance().Level(); },
-                                       [](int level) { ProfileManager::Instance().SetLevel(level); }, {});
-        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
-        RegisterLevelDialogs();
+        S().Profile().Initialize();
+        S().Lives().Initialize();
+        S().Profile().SetIsFinishTutGameplay(true);
+        ProfileManager& profile = S().Profile();
+        GameManager::Hooks().GetLife = [&profile] { return profile.Life(); };
+        RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
         AdsManager::SetSkipAdsProvider([] { return true; });  // rewarded advertisements pay at once
-        m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
-        m_engine->Scenes().Register(SceneID::MainGame, "MainGame",
-                                    [this](engine::Node& root) { BuildLevelScene(*m_engine, root); });
+        E().Scenes().Register(SceneID::MainGame, "MainGame",
+                              [this](engine::Node& root) { BuildLevelScene(LevelServicesOf(S()), root); });
     }
     void TearDown() override {
-        m_engine->Scenes().LoadScene(SceneID::SplashScreen);
-        m_engine->Step(0);
+        SessionFixture::TearDown();
         GameManager::Hooks() = {};
         AdsManager::SetSkipAdsProvider({});
         TrackingManager::SetServiceReadyProvider({});
-        LevelSession::Reset();
-        SingletonRegistry::ResetAll();
-        EventDispatcher::ResetInstance();
-        Notify::NotifyManager::ResetInstance();
-        m_engine->Step(0);
         AnalyticsService::Shutdown();
-        GameServices::Shutdown();
-        SingletonRegistry::Bind(nullptr);
-        m_engine.reset();
-        fs::remove_all(m_dir);
     }
     MainGameController* StartLevel(int level) {
-        ProfileManager::Instance().SetLevel(level);
-        m_engine->Scenes().LoadScene(SceneID::MainGame);
-        m_engine->Advance(0.2);
-        engine::Node* root = m_engine->Scenes().ActiveRoot();
+        S().Profile().SetLevel(level);
+        E().Scenes().LoadScene(SceneID::MainGame);
+        E().Advance(0.2);
+        engine::Node* root = E().Scenes().ActiveRoot();
         return root ? root->GetBehaviourInChildren<MainGameController>() : nullptr;
     }
     int Count(const std::string& name) const {
         return int(std::count(m_events.begin(), m_events.end(), name));
     }
 
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
     std::vector<std::string> m_events;
 };
 
@@ -115,20 +88,20 @@ TEST_F(LevelController, WinReportsAndAdvancesTheMainTrackButNotADailyLevel) {
     for (bool daily : {false, true}) {
         SCOPED_TRACE(daily ? "daily level" : "main track");
         m_events.clear();
-        GameManager::Instance().IsPlayingDailyMode = daily;
+        S().Game().IsPlayingDailyMode = daily;
         MainGameController* c = StartLevel(2);
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(c->CurrentState, GameState::Playing);
         c->OnWinGame();
-        m_engine->Advance(0.7);
+        E().Advance(0.7);
         EXPECT_EQ(c->CurrentState, GameState::Playing) << "the last tiles are still landing";
-        m_engine->Advance(0.2);
+        E().Advance(0.2);
         EXPECT_EQ(c->CurrentState, GameState::GameOver);
-        EXPECT_EQ(ProfileManager::Instance().Level(), daily ? 2 : 3);
+        EXPECT_EQ(S().Profile().Level(), daily ? 2 : 3);
         EXPECT_EQ(Count("level_completed"), daily ? 0 : 1);
         EXPECT_EQ(Count("checkpoint_02"), daily ? 0 : 1);
     }
-    GameManager::Instance().IsPlayingDailyMode = false;
+    S().Game().IsPlayingDailyMode = false;
 }
 
 TEST_F(LevelController, LossEndsPlayUntilAContinue) {
@@ -143,21 +116,21 @@ TEST_F(LevelController, LossEndsPlayUntilAContinue) {
 }
 
 TEST_F(LevelController, LabelShowsTheDailyDateAndCoinsFollowTheProfile) {
-    ProfileManager::Instance().Change(false, [](UserDataModel& r) {
+    S().Profile().Change(false, [](UserDataModel& r) {
         r.DailyData.CurrentYear = 2026;
         r.DailyData.CurrentMonth = 3;
         r.DailyData.CurrentDay = 14;
     });
-    GameManager::Instance().IsPlayingDailyMode = true;
+    S().Game().IsPlayingDailyMode = true;
     MainGameController* c = StartLevel(2);
     ASSERT_NE(c, nullptr);
-    engine::Node* root = m_engine->Scenes().ActiveRoot();
+    engine::Node* root = E().Scenes().ActiveRoot();
     EXPECT_EQ(root->FindDeep("LevelLabel")->GetText()->text, "March 14");
-    GameManager::Instance().IsPlayingDailyMode = false;
+    S().Game().IsPlayingDailyMode = false;
     EXPECT_EQ(c->GetUIController()->LevelLabel(), "Level 2");
     // A coin change made anywhere shows at once.
-    ProfileManager::Instance().CurrencyCoinEarn(40, ProfileManager::CURRENCY_ADS);
-    EXPECT_EQ(root->FindDeep("TxtCoin")->GetText()->text, std::to_string(ProfileManager::Instance().Coin()));
+    S().Profile().CurrencyCoinEarn(40, ProfileManager::CURRENCY_ADS);
+    EXPECT_EQ(root->FindDeep("TxtCoin")->GetText()->text, std::to_string(S().Profile().Coin()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "level/TesslyTutorial.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -17,10 +18,10 @@ float Distance(engine::Vec2 a, engine::Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-TEST(TesslyTutorial, HandTravelsBetweenTheTilesAndTapsOnEach) {
-    engine::EngineOptions o;
-    o.headless = true;
-    engine::Engine e(o);
+class TesslyTutorialHand : public SessionFixture {};
+
+TEST_F(TesslyTutorialHand, TravelsBetweenTheTilesAndTapsOnEach) {
+    engine::Engine& e = E();
     engine::Node& root = e.PersistentRoot().CreateChild("Screen");
     engine::Node& tileA = root.CreateChild("TileA");
     tileA.position = {-64, 280};
@@ -33,7 +34,7 @@ TEST(TesslyTutorial, HandTravelsBetweenTheTilesAndTapsOnEach) {
     art.pivot = {0.15f, 0.88f};
     art.size = {160, 200};
     hand.CreateChild("Ring");
-    TesslyTutorial& tutorial = tut.AddBehaviour<TesslyTutorial>();
+    TesslyTutorial& tutorial = tut.AddBehaviour<TesslyTutorial>(S().Profile(), nullptr, nullptr);
     e.Advance(0.1);
     ASSERT_FALSE(tutorial.IsHandShowing()) << "hidden until the tutorial starts";
 

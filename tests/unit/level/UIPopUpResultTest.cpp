@@ -1,21 +1,17 @@
 // The result board, the chest claim screen and the continue board on a headless screen.
 // With TESSLY_SHOTS=DIR set, the main cases also write screenshots there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "ads/AdsManager.h"
+#include "app/BoardDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
-#include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
-#include "framework/NotifyManager.h"
 #include "framework/SceneID.h"
-#include "framework/SingletonMono.h"
 #include "framework/UIPopUpManager.h"
 #include "level/LevelDialogs.h"
 #include "level/TextUnderline.h"
@@ -25,6 +21,7 @@
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -32,65 +29,41 @@ namespace {
 namespace fs = std::filesystem;
 using Buttons = std::vector<std::string>;
 
-class ResultFixture : public ::testing::Test {
+class ResultFixture : public SessionFixture {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("tessly-result-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        o.dataDir = m_dir;
-        o.seed = 7;
-        m_engine = std::make_unique<engine::Engine>(o);
-        std::string err;
-        ASSERT_TRUE(m_engine->Init(&err)) << err;
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        SingletonRegistry::Bind(m_engine.get());
-        ProfileManager::Instance().Initialize();
-        LifeManager::Instance().Initialize();
-        GameManager& game = GameManager::Instance();
+        SessionFixture::SetUp();
+        ProfileManager& profile = S().Profile();
+        profile.Initialize();
+        S().Lives().Initialize();
+        GameManager& game = S().Game();
         game.LoadChestGiftConfig();
         game.LoadChestContentConfig(true);
-        GameManager::Hooks().CurrentChestContentIndex = [] {
-            return ProfileManager::Instance().CurrentChestContentIndex();
+        GameManager::Hooks().CurrentChestContentIndex = [&profile] {
+            return profile.CurrentChestContentIndex();
         };
-        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
+        GameManager::Hooks().GetLife = [&profile] { return profile.Life(); };
         GameManager::Hooks().DecreaseLife = [this] { ++m_plays; };
-        RegisterLevelDialogs();
+        RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
         // Rewarded advertisements pay at once (the ad policy's own tests cover the network).
         AdsManager::SetSkipAdsProvider([] { return true; });
-        UIPopUpResult::m_countWinConsecutive = 0;
-        m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
-        m_engine->Scenes().Register(SceneID::MainGame, "MainGame", [this](engine::Node& root) {
-            m_result = UIPopUpResult::Create(*m_engine, root);
-            m_continue = UIPopUpContinue::Create(*m_engine, root);
+        E().Scenes().Register(SceneID::MainGame, "MainGame", [this](engine::Node& root) {
             m_popups = UIPopUpManager::Attach(root);
+            m_result = UIPopUpResult::Create(LevelServicesOf(S()), m_popups, root);
+            m_continue = UIPopUpContinue::Create(LevelServicesOf(S()), m_popups, root);
+            if (m_popups) m_popups->GetNode().SetAsLastSibling();  // the dialogs over the boards
         });
-        m_engine->Scenes().LoadScene(SceneID::MainGame);
-        m_engine->Advance(0.05);
+        E().Scenes().LoadScene(SceneID::MainGame);
+        E().Advance(0.05);
         ASSERT_TRUE(m_result && m_continue && m_popups);
     }
     void TearDown() override {
-        m_engine->Scenes().LoadScene(SceneID::SplashScreen);
-        m_engine->Step(0);
+        SessionFixture::TearDown();
         GameManager::Hooks() = {};
         AdsManager::SetSkipAdsProvider({});
-        SingletonRegistry::ResetAll();
-        EventDispatcher::ResetInstance();
-        Notify::NotifyManager::ResetInstance();
-        m_engine->Step(0);
-        GameServices::Shutdown();
-        SingletonRegistry::Bind(nullptr);
-        m_engine.reset();
-        fs::remove_all(m_dir);
     }
     void Shot(const char* name) {
-        if (const char* dir = std::getenv("TESSLY_SHOTS"))
-            m_engine->Screenshot(fs::path(dir) / name, nullptr);
+        if (const char* dir = std::getenv("TESSLY_SHOTS")) E().Screenshot(fs::path(dir) / name, nullptr);
     }
     UIChestClaimScreen* ShownClaimScreen() {
         for (engine::Node* p : m_popups->Popups())
@@ -103,7 +76,7 @@ class ResultFixture : public ::testing::Test {
         std::vector<bool> chests;
         m_result->Setup();
         for (int i = 0; i < 200 && m_result->IsAnimating(); ++i) {
-            m_engine->Advance(0.1);
+            E().Advance(0.1);
             if (UIChestClaimScreen* c = ShownClaimScreen();
                 c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf()) {
                 chests.push_back(c->IsChestContent());
@@ -113,12 +86,10 @@ class ResultFixture : public ::testing::Test {
                     c->OnButtonClaim();
             }
         }
-        m_engine->Advance(0.1);
+        E().Advance(0.1);
         return chests;
     }
 
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
     UIPopUpResult* m_result = nullptr;
     UIPopUpContinue* m_continue = nullptr;
     UIPopUpManager* m_popups = nullptr;
@@ -126,21 +97,21 @@ class ResultFixture : public ::testing::Test {
 };
 
 TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
-    ProfileManager& p = ProfileManager::Instance();
+    ProfileManager& p = S().Profile();
     p.SetLife(4);
     const int coins = p.Coin();
     const int points = p.Point();
     const int boosters = p.UndoCount() + p.ShuffleCount() + p.PopCount();
 
     m_result->Setup();
-    m_engine->Advance(2.6);
+    E().Advance(2.6);
     EXPECT_EQ(m_result->GetNode().FindDeep("ChestPanel")->FindDeep("TxtProgress")->GetText()->text, "1/1");
     Shot("result_meters.png");
-    m_engine->Advance(2.0);
+    E().Advance(2.0);
     UIChestClaimScreen* claim = ShownClaimScreen();
     ASSERT_TRUE(claim);
     EXPECT_FALSE(claim->IsChestContent());
-    m_engine->Advance(1.2);
+    E().Advance(1.2);
     EXPECT_TRUE(claim->GetNode().FindDeep("BtnClaim")->ActiveSelf());
     EXPECT_TRUE(claim->GetNode().FindDeep("BtnClaimX2")->ActiveSelf());
     Shot("chest_claim.png");
@@ -150,17 +121,17 @@ TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
     EXPECT_EQ(
         claim->GetNode().FindDeep("GroupReward")->Children().back()->FindDeep("TxtCount")->GetText()->text,
         "30:00");
-    EXPECT_TRUE(LifeManager::Instance().IsUnlimitedLife());
-    EXPECT_NEAR(LifeManager::Instance().SecondsUnlimitedRemaining(), 1800, 5);
+    EXPECT_TRUE(S().Lives().IsUnlimitedLife());
+    EXPECT_NEAR(S().Lives().SecondsUnlimitedRemaining(), 1800, 5);
     EXPECT_TRUE(p.IsTakeFirstChest());
     EXPECT_EQ(p.ChestCoinCount(), 0);
     claim->OnButtonClaim();
     for (int i = 0; i < 100 && m_result->IsAnimating(); ++i) {
-        m_engine->Advance(0.1);
+        E().Advance(0.1);
         if (UIChestClaimScreen* c = ShownClaimScreen(); c && c->GetNode().FindDeep("BtnClaim")->ActiveSelf())
             c->OnButtonClaim();
     }
-    m_engine->Advance(0.2);
+    E().Advance(0.2);
 
     EXPECT_EQ(p.Coin(), coins + 20 + 200);
     EXPECT_EQ(p.Point(), points + 1);
@@ -173,7 +144,7 @@ TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
     for (bool chest : WinToButtons()) EXPECT_TRUE(chest) << "no reward chest before ten more wins";
     EXPECT_EQ(p.ChestCoinCount(), 1);
     EXPECT_EQ(m_result->GetNode().FindDeep("ChestPanel")->FindDeep("TxtProgress")->GetText()->text,
-              "1/" + std::to_string(GameManager::Instance().ChestGiftConfig.GiftPeriod));
+              "1/" + std::to_string(S().Game().ChestGiftConfig.GiftPeriod));
 }
 
 TEST_F(ResultFixture, EveryThirdWinOffersOnlyHomeAndTheCountStartsAgain) {
@@ -191,11 +162,11 @@ TEST_F(ResultFixture, EveryThirdWinOffersOnlyHomeAndTheCountStartsAgain) {
     EXPECT_EQ(seen[1], all);
     EXPECT_EQ(seen[2], (Buttons{"OnButtonHome"}));
     EXPECT_EQ(seen[3], all);
-    EXPECT_EQ(ProfileManager::Instance().ChestCoinCount(), 3);  // 1/1, then 1..3 of the next period
+    EXPECT_EQ(S().Profile().ChestCoinCount(), 3);  // 1/1, then 1..3 of the next period
 }
 
 TEST_F(ResultFixture, ClaimTwiceDoublesCoinsAndBoostersButNotUnlimitedLives) {
-    ProfileManager& p = ProfileManager::Instance();
+    ProfileManager& p = S().Profile();
     const int coins = p.Coin();
     const int boosters = p.UndoCount() + p.ShuffleCount() + p.PopCount();
     const auto chests = WinToButtons(true);
@@ -203,7 +174,7 @@ TEST_F(ResultFixture, ClaimTwiceDoublesCoinsAndBoostersButNotUnlimitedLives) {
     EXPECT_FALSE(chests.front());
     EXPECT_EQ(p.Coin(), coins + 20 + 2 * 200);
     EXPECT_EQ(p.UndoCount() + p.ShuffleCount() + p.PopCount(), boosters + 2);
-    EXPECT_NEAR(LifeManager::Instance().SecondsUnlimitedRemaining(), 1800, 30);  // once, not twice
+    EXPECT_NEAR(S().Lives().SecondsUnlimitedRemaining(), 1800, 30);  // once, not twice
 
     // Claim x3 on the result: 40 more coins and the next level.
     const int before = p.Coin();
@@ -213,8 +184,8 @@ TEST_F(ResultFixture, ClaimTwiceDoublesCoinsAndBoostersButNotUnlimitedLives) {
 }
 
 TEST_F(ResultFixture, CollectionChestUnlocksItsStepAndMovesToTheNext) {
-    ProfileManager& p = ProfileManager::Instance();
-    const ChestContentBlockStep* step = GameManager::Instance().GetCurrentChestContent();
+    ProfileManager& p = S().Profile();
+    const ChestContentBlockStep* step = S().Game().GetCurrentChestContent();
     ASSERT_TRUE(step);
     const ChestContentBlockStep first = *step;
     p.SetChestContentCount(first.LevelCount - 1);
@@ -232,9 +203,9 @@ TEST_F(ResultFixture, ContinueBoardPlaysOnGivesUpAndOpensAgain) {
     int continued = 0;
     m_continue->OnContinue = [&continued] { ++continued; };
     m_continue->Setup(nullptr);
-    m_engine->Advance(0.4);
+    E().Advance(0.4);
     EXPECT_TRUE(m_continue->ShownButtons().empty());
-    m_engine->Advance(0.6);
+    E().Advance(0.6);
     EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonPlayOn", "OnButtonGiveUp"}));
     Shot("continue_board.png");
     m_continue->OnButtonGiveUp();
@@ -248,20 +219,20 @@ TEST_F(ResultFixture, ContinueBoardPlaysOnGivesUpAndOpensAgain) {
 
     // A second loss in the same attempt.
     m_continue->Setup(nullptr);
-    m_engine->Advance(1.0);
+    E().Advance(1.0);
     EXPECT_EQ(m_continue->ShownButtons(), (Buttons{"OnButtonPlayOn", "OnButtonGiveUp"}));
     m_continue->OnButtonPlayOn();
     EXPECT_EQ(continued, 2);
 }
 
 TEST_F(ResultFixture, RestartWithoutLivesOpensTheRefillDialogEvenWhileUnlimited) {
-    ProfileManager::Instance().SetLife(0);
-    LifeManager::Instance().AddUnimilitedLife(600);
+    S().Profile().SetLife(0);
+    S().Lives().AddUnimilitedLife(600);
     m_continue->Setup(nullptr);
-    m_engine->Advance(1.0);
+    E().Advance(1.0);
     m_continue->OnButtonGiveUp();
     m_continue->OnButtonRestart();
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     EXPECT_EQ(m_popups->ShownPopupNames().front(), "UI_PopUp_LifeRefill");
     EXPECT_EQ(m_plays, 0);
     EXPECT_FALSE(m_continue->ShownButtons().empty());
