@@ -108,15 +108,12 @@ void MainGameController::OnWinGame() {
     StartCoroutine([](MainGameController* self) -> engine::Task {
         co_await engine::Wait(TIME_WIN_DELAY);
         self->CurrentState = GameState::GameOver;
-        if (self->m_uiController) self->m_uiController->ShowBoardResult();
-        // A daily level is recorded as its day by the result dialog; the main track's level,
-        // its completion report and checkpoint stay where they are.
-        if (self->m_services.game.IsPlayingDailyMode) co_return;
-        ProfileManager& profile = self->m_services.profile;
-        const int level = profile.Level();
-        self->m_services.tracking.LogLevelCompleted(level);
-        profile.SetLevel(level + 1);
-        profile.SaveLocalUserData(true);
+        // Everything the win grants is granted and saved here, in one go; the result board,
+        // its chests and the golden counter only show it.
+        UIMainGameController* ui = self->m_uiController;
+        const bool golden = self->MaxGoldenValue() > 0;
+        self->m_win = self->m_rewards.Win(golden, ui ? ui->CurrentGoldValue() : 0);
+        if (ui) ui->ShowBoardResult(*self->m_win, [self](WinBonus b) { self->GrantWinBonus(b); });
     }(this));
 }
 
@@ -125,6 +122,13 @@ void MainGameController::OnLoseGame() {
     m_services.sound.PlaySound(SoundManager::GAME_LOSE);
     if (m_uiController) m_uiController->ShowBoardContinue();
     m_services.tracking.LogLevelFail(m_services.profile.Level());
+}
+
+void MainGameController::GrantWinBonus(WinBonus bonus) {
+    bool& given = m_bonusGiven[static_cast<int>(bonus)];
+    if (!m_win || given) return;
+    given = true;
+    m_rewards.ApplyBonus(*m_win, bonus);
 }
 
 void MainGameController::OnPlayOnLevel() {

@@ -11,6 +11,8 @@
 #include "board/IMainGameController.h"
 #include "config/SurpriseGiftConfigDataModel.h"
 #include "engine/scene/Behaviour.h"
+#include "level/LevelOutcome.h"
+#include "level/LevelRewards.h"
 #include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
@@ -38,7 +40,7 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
 
     // `popups` is the level screen's popup layer (none: the surprise gift is not offered).
     MainGameController(const LevelServices& services, UIPopUpManager* popups)
-        : m_services(services), m_popups(popups) {}
+        : m_services(services), m_popups(popups), m_rewards(services) {}
 
     void Awake() override;
     void Start() override;
@@ -56,6 +58,10 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
     // --- the in-game screen and its dialogs ---
     // Resume after the continue dialog's advertisement: play again and make room in the holder.
     void OnPlayOnLevel();
+    // The result's advertisement bonus of this win, granted once.
+    void GrantWinBonus(WinBonus bonus);
+    // What this attempt's win granted (none before a win).
+    const std::optional<WinOutcome>& LastWin() const { return m_win; }
     void OnUndoTile() { UseBooster(BoosterType::Undo); }
     void OnShuffleMap() { UseBooster(BoosterType::Shuffle); }
     void OnPopTile() { UseBooster(BoosterType::Pop); }
@@ -104,6 +110,9 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
 
     LevelServices m_services;
     UIPopUpManager* m_popups;
+    LevelRewards m_rewards;
+    std::optional<WinOutcome> m_win;
+    bool m_bonusGiven[2] = {false, false};
 
     MapController* m_mapController = nullptr;
     UIMainGameController* m_uiController = nullptr;

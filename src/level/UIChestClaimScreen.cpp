@@ -2,23 +2,19 @@
 // and claim x2.
 #include "level/UIChestClaimScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/AdsManager.h"
 #include "board/TextureStoreController.h"
-#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/SoundManager.h"
 #include "level/UICollectibleItem.h"
-#include "profile/BVPlayerPrefsDefine.h"
 #include "profile/GameDataFilePath.h"
-#include "profile/LifeManager.h"
-#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
@@ -33,32 +29,7 @@ constexpr const char* kSprBooster[] = {"Textures/UI/booster_undo", "Textures/UI/
                                        "Textures/UI/booster_pop"};
 constexpr int kThemeIconCount = 8;
 
-void AddBoosters(ProfileManager& p, BoosterType type, int count) {
-    switch (type) {
-        case BoosterType::Undo:
-            p.SetUndoCount(p.UndoCount() + count);
-            break;
-        case BoosterType::Shuffle:
-            p.SetShuffleCount(p.ShuffleCount() + count);
-            break;
-        case BoosterType::Pop:
-            p.SetPopCount(p.PopCount() + count);
-            break;
-        case BoosterType::ExtraSlot:
-            p.SetExtraSlotCount(p.ExtraSlotCount() + count);
-            break;
-        case BoosterType::AutoSelect:
-            p.SetAutoSelecCount(p.AutoSelecCount() + count);
-            break;
-    }
-}
 }  // namespace
-
-BoosterType UIChestClaimScreen::DrawBooster(int r, int undoRatio, int shuffleRatio) {
-    if (r < undoRatio) return BoosterType::Undo;
-    if (r < undoRatio + shuffleRatio) return BoosterType::Shuffle;
-    return BoosterType::Pop;
-}
 
 void UIChestClaimScreen::BindButtons() {
     FindParts();
@@ -100,17 +71,31 @@ void UIChestClaimScreen::ClearItems() {
     m_boosterBonusCount = 0;
 }
 
-void UIChestClaimScreen::Setup(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent) {
+void UIChestClaimScreen::ShowChest(const ChestReward& chest, std::function<void()> onClaim,
+                                   std::function<void()> onTwice, engine::Vec2 chestPos) {
+    Open(std::move(onClaim), chestPos, false);
+    m_onTwice = std::move(onTwice);
+    CreateChestRewards(chest);
+    StopAllCoroutines();
+    StartCoroutine(OpeningAnimation());
+}
+
+void UIChestClaimScreen::ShowCollection(const CollectionReward& collection, std::function<void()> onClaim,
+                                        engine::Vec2 chestPos) {
+    Open(std::move(onClaim), chestPos, true);
+    CreateChestContentRewards(collection);
+    StopAllCoroutines();
+    StartCoroutine(OpeningAnimation());
+}
+
+void UIChestClaimScreen::Open(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent) {
     if (!m_chest) FindParts();
     m_onClaim = std::move(onClaim);
+    m_onTwice = nullptr;
     m_isChestContent = isChestContent;
     if (m_btnClaimX2) m_btnClaimX2->SetActive(false);
     ClearItems();
     if (m_chestAnim) m_chestAnim->SetSkin(isChestContent ? SKIN_CHEST_CONTENT : SKIN_CHEST);
-    if (isChestContent)
-        CreateChestContentRewards();
-    else
-        CreateChestRewards();
     if (m_chest) {
         m_chest->SetWorldPosition(chestPos);
         m_chest->scale = {0.5f, 0.5f};
@@ -122,9 +107,6 @@ void UIChestClaimScreen::Setup(std::function<void()> onClaim, engine::Vec2 chest
         m_chestAnim->SetEnabled(false);
     }
     m_skip = false;
-    StopAllCoroutines();
-    StartCoroutine(OpeningAnimation());
-    m_services.profile.SaveLocalUserData(true);
 }
 
 UICollectibleItem* UIChestClaimScreen::AddItem(const std::string& templateName) {
@@ -144,63 +126,36 @@ UICollectibleItem* UIChestClaimScreen::AddItem(const std::string& templateName) 
     return &item.AddBehaviour<UICollectibleItem>();
 }
 
-void UIChestClaimScreen::CreateChestRewards() {
-    ProfileManager& profile = m_services.profile;
-    const ChestGiftDataModel& chest = m_services.game.ChestGiftConfig;
-    const bool first = !profile.IsTakeFirstChest();
-
-    m_coinBonus = first ? chest.FirstChestCoin : chest.CoinChestMinium;
+void UIChestClaimScreen::CreateChestRewards(const ChestReward& chest) {
+    m_coinBonus = chest.Coins;
     if (UICollectibleItem* item = AddItem(kItemCoin)) item->Setup(std::to_string(m_coinBonus));
-    profile.CurrencyCoinEarn(m_coinBonus, "chest", profile.Level());
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinBonus);
-
-    const int total = chest.UndoRatio + chest.ShuffleRatio + chest.PopRatio;
-    const int r = total > 0 ? engine::Random::Range(0, total) : 0;
-    m_boosterBonusType = DrawBooster(r, chest.UndoRatio, chest.ShuffleRatio);
-    m_boosterBonusCount = m_boosterBonusType == BoosterType::Undo      ? chest.UndoCount
-                          : m_boosterBonusType == BoosterType::Shuffle ? chest.ShuffleCount
-                                                                       : chest.PopCount;
-    AddBoosters(profile, m_boosterBonusType, m_boosterBonusCount);
+    m_boosterBonusType = chest.Booster;
+    m_boosterBonusCount = chest.BoosterCount;
+    const int sprite = std::clamp(static_cast<int>(m_boosterBonusType), 0, 2);
     if (UICollectibleItem* item = AddItem(kItemBooster))
-        item->Setup("x" + std::to_string(m_boosterBonusCount),
-                    kSprBooster[static_cast<int>(m_boosterBonusType)]);
-
-    if (first) {
-        if (chest.FirstChestLimitlessLifeDuration > 0) {
-            m_services.lives.AddUnimilitedLife(chest.FirstChestLimitlessLifeDuration);
-            char buf[32];
-            const int s = chest.FirstChestLimitlessLifeDuration;
-            std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
-            if (UICollectibleItem* item = AddItem(kItemLife)) item->Setup(buf);
-        }
-        profile.SetIsTakeFirstChest(true);
+        item->Setup("x" + std::to_string(m_boosterBonusCount), kSprBooster[sprite]);
+    if (chest.First && chest.LimitlessLifeSeconds > 0) {
+        char buf[32];
+        const int s = chest.LimitlessLifeSeconds;
+        std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+        if (UICollectibleItem* item = AddItem(kItemLife)) item->Setup(buf);
     }
 }
 
-void UIChestClaimScreen::CreateChestContentRewards() {
-    ProfileManager& profile = m_services.profile;
-    const ChestContentBlockStep* step = m_services.game.GetCurrentChestContent();
-    if (!step) {
-        engine::Log::Warning(std::string(kTag) + "no collection step to open");
-        return;
-    }
-    const ChestContentBlockStep content = *step;
+void UIChestClaimScreen::CreateChestContentRewards(const CollectionReward& content) {
     if (content.ThemeId > 0) {
         const std::string icon = content.ThemeId <= kThemeIconCount
                                      ? GameDataFilePath::MAINGMAE_THEME_ICON + std::to_string(content.ThemeId)
                                      : std::string(TextureStoreController::DEFAULT_PICTURE);
         if (UICollectibleItem* item = AddItem(kItemTheme)) item->SetupPicture(icon);
-        profile.Change(false, [&](UserDataModel& r) { r.ListThemeID.push_back(content.ThemeId); });
         m_themeWin = content.ThemeId;
     }
     const TextureStoreController* store = GetNode().GetBehaviour<TextureStoreController>();
-    for (int id : content.ListTile) {
+    for (int id : content.Tiles) {
         const std::string pic =
             store ? store->LoadSprite(id) : TextureStoreController::PICTURE_PREFIX + std::to_string(id);
         if (UICollectibleItem* item = AddItem(kItemTile)) item->SetupPicture(pic);
-        profile.Change(false, [&](UserDataModel& r) { r.ListTileID.push_back(id); });
     }
-    profile.SetCurrentChestContentIndex(profile.CurrentChestContentIndex() + 1);
 }
 
 engine::Task UIChestClaimScreen::Beat(double seconds) {
@@ -260,22 +215,17 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
 void UIChestClaimScreen::OnButtonClaim() {
     if (m_onClaim) m_onClaim();
     m_onClaim = nullptr;
-    const int theme = m_themeWin;
     ClosePopUp(true, false);
-    if (theme > 0 && m_services.game.RemoteConfigData().ThemeChangeNewReward)
-        m_services.profile.SetCurrentThemeID(theme);
 }
 
 void UIChestClaimScreen::OnButtonClaimX2() {
     if (m_isChestContent) return;
     m_services.sound.PlayButtonSound();
     m_services.ads.ShowRewardedAds("chest_x2", [this] {
+        if (m_onTwice) m_onTwice();
+        m_onTwice = nullptr;
         if (m_onClaim) m_onClaim();
         m_onClaim = nullptr;
-        ProfileManager& profile = m_services.profile;
-        AddBoosters(profile, m_boosterBonusType, m_boosterBonusCount);
-        profile.CurrencyCoinEarn(m_coinBonus, "chest", profile.Level());
-        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinBonus);
         ClosePopUp(true, false);
     });
 }

@@ -1,6 +1,6 @@
 // The screen a filled chest opens on: the chest flies to the middle and opens, its rewards
-// (granted as they are created) fly to their slots; Claim closes it, and for the reward chest
-// Claim x2 grants the coins and the booster once more after a rewarded advertisement.
+// (granted with the win that filled it) fly to their slots; Claim closes it, and for the reward
+// chest Claim x2 has the coins and the booster granted once more after a rewarded advertisement.
 #pragma once
 #include <functional>
 #include <string>
@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
+#include "level/LevelOutcome.h"
 #include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
@@ -37,7 +38,12 @@ class UIChestClaimScreen : public UIPopUp {
 
     explicit UIChestClaimScreen(const LevelServices& services) : m_services(services) {}
 
-    void Setup(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent);
+    // The reward chest coming from `chestPos`; `onTwice` grants it once more (Claim x2).
+    void ShowChest(const ChestReward& chest, std::function<void()> onClaim, std::function<void()> onTwice,
+                   engine::Vec2 chestPos);
+    // The collection chest.
+    void ShowCollection(const CollectionReward& collection, std::function<void()> onClaim,
+                        engine::Vec2 chestPos);
 
     void OnButtonClaim();
     void OnButtonClaimX2();
@@ -49,8 +55,6 @@ class UIChestClaimScreen : public UIPopUp {
     int ThemeWon() const { return m_themeWin; }
     int ItemCount() const { return static_cast<int>(m_items.size()); }
     bool IsChestContent() const { return m_isChestContent; }
-    // Which booster a draw r in [0, Undo+Shuffle+Pop) gives.
-    static BoosterType DrawBooster(int r, int undoRatio, int shuffleRatio);
 
   protected:
     void BindButtons() override;
@@ -63,14 +67,16 @@ class UIChestClaimScreen : public UIPopUp {
     double m_beatEnd = 0;
     void FindParts();
     void ClearItems();
-    void CreateChestRewards();
-    void CreateChestContentRewards();
+    void Open(std::function<void()> onClaim, engine::Vec2 chestPos, bool isChestContent);
+    void CreateChestRewards(const ChestReward& chest);
+    void CreateChestContentRewards(const CollectionReward& collection);
     UICollectibleItem* AddItem(const std::string& templateName);
     engine::Task OpeningAnimation();
     // Waits `seconds`, or less once the player has tapped to skip.
     engine::Task Beat(double seconds);
 
     std::function<void()> m_onClaim;
+    std::function<void()> m_onTwice;
     engine::Node* m_chest = nullptr;
     engine::SkeletonAnimation* m_chestAnim = nullptr;
     engine::Node* m_groupReward = nullptr;

@@ -21,7 +21,6 @@
 #include "level/UIButtonBooster.h"
 #include "level/UIPopUpContinue.h"
 #include "level/UIPopUpResult.h"
-#include "profile/BVPlayerPrefsDefine.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -287,21 +286,17 @@ void UIMainGameController::ContinueGame() {
     if (m_gameController) m_gameController->OnPlayOnLevel();
 }
 
-void UIMainGameController::ShowBoardResult() {
+void UIMainGameController::ShowBoardResult(const WinOutcome& outcome,
+                                           std::function<void(WinBonus)> grantBonus) {
     HideBooster();
     engine::Engine* e = GetEngine();
     if (!m_boardResult && e && m_boardResultSlot)
         m_boardResult = UIPopUpResult::Create(m_services, m_popups, *m_boardResultSlot);
     if (m_boardResult) {
         m_boardResult->GetNode().SetActive(true);
-        m_boardResult->Setup();
+        m_boardResult->Setup(outcome, std::move(grantBonus));
     } else {
         engine::Log::Error("[UIMainGameController] the result board cannot be shown");
-    }
-    if (m_gameController && m_gameController->MaxGoldenValue() > 0) {
-        ProfileManager& profile = m_services.profile;
-        profile.SetGold(profile.Gold() + m_currentGoldValue);
-        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_GOLD, m_currentGoldValue);
     }
 }
 

@@ -4,10 +4,12 @@
 // attempt. Listens to coin, golden and booster events while enabled; forwards booster presses.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
+#include "level/LevelOutcome.h"
 #include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
@@ -47,7 +49,8 @@ class UIMainGameController : public engine::Behaviour {
     // End boards.
     void ShowBoardContinue();
     void ContinueGame();
-    void ShowBoardResult();
+    // Shows what the win granted; `grantBonus` grants the board's advertisement bonuses.
+    void ShowBoardResult(const WinOutcome& outcome, std::function<void(WinBonus)> grantBonus);
     void IsGoldenLevel(bool isGoldenMode);
     engine::Node* GetBoosterRectTransform(BoosterType type) const;
     UIButtonBooster* GetBooster(BoosterType type) const;

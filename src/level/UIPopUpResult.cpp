@@ -15,13 +15,8 @@
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
-#include "level/LevelRun.h"
 #include "level/TextUnderline.h"
 #include "level/UIChestClaimScreen.h"
-#include "profile/BVPlayerPrefsDefine.h"
-#include "profile/DailyLevelData.h"
-#include "profile/LifeManager.h"
-#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
@@ -101,63 +96,23 @@ void UIPopUpResult::FindParts() {
     }
 }
 
-void UIPopUpResult::Setup() {
+void UIPopUpResult::Setup(const WinOutcome& outcome, std::function<void(WinBonus)> grantBonus) {
     GetNode().SetActive(true);
     if (!m_content) FindParts();
-    ProfileManager& profile = m_services.profile;
-    GameManager& game = m_services.game;
-    const RemoteConfigDataModel& config = game.RemoteConfigData();
-
-    m_services.lives.IncreaseLife();
-    m_services.run.SetWinsInARow(m_services.run.WinsInARow() + 1);
-    m_coinReward = config.CoinRewardedLevel;
-    SetLabel(m_txtCoinReward, "+" + std::to_string(m_coinReward));
-    profile.SetPoint(profile.Point() + 1);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_HAMMER, 1);
-    profile.CurrencyCoinEarn(m_coinReward, "level", 0);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, m_coinReward);
-    m_isDailyLevel = game.IsPlayingDailyMode;
-    if (m_isDailyLevel) {
-        profile.Change(false, [](UserDataModel& r) {
-            DailyLevelData::AddDailyUnlocked(r.DailyData, DailyLevelData::CurrentDate(r.DailyData));
-        });
-    }
+    m_outcome = outcome;
+    m_grantBonus = std::move(grantBonus);
+    SetLabel(m_txtCoinReward, "+" + std::to_string(outcome.Coins));
 
     if (m_btnClaimX3) m_btnClaimX3->SetActive(false);
     if (m_btnNext) m_btnNext->SetActive(false);
     if (m_btnHome) m_btnHome->scale = {0, 0};
     if (m_restNote) m_restNote->SetActive(false);
 
-    m_isChestEarned = m_isChestContentEarned = false;
+    m_isChestEarned = outcome.Chest.has_value();
+    m_isChestContentEarned = outcome.Collection.has_value();
     m_isWaitingChest = m_isWaitingChestContent = false;
-    CountMeters();
     StopAllCoroutines();
     StartCoroutine(ResultAnimation());
-}
-
-void UIPopUpResult::CountMeters() {
-    // The win counts on both meters now, so leaving early by any button loses nothing; the
-    // meters only show it.
-    ProfileManager& profile = m_services.profile;
-    m_chestData = m_services.game.ChestGiftConfig;
-    m_chestPeriod =
-        std::max(1, profile.IsTakeFirstChest() ? m_chestData.GiftPeriod : m_chestData.FirstGiftPeriod);
-    m_chestFrom = profile.ChestCoinCount();
-    const int chest = m_chestFrom + 1;
-    m_isChestEarned = chest >= m_chestPeriod;
-    profile.SetChestCoinCount(m_isChestEarned ? chest - m_chestPeriod : chest);
-
-    const ChestContentBlockStep* step = m_services.game.GetCurrentChestContent();
-    if (!step) {
-        m_chestContentData.reset();
-        return;
-    }
-    m_chestContentData = *step;
-    m_contentPeriod = std::max(1, m_chestContentData->LevelCount);
-    m_contentFrom = profile.ChestContentCount();
-    const int content = m_contentFrom + 1;
-    m_isChestContentEarned = content >= m_contentPeriod;
-    profile.SetChestContentCount(m_isChestContentEarned ? content - m_contentPeriod : content);
 }
 
 engine::Task UIPopUpResult::ResultAnimation() {
@@ -187,7 +142,6 @@ engine::Task UIPopUpResult::ResultAnimation() {
         co_await engine::Wait(TIME_FIRST_BEAT);
         co_await ButtonReveal();
         co_await engine::Wait(TIME_METERS);
-        m_services.profile.SaveLocalUserData(true);
         m_isAnimating = false;
         co_return;
     }
@@ -201,7 +155,6 @@ engine::Task UIPopUpResult::ResultAnimation() {
 
     m_content->opacity = 1;
     co_await ButtonReveal();
-    m_services.profile.SaveLocalUserData(true);
     m_isAnimating = false;
 }
 
@@ -232,23 +185,25 @@ engine::Task UIPopUpResult::ChestMeter() {
     engine::Engine* e = GetEngine();
     if (!e || !m_chestPanel) co_return;
     engine::Tweens::Fade(*e, *m_chestPanel, 1.0f, TIME_FADE);
-    FillMeter(m_chestPanel, m_chestFrom, m_chestPeriod, false);
+    const ChestMeterStep meter = m_outcome.ChestMeter;
+    FillMeter(m_chestPanel, meter.From, meter.Period, false);
     co_await engine::Wait(TIME_METER_STEP);
-    FillMeter(m_chestPanel, m_chestFrom + 1, m_chestPeriod, true);
+    FillMeter(m_chestPanel, meter.From + 1, meter.Period, true);
 }
 
 engine::Task UIPopUpResult::ChestContentMeter() {
     engine::Engine* e = GetEngine();
     if (!e || !m_chestContentPanel) co_return;
-    if (!m_chestContentData) {
+    if (!m_outcome.CollectionMeter) {
         m_chestContentPanel->SetActive(false);
         co_return;
     }
+    const ChestMeterStep meter = *m_outcome.CollectionMeter;
     m_chestContentPanel->SetActive(true);
     engine::Tweens::Fade(*e, *m_chestContentPanel, 1.0f, TIME_FADE);
-    FillMeter(m_chestContentPanel, m_contentFrom, m_contentPeriod, false);
+    FillMeter(m_chestContentPanel, meter.From, meter.Period, false);
     co_await engine::Wait(TIME_METER_STEP * 2);
-    FillMeter(m_chestContentPanel, m_contentFrom + 1, m_contentPeriod, true);
+    FillMeter(m_chestContentPanel, meter.From + 1, meter.Period, true);
 }
 
 engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
@@ -269,10 +224,18 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
         engine::Node* panel = isChestContent ? m_chestContentPanel : m_chestPanel;
         engine::Node* chest = panel ? panel->FindDeep("Chest") : nullptr;
         const engine::Vec2 pos = chest ? chest->WorldPosition() : engine::Vec2{};
-        if (isChestContent)
-            screen->Setup([this] { OnClaimChestContentSuccess(); }, pos, true);
+        if (isChestContent && m_outcome.Collection)
+            screen->ShowCollection(
+                *m_outcome.Collection, [this] { OnClaimChestContentSuccess(); }, pos);
+        else if (m_outcome.Chest)
+            screen->ShowChest(
+                *m_outcome.Chest, [this] { OnClaimChestSuccess(); },
+                [grant = m_grantBonus] {
+                    if (grant) grant(WinBonus::ChestTwice);
+                },
+                pos);
         else
-            screen->Setup([this] { OnClaimChestSuccess(); }, pos, false);
+            waiting = false;
     }
     co_await engine::WaitUntil([&waiting] { return !waiting; });
     m_content->opacity = 1;
@@ -280,8 +243,7 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
 
 engine::Task UIPopUpResult::ButtonReveal() {
     engine::Engine* e = GetEngine();
-    const int disableCount = m_services.game.RemoteConfigData().ResultDisableContinueCount;
-    if (m_services.run.WinsInARow() < disableCount && !m_isDailyLevel) {
+    if (!m_outcome.Rest) {
         if (m_btnClaimX3) m_btnClaimX3->SetActive(true);
         co_await engine::Wait(TIME_BUTTON_STEP);
         if (m_btnNext) m_btnNext->SetActive(true);
@@ -289,7 +251,6 @@ engine::Task UIPopUpResult::ButtonReveal() {
     } else {
         // Every few wins in a row the player rests: the dialog says so and offers home alone,
         // as a full button where Next would stand.
-        m_services.run.SetWinsInARow(0);
         if (m_restNote) {
             m_restNote->SetActive(true);
             if (e) {
@@ -320,11 +281,9 @@ void UIPopUpResult::OnButtonHome() {
 
 void UIPopUpResult::OnButtonClaimX3() {
     m_services.sound.PlayButtonSound();
-    const int bonus = 2 * m_services.game.RemoteConfigData().CoinRewardedLevel;
     // The advertisement may close after the board is gone.
-    m_services.ads.ShowRewardedAds("result_x3", [bonus, s = m_services] {
-        s.profile.CurrencyCoinEarn(bonus, "level", 0);
-        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, bonus);
+    m_services.ads.ShowRewardedAds("result_x3", [grant = m_grantBonus, s = m_services] {
+        if (grant) grant(WinBonus::ClaimX3);
         s.game.PlayGame("next");
     });
 }

@@ -1,15 +1,16 @@
-// The board shown after a win: pays the level's coins, point and life back, runs the reward
-// and collection chest meters, hands a filled chest over to the chest claim screen, then
-// reveals Claim x3 and Next (or only Home, every few wins and after daily levels).
+// The board shown after a win: shows the level's coins, runs the reward and collection chest
+// meters, hands a filled chest over to the chest claim screen, then reveals Claim x3 and Next
+// (or only Home, every few wins and after daily levels). The win is granted before it shows;
+// the board grants nothing itself (its advertisement bonus goes back to the level).
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "config/ChestContentConfigDataModel.h"
-#include "config/ChestGiftDataModel.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
+#include "level/LevelOutcome.h"
 #include "level/LevelServices.h"
 
 namespace engine {
@@ -49,8 +50,9 @@ class UIPopUpResult : public engine::Behaviour {
 
     void Awake() override;
 
-    // After a win: rewards first, then the animation; the buttons come last.
-    void Setup();
+    // After a win: what it granted, then the animation; the buttons come last. `grantBonus`
+    // grants the advertisement bonuses (Claim x3, the chest's Claim x2).
+    void Setup(const WinOutcome& outcome, std::function<void(WinBonus)> grantBonus);
 
     void OnButtonNext();
     void OnButtonHome();
@@ -68,7 +70,6 @@ class UIPopUpResult : public engine::Behaviour {
   private:
     void FindParts();
     engine::Task ResultAnimation();
-    void CountMeters();
     engine::Task ChestMeter();
     engine::Task ChestContentMeter();
     engine::Task OpenChestClaim(bool isChestContent);
@@ -88,17 +89,13 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Node* m_chestPanel = nullptr;
     engine::Node* m_chestContentPanel = nullptr;
 
-    ChestGiftDataModel m_chestData;
-    std::optional<ChestContentBlockStep> m_chestContentData;
+    WinOutcome m_outcome;
+    std::function<void(WinBonus)> m_grantBonus;
     bool m_isChestEarned = false;
     bool m_isChestContentEarned = false;
-    int m_chestFrom = 0, m_chestPeriod = 1;  // the meters before this win, and their periods
-    int m_contentFrom = 0, m_contentPeriod = 1;
     bool m_isWaitingChest = false;
     bool m_isWaitingChestContent = false;
     bool m_isAnimating = false;
-    bool m_isDailyLevel = false;
-    int m_coinReward = 0;
 };
 
 }  // namespace Brivane::Tessly

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "ads/AdsManager.h"
 #include "app/BoardDriver.h"
@@ -14,6 +15,7 @@
 #include "framework/SceneID.h"
 #include "framework/UIPopUpManager.h"
 #include "level/LevelDialogs.h"
+#include "level/LevelRewards.h"
 #include "level/TextUnderline.h"
 #include "level/UIChestClaimScreen.h"
 #include "level/UIPopUpContinue.h"
@@ -65,6 +67,12 @@ class ResultFixture : public SessionFixture {
     void Shot(const char* name) {
         if (const char* dir = std::getenv("TESSLY_SHOTS")) E().Screenshot(fs::path(dir) / name, nullptr);
     }
+    // A win granted as the level grants it, then shown on the board.
+    void ShowWin() {
+        m_rewards.emplace(LevelServicesOf(S()));
+        m_win = m_rewards->Win(false, 0);
+        m_result->Setup(*m_win, [this](WinBonus b) { m_rewards->ApplyBonus(*m_win, b); });
+    }
     UIChestClaimScreen* ShownClaimScreen() {
         for (engine::Node* p : m_popups->Popups())
             if (p->ActiveInHierarchy())
@@ -74,7 +82,7 @@ class ResultFixture : public SessionFixture {
     // Runs the board to its buttons, claiming every chest screen on the way; the chests seen.
     std::vector<bool> WinToButtons(bool claimX2 = false) {
         std::vector<bool> chests;
-        m_result->Setup();
+        ShowWin();
         for (int i = 0; i < 200 && m_result->IsAnimating(); ++i) {
             E().Advance(0.1);
             if (UIChestClaimScreen* c = ShownClaimScreen();
@@ -90,6 +98,8 @@ class ResultFixture : public SessionFixture {
         return chests;
     }
 
+    std::optional<LevelRewards> m_rewards;
+    std::optional<WinOutcome> m_win;
     UIPopUpResult* m_result = nullptr;
     UIPopUpContinue* m_continue = nullptr;
     UIPopUpManager* m_popups = nullptr;
@@ -103,7 +113,7 @@ TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
     const int points = p.Point();
     const int boosters = p.UndoCount() + p.ShuffleCount() + p.PopCount();
 
-    m_result->Setup();
+    ShowWin();
     E().Advance(2.6);
     EXPECT_EQ(m_result->GetNode().FindDeep("ChestPanel")->FindDeep("TxtProgress")->GetText()->text, "1/1");
     Shot("result_meters.png");
@@ -246,8 +256,8 @@ TEST(ChestDraw, RatiosSplitTheDrawInOrder) {
     for (const Case& c :
          {Case{0, BoosterType::Undo}, Case{29, BoosterType::Undo}, Case{30, BoosterType::Shuffle},
           Case{59, BoosterType::Shuffle}, Case{60, BoosterType::Pop}, Case{89, BoosterType::Pop}})
-        EXPECT_EQ(UIChestClaimScreen::DrawBooster(c.r, 30, 30), c.want) << c.r;
-    EXPECT_EQ(UIChestClaimScreen::DrawBooster(0, 0, 30), BoosterType::Shuffle);
+        EXPECT_EQ(DrawChestBooster(c.r, 30, 30), c.want) << c.r;
+    EXPECT_EQ(DrawChestBooster(0, 0, 30), BoosterType::Shuffle);
 }
 
 TEST(TextUnderline, SpansTheTextBelowItsMiddle) {
