@@ -1,0 +1,89 @@
+// What a win grants reaches the saved record with the win itself: a chest the win fills is
+// kept even when the game closes before its claim screen has opened.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "DriverRun.h"
+#include "DriverSession.h"
+
+namespace {
+
+// Plays the level on screen to its end: a free tile of the holder's picture when there is
+// one, else one of the picture with the most free tiles.
+void PlayToTheEnd(scenario::DriverSession& game) {
+    for (int move = 0; move < 80; ++move) {
+        const nlohmann::json s = game.Do("state");
+        if (s.value("game_state", "") != "Playing") return;
+        std::map<int, int> inHolder, free, cellOf;
+        for (const auto& t : s["holder"]) ++inHolder[t["tile"].get<int>()];
+        for (const auto& t : s["board"])
+            if (t["tile_state"] == "NORMAL") {
+                ++free[t["tile"].get<int>()];
+                cellOf[t["tile"].get<int>()] = t["cell"].get<int>();
+            }
+        if (free.empty()) {
+            game.Do("wait 0.2");
+            continue;
+        }
+        int pick = free.begin()->first;
+        for (const auto& [picture, n] : free)
+            if (inHolder[picture] * 10 + n > inHolder[pick] * 10 + free[pick]) pick = picture;
+        game.Do("tap " + std::to_string(cellOf[pick]));
+        game.Do("wait 0.2");
+    }
+}
+
+int Boosters(const nlohmann::json& profile) {
+    return profile["UndoCount"].get<int>() + profile["ShuffleCount"].get<int>() +
+           profile["PopCount"].get<int>();
+}
+
+}  // namespace
+
+TEST(WinRewards, AChestFilledByTheLastWinIsKeptWhenTheGameClosesBeforeItOpens) {
+    scenario::TempDir dir("winrewards");
+    // Tiny boards, and a reward chest after every win.
+    const std::vector<std::string> args = {"--seed",   "5",
+                                           "--assets", std::string(TESSLY_TEST_DATA) + "/boardscreen",
+                                           "--assets", std::string(TESSLY_TEST_DATA) + "/everychest"};
+    nlohmann::json before;
+    {
+        scenario::DriverSession game(dir.path, args);
+        game.Do("wait 8");  // a first start goes straight into level 1
+        PlayToTheEnd(game);
+        // Claim the first chest (and any collection chest) and go on to level 2.
+        bool next = false;
+        for (int step = 0; step < 200 && !next; ++step) {
+            const nlohmann::json s = game.Do("state");
+            const nlohmann::json& r = s["result"];
+            if (r.is_object() && r.contains("chest_claim") && r["chest_claim"].value("claim_shown", false)) {
+                game.Do("button OnButtonClaim");
+            } else if (r.is_object()) {
+                for (const auto& b : r["buttons"]) next |= b == "OnButtonNext";
+            }
+            game.Do("wait 0.1");
+        }
+        ASSERT_TRUE(next) << "the first win's board offers Next";
+        game.Do("button OnButtonNext");
+        game.Do("wait 4");
+        ASSERT_EQ(game.Do("state")["level"], 2);
+        before = game.Do("profile");
+        ASSERT_TRUE(before["IsTakeFirstChest"].get<bool>());
+
+        PlayToTheEnd(game);
+        game.Do("wait 1.2");
+        const nlohmann::json s = game.Do("state");
+        ASSERT_TRUE(s["result"].is_object()) << "the result board shows";
+        ASSERT_FALSE(s["result"].contains("chest_claim")) << "its chest has not opened yet";
+    }  // the game closes here
+
+    scenario::DriverSession game(dir.path, args);
+    game.Do("wait 8");
+    const nlohmann::json after = game.Do("profile");
+    EXPECT_EQ(after["Level"], 3);
+    EXPECT_EQ(after["Coin"].get<int>(), before["Coin"].get<int>() + 20 + 40)
+        << "the level's coins and the chest's, which the game closed before showing";
+    EXPECT_EQ(Boosters(after), Boosters(before) + 3) << "and the chest's booster";
+    EXPECT_EQ(after["ChestCoinCount"], 0);
+}
