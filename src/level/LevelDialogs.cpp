@@ -21,10 +21,16 @@ void Register(const char* templateName, const std::function<LevelServices()>& se
 
 void RegisterLevelDialogs(std::function<LevelServices()> services) {
     Register<UIPopUpQuitQuestion>("UI_PopUp_QuitQuestion", services);
-    Register<UIPopUpSurpriseGift>("UI_PopUp_SurpriseGift", services);
+    UIPopUpManager::RegisterController("UI_PopUp_SurpriseGift", [services](engine::Node& n) {
+        const LevelServices s = services();
+        n.AddBehaviour<UIPopUpSurpriseGift>(s.profile, s.sound, s.ads, s.bus);
+    });
     Register<UIPopUpLifeRefill>("UI_PopUp_LifeRefill", services);
     Register<UIPopUpAdsCoin>("UI_PopUp_AdsCoin", services);
-    Register<UIChestClaimScreen>("UI_ChestClaimScreen", services);
+    UIPopUpManager::RegisterController("UI_ChestClaimScreen", [services](engine::Node& n) {
+        const LevelServices s = services();
+        n.AddBehaviour<UIChestClaimScreen>(s.sound, s.ads);
+    });
     UIPopUpManager::OnSetupRewardPopup = [](engine::Node& popup, const std::string& location) {
         if (auto* refill = popup.GetBehaviour<UIPopUpLifeRefill>())
             refill->Setup(location);

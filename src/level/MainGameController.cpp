@@ -330,8 +330,10 @@ void MainGameController::ShowSurpriseGift(const GiftConfigDataModel& giftConfig)
     LevelServices& s = m_services;
     auto* dialog = m_popups ? m_popups->CreatePopUpWith<UIPopUpSurpriseGift>(
                                   SURPRISE_GIFT_PREFAB, PopUpAppearType::ScaleSmallToBig, 0.4f,
-                                  [&s](engine::Node& n) { n.AddBehaviour<UIPopUpSurpriseGift>(s); }, {0, 0},
-                                  true, true, false)
+                                  [&s](engine::Node& n) {
+                                      n.AddBehaviour<UIPopUpSurpriseGift>(s.profile, s.sound, s.ads, s.bus);
+                                  },
+                                  {0, 0}, true, true, false)
                             : nullptr;
     if (!dialog) {
         engine::Log::Warning(std::string(kTag) + "the surprise gift dialog could not be opened");

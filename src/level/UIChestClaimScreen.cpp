@@ -192,7 +192,7 @@ engine::Task UIChestClaimScreen::OpeningAnimation() {
     co_await Beat(TIME_LID);
 
     if (m_groupReward) engine::Tweens::Fade(*e, *m_groupReward, 1.0f, 0.25f);
-    m_services.sound.PlaySound("event:/SFX/open_chest");
+    m_sound.PlaySound("event:/SFX/open_chest");
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         engine::Node* item = m_items[i];
         item->SetActive(true);
@@ -220,8 +220,8 @@ void UIChestClaimScreen::OnButtonClaim() {
 
 void UIChestClaimScreen::OnButtonClaimX2() {
     if (m_isChestContent) return;
-    m_services.sound.PlayButtonSound();
-    m_services.ads.ShowRewardedAds("chest_x2", [this] {
+    m_sound.PlayButtonSound();
+    m_ads.ShowRewardedAds("chest_x2", [this] {
         if (m_onTwice) m_onTwice();
         m_onTwice = nullptr;
         if (m_onClaim) m_onClaim();

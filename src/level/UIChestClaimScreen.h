@@ -10,13 +10,17 @@
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
 #include "level/LevelOutcome.h"
-#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
 class Node;
 class SkeletonAnimation;
 }  // namespace engine
+
+namespace Brivane {
+class AdsManager;
+class SoundManager;
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
@@ -36,7 +40,7 @@ class UIChestClaimScreen : public UIPopUp {
     static constexpr const char* OPEN = "open";
     static constexpr const char* OPEN_IDLE = "idle_open";
 
-    explicit UIChestClaimScreen(const LevelServices& services) : m_services(services) {}
+    UIChestClaimScreen(SoundManager& sound, AdsManager& ads) : m_sound(sound), m_ads(ads) {}
 
     // The reward chest coming from `chestPos`; `onTwice` grants it once more (Claim x2).
     void ShowChest(const ChestReward& chest, std::function<void()> onClaim, std::function<void()> onTwice,
@@ -62,7 +66,8 @@ class UIChestClaimScreen : public UIPopUp {
     bool IsSkipped() const { return m_skip; }
 
   private:
-    LevelServices m_services;
+    SoundManager& m_sound;
+    AdsManager& m_ads;
     bool m_skip = false;
     double m_beatEnd = 0;
     void FindParts();

@@ -211,12 +211,12 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
     waiting = true;
     m_content->opacity = 0;
     LevelServices& s = m_services;
-    UIChestClaimScreen* screen = m_popups
-                                     ? m_popups->CreatePopUpWith<UIChestClaimScreen>(
-                                           CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f,
-                                           [&s](engine::Node& n) { n.AddBehaviour<UIChestClaimScreen>(s); },
-                                           {0, 0}, true, false, false)
-                                     : nullptr;
+    UIChestClaimScreen* screen =
+        m_popups ? m_popups->CreatePopUpWith<UIChestClaimScreen>(
+                       CHEST_CLAIM_PREFAB, PopUpAppearType::None, 0.0f,
+                       [&s](engine::Node& n) { n.AddBehaviour<UIChestClaimScreen>(s.sound, s.ads); }, {0, 0},
+                       true, false, false)
+                 : nullptr;
     if (!screen) {
         engine::Log::Error(std::string(kTag) + "the chest claim screen could not be opened");
         waiting = false;

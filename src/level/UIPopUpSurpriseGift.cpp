@@ -106,8 +106,8 @@ void UIPopUpSurpriseGift::Setup(const GiftConfigDataModel& giftCofig, engine::No
 
 void UIPopUpSurpriseGift::OnClickReward() {
     if (m_isFlying) return;
-    m_services.sound.PlayButtonSound();
-    m_services.ads.ShowRewardedAds("surprise_gift", [this] {
+    m_sound.PlayButtonSound();
+    m_ads.ShowRewardedAds("surprise_gift", [this] {
         if (m_isFlying) return;
         GrantGift();
         StartCoroutine(FlyGift());
@@ -117,7 +117,7 @@ void UIPopUpSurpriseGift::OnClickReward() {
 void UIPopUpSurpriseGift::GrantGift() {
     BoosterType kind;
     if (!GiftBooster(m_gift.GiftType, &kind)) return;
-    ProfileManager& p = m_services.profile;
+    ProfileManager& p = m_profile;
     const int n = m_gift.Amount;
     switch (kind) {
         case BoosterType::Undo:
@@ -160,7 +160,7 @@ engine::Task UIPopUpSurpriseGift::FlyGift() {
         seq.SetEase(m_easeMove);
         co_await engine::Wait(m_scaleUpDuration + m_scaleDownDuration + m_moveDuration);
     }
-    m_services.bus.PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, m_boosterType);
+    m_bus.PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, m_boosterType);
     if (item && home) {
         // Back in place for the next opening of this dialog.
         item->SetParent(*home, false);

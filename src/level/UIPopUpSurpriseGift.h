@@ -7,14 +7,21 @@
 #include "config/GiftConfigDataModel.h"
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
-#include "level/LevelServices.h"
 #include "profile/BoosterType.h"
 
 namespace engine {
 class Node;
 }
 
+namespace Brivane {
+class AdsManager;
+class EventDispatcher;
+class SoundManager;
+}  // namespace Brivane
+
 namespace Brivane::Tessly {
+
+class ProfileManager;
 
 class MainGameController;
 
@@ -22,7 +29,8 @@ class UIPopUpSurpriseGift : public UIPopUp {
   public:
     static constexpr const char* PREFAB = "Prefabs/UI_PopUp_SurpriseGift";
 
-    explicit UIPopUpSurpriseGift(const LevelServices& services) : m_services(services) {}
+    UIPopUpSurpriseGift(ProfileManager& profile, SoundManager& sound, AdsManager& ads, EventDispatcher& bus)
+        : m_profile(profile), m_sound(sound), m_ads(ads), m_bus(bus) {}
 
     // `transBoosterPref` is the level screen's button the gift flies to (may be null).
     void Setup(const GiftConfigDataModel& giftCofig, engine::Node* transBoosterPref,
@@ -55,7 +63,10 @@ class UIPopUpSurpriseGift : public UIPopUp {
     void GrantGift();
     engine::Task FlyGift();
 
-    LevelServices m_services;
+    ProfileManager& m_profile;
+    SoundManager& m_sound;
+    AdsManager& m_ads;
+    EventDispatcher& m_bus;
     GiftConfigDataModel m_gift;
     engine::Node* m_transBooster = nullptr;
     MainGameController* m_mainGameController = nullptr;
