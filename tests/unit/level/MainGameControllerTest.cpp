@@ -1,6 +1,7 @@
 // The level controller on a headless level screen: a win reports and advances the main track
-// 0.8 s after the last match, while a daily level's win leaves both alone; a loss ends play
-// until a continue; the label shows a daily level's date and the coins follow the profile.
+// 0.8 s after the last match, while a daily level's win leaves both alone; everything a win
+// grants comes then, the dialogs after it grant nothing and each bonus comes once; a loss ends
+// play until a continue; the label shows a daily level's date and the coins follow the profile.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +103,28 @@ TEST_F(LevelController, WinReportsAndAdvancesTheMainTrackButNotADailyLevel) {
         EXPECT_EQ(Count("checkpoint_02"), daily ? 0 : 1);
     }
     S().Game().IsPlayingDailyMode = false;
+}
+
+TEST_F(LevelController, AWinIsGrantedOnceWhenItComesAndEachBonusOnce) {
+    MainGameController* c = StartLevel(2);
+    ASSERT_NE(c, nullptr);
+    ProfileManager& p = S().Profile();
+    const int coins = p.Coin();
+    c->OnWinGame();
+    E().Advance(0.9);
+    ASSERT_TRUE(c->LastWin());
+    const WinOutcome win = *c->LastWin();
+    ASSERT_TRUE(win.Chest) << "the first win fills the first chest";
+    const int granted = coins + win.Coins + win.Chest->Coins;
+    EXPECT_EQ(p.Coin(), granted) << "the level's coins and the chest's, at once";
+    // The board, its meters and the chest screen only show it.
+    E().Advance(10);
+    EXPECT_EQ(p.Coin(), granted);
+    for (int press = 0; press < 2; ++press) {
+        c->GrantWinBonus(WinBonus::ClaimX3);
+        c->GrantWinBonus(WinBonus::ChestTwice);
+    }
+    EXPECT_EQ(p.Coin(), granted + win.ClaimX3Coins + win.Chest->Coins);
 }
 
 TEST_F(LevelController, LossEndsPlayUntilAContinue) {
