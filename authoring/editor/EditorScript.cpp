@@ -59,7 +59,28 @@ nlohmann::json EditorScript::State() const {
                      {"loadedDefault", m.IsLoadedDefaultData()}};
     s["layer"] = m.HasSelectedLayer() ? nlohmann::json(m.CurrentLayerZ()) : nlohmann::json(nullptr);
     if (std::string problem = m.CheckSave(); !problem.empty()) s["saveProblem"] = problem;
+    s["difficulty"] = Difficulty();
     return s;
+}
+
+nlohmann::json EditorScript::Difficulty() const {
+    const LevelDifficulty& d = m_creator.Difficulty();
+    if (d.Measuring()) return {{"measuring", true}, {"progress", d.Progress()}};
+    if (!d.Result()) return nullptr;
+    const MapEditor::Difficulty& r = *d.Result();
+    nlohmann::json j{{"measuring", false}, {"stale", m_creator.DifficultyIsStale()}};
+    if (!r.Ok) {
+        j["error"] = r.Error;
+        return j;
+    }
+    j["tiles"] = r.Tiles;
+    j["solvable_deals"] = r.SolvableDeals;
+    j["deals"] = r.Deals;
+    j["lost"] = r.Lost;
+    j["undecided"] = r.Undecided;
+    j["win_rate"] = r.WinRate();
+    j["reference_deals"] = r.ReferenceDeals;
+    return j;
 }
 
 nlohmann::json EditorScript::Execute(const std::string& line) {
@@ -104,6 +125,15 @@ nlohmann::json EditorScript::Execute(const std::string& line) {
         EditorResult r = m_creator.LoadMap();
         return {{"ok", r.Ok}, {r.Ok ? "message" : "error", r.Message}, {"path", r.Path}};
     }
+    if (cmd == "measure") {
+        // Headless, the next frame waits for the worker, so the answer has the result.
+        const bool started = m_creator.Measure();
+        m_engine.Step(m_engine.Options().fixedFrame);
+        nlohmann::json d = Difficulty();
+        return {{"ok", started && d.is_object() && !d.contains("error")},
+                {"difficulty", d},
+                {"message", m_creator.LastMessage()}};
+    }
     if (cmd == "clear") {
         m.OnDelelteAllLayers();
         return Done(true, "");
@@ -124,6 +154,16 @@ nlohmann::json EditorScript::Execute(const std::string& line) {
         std::string error;
         if (!m_engine.Screenshot(args[1], &error)) return Fail(error);
         return {{"ok", true}, {"path", args[1]}};
+    }
+    if (cmd == "where") {
+        // Where a button or field lies on the canvas, for tools that click in the window.
+        if (args.size() < 2) return Fail("usage: where HANDLER");
+        engine::Node* b = nullptr;
+        for (engine::Node* root : m_engine.Roots())
+            if (!b) b = FindHandler(*root, args[1]);
+        if (!b) return Fail("no button " + args[1]);
+        const engine::Vec2 centre = b->WorldPosition();
+        return {{"ok", true}, {"canvas", {centre.x, centre.y}}};
     }
     if (cmd == "button") {
         if (args.size() < 2) return Fail("usage: button HANDLER");

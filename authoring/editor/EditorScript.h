@@ -4,6 +4,8 @@
 //   place COL ROW | remove COL ROW        a tile on the selected layer at grid steps
 //   layer Z [X Y] | delete-layer Z | clear | offset X Y | shift DX DY
 //   level N | version N (0: the default folder) | fit | save | load
+//   measure                               the map's difficulty (also measured after a save)
+//   where HANDLER                         the canvas centre of a button or field
 //   button HANDLER (a button, or a field: it takes the focus) | type TEXT | key NAME (Return,
 //   Tab, ctrl+z ...) | step SECONDS | screenshot FILE | state | quit
 #pragma once
@@ -28,6 +30,8 @@ class EditorScript {
     // Runs until "quit" or the end of input; 0 when every command succeeded, else 1.
     int Run(std::istream& in, std::ostream& out);
     nlohmann::json State() const;
+    // The last measurement: null before the first, {measuring, progress} while one runs.
+    nlohmann::json Difficulty() const;
     bool Quit() const { return m_quit; }
 
   private:

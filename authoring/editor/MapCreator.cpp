@@ -125,7 +125,6 @@ bool MapCreator::Redo() {
 
 MapCreator& MapCreator::Create(engine::Engine& engine, engine::Node& parent,
                                std::filesystem::path outputRoot) {
-    (void)engine;
     engine::Node& root = parent.CreateChild("MapCreator");
     root.Stretch();
     const float areaHeight = EDIT_AREA_TOP - EDIT_AREA_BOTTOM;
@@ -133,6 +132,7 @@ MapCreator& MapCreator::Create(engine::Engine& engine, engine::Node& parent,
                                {1080, areaHeight}, AREA_COLOR, true);
     MapCreator& creator = root.AddBehaviour<MapCreator>(std::move(outputRoot));
     creator.m_editArea = &area;
+    creator.m_difficulty.SetJobs(&engine.MainThread());
     area.AddPointer().onDown = [&creator](const engine::PointerEvent& e) { creator.OnLeftButton(e.world); };
     creator.m_transBoardGame = &area.CreateChild("BoardGame");
     creator.m_transBoardGame->size = {1080, areaHeight};
@@ -143,6 +143,14 @@ MapCreator& MapCreator::Create(engine::Engine& engine, engine::Node& parent,
     creator.m_lattice = &creator.m_transBoardItem->CreateChild("Lattice");
     creator.m_transBoardGrid = &creator.m_transBoardItem->CreateChild("BoardGrid");
     creator.m_transBoardGrid->size = {1080, areaHeight};
+    // The difficulty line along the top of the area, over the map.
+    engine::Node& line = area.CreateChild("Difficulty");
+    line.position = {0, areaHeight / 2 - 28};
+    line.size = {1040, 40};
+    engine::Text& text = line.AddText();
+    text.size = 28;
+    text.color = {0.86f, 0.89f, 0.96f, 1};
+    creator.m_difficultyText = &text;
     creator.Refresh();
     return creator;
 }
@@ -194,7 +202,35 @@ bool MapCreator::OnRightButton(engine::Vec2 world) {
 EditorResult MapCreator::SaveMap() {
     EditorResult r = m_model.SaveMap(m_outputRoot);
     Say(r.Message);
+    if (r.Ok) Measure(true);
     return r;
+}
+
+bool MapCreator::Measure(bool quiet) {
+    if (std::string problem = m_model.CheckSave(); !problem.empty()) {
+        m_difficulty.Refuse(problem, m_model.Revision());
+        if (!quiet) Say("not measured: " + problem);
+        return false;
+    }
+    m_difficulty.Start(m_model.BuildBoardData(), m_model.Level(), m_model.Version(), m_readRoots,
+                       m_model.Revision());
+    if (!quiet) Say("measuring level " + std::to_string(m_model.Level()));
+    return true;
+}
+
+bool MapCreator::DifficultyIsStale() const {
+    const auto& r = m_difficulty.Result();
+    return !m_difficulty.Measuring() && r && r->Revision != m_model.Revision();
+}
+
+std::string MapCreator::DifficultyLine() const {
+    if (m_difficulty.Measuring()) {
+        return "difficulty: measuring... (" + std::to_string(m_difficulty.Progress()) + " of " +
+               std::to_string(m_difficulty.Options().SolverDeals) + " solver deals)";
+    }
+    const auto& r = m_difficulty.Result();
+    if (!r) return "difficulty: press Measure";
+    return r->Describe() + (DifficultyIsStale() ? "  ·  before the last edits" : "");
 }
 
 EditorResult MapCreator::LoadMap() {
@@ -206,6 +242,17 @@ EditorResult MapCreator::LoadMap() {
 }
 
 void MapCreator::Update(float) {
+    if (m_difficulty.Poll()) {
+        // A result tells the terminal; the status line keeps the last action (a save).
+        const auto& r = *m_difficulty.Result();
+        if (r.Ok && m_echo) {
+            std::fprintf(m_echo, "%s\n", r.Describe().c_str());
+            std::fflush(m_echo);
+        } else if (!r.Ok) {
+            Say(r.Describe());
+        }
+    }
+    if (m_difficultyText) m_difficultyText->text = DifficultyLine();
     Refresh();
     std::vector<engine::Vec2> presses;
     presses.swap(m_rightPresses);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/LevelDifficulty.h"
 #include "editor/MapEditorModel.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
@@ -67,6 +68,16 @@ class MapCreator : public engine::Behaviour {
     void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
     // The game next to the editor (both are built into one folder).
     static std::filesystem::path GameBinary();
+    // Measures the map as it stands on a worker thread: the solver's verdict on a few deals
+    // and the reference player's win rate (also after every save). False (and says why) when
+    // the map cannot be measured; `quiet` keeps the status line as it is.
+    bool Measure(bool quiet = false);
+    LevelDifficulty& Difficulty() { return m_difficulty; }
+    const LevelDifficulty& Difficulty() const { return m_difficulty; }
+    // The last measurement is of an older map than the one shown.
+    bool DifficultyIsStale() const;
+    // What the difficulty line above the map says.
+    std::string DifficultyLine() const;
     // Scales the map to fit between the area's markers, or centres it vertically.
     void OnUpdateMapSize();
 
@@ -101,12 +112,15 @@ class MapCreator : public engine::Behaviour {
     engine::Node* m_lattice = nullptr;
     engine::Node* m_transBoardGrid = nullptr;
     engine::Node* m_cellPreview = nullptr;
+    engine::Text* m_difficultyText = nullptr;
     std::vector<std::pair<int, engine::Node*>> m_layerNodes;  // z → layer object
     std::vector<engine::Vec2> m_rightPresses;
     std::string m_lastMessage;
     int m_drawnRevision = -1;
     bool m_lockEdit = false;
     std::FILE* m_echo = stdout;
+    // Last, so a running measurement stops before the rest of the editor goes.
+    LevelDifficulty m_difficulty;
 };
 
 }  // namespace Brivane::Tessly::MapEditor

@@ -105,6 +105,7 @@ UIMapConfig& UIMapConfig::Create(engine::Node& parent, MapCreator& creator) {
     ui.AddButton(panel, "OnButtonLoad", "Load", 5, 0, orange, [&ui] { ui.OnButtonLoad(); });
     ui.AddButton(panel, "OnButtonSave", "Save", 5, 1, green, [&ui] { ui.OnButtonSave(); });
     ui.AddButton(panel, "OnButtonPlay", "Play level", 5, 2, green, [&creator] { creator.PlayLevel(); });
+    ui.AddButton(panel, "OnButtonMeasure", "Measure", 5, 3, blue, [&creator] { creator.Measure(); });
     ui.Update(0);
     return ui;
 }

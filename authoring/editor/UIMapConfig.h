@@ -1,7 +1,7 @@
 // The editor's panel below the edit area: typed fields for the level number, the version
 // folder, the grid's offsets and the layer's x, y and z; buttons for the layers (add at the
 // typed x and y, move, down, up, remove, clear), undo and redo, fitting and shifting the
-// map, save and load; and a status line that says what the last action did.
+// map, save, load, play and measure; and a status line that says what the last action did.
 #pragma once
 #include <functional>
 #include <string>

@@ -17,11 +17,14 @@ namespace {
 constexpr const char* USAGE =
     "usage: tessly-editor [--output DIR] [--level N] [--version V] [--load]\n"
     "                     [--headless --script FILE|-] [--window WxH]\n"
+    "                     [--solver-deals N] [--reference-deals N]\n"
     "Edits level files under DIR (default: the checkout's assets/): version V writes\n"
     "LevelData/Version_V/N.json, version 0 LevelDataDefault/N.json. Left button places a tile\n"
     "on the selected layer, right button removes it. --load opens level N at start.\n"
+    "Measure (and every save) shows the solver's verdict on N deals (10) and the reference\n"
+    "player's win rate over N deals (100), as tessly-levels solve --playouts measures them.\n"
     "Headless, one command a line answers one JSON line (click, rclick, move, place, remove,\n"
-    "layer, delete-layer, clear, offset, shift, level, version, fit, save, load, button,\n"
+    "layer, delete-layer, clear, offset, shift, level, version, fit, save, load, measure, button,\n"
     "type, key, step, screenshot, state, quit); exit status 1 when a command failed.\n";
 
 bool ParseInt(const char* s, int& out) {
@@ -36,6 +39,7 @@ bool ParseInt(const char* s, int& out) {
 int main(int argc, char** argv) {
     std::string output = TESSLY_ASSETS_DIR, script;
     int level = 1, version = 1, winW = 0, winH = 0;
+    DifficultyOptions measure;
     bool headless = false, load = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -54,6 +58,10 @@ int main(int argc, char** argv) {
             script = v;
         } else if (a == "--level" && (v = next()) && ParseInt(v, level) && level >= 1) {
         } else if (a == "--version" && (v = next()) && ParseInt(v, version) && version >= 0) {
+        } else if (a == "--solver-deals" && (v = next()) && ParseInt(v, measure.SolverDeals) &&
+                   measure.SolverDeals >= 0 && measure.SolverDeals <= 1000) {
+        } else if (a == "--reference-deals" && (v = next()) && ParseInt(v, measure.ReferenceDeals) &&
+                   measure.ReferenceDeals >= 0 && measure.ReferenceDeals <= 100000) {
         } else if (a == "--window" && (v = next()) && std::sscanf(v, "%dx%d", &winW, &winH) == 2) {
         } else {
             std::fprintf(stderr, "tessly-editor: bad argument '%s'\n%s", a.c_str(), USAGE);
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
     MapCreator& creator = CreateEditorScreen(engine, engine.PersistentRoot(), output);
     // Headless, standard output carries the answers; messages go to standard error.
     creator.SetEcho(headless ? stderr : stdout);
+    creator.Difficulty().SetOptions(measure);
     creator.Model().OnChangeLevel(level);
     creator.Model().OnChangeVersion(version);
     creator.Model().OnChangeLayer(0, 0, 0);

@@ -1,12 +1,14 @@
 // The editor driven through its own script, as an author drives it with keys and typed
 // fields: a level drawn on an empty grid, saved, reopened, edited with typed offsets and
 // layer positions, undone and redone; shipped levels opened with the output elsewhere; and
-// clicks off the board refused at once.
+// clicks off the board refused at once; and the difficulty of the map being edited.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "editor/EditorScreen.h"
 #include "editor/EditorScript.h"
@@ -166,5 +168,61 @@ TEST_F(EditorScriptTest, PlayLevelSavesAndStartsTheGameOnIt) {
     EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
               (std::vector<std::string>{"--assets", fs::absolute(dir).string(), "--level", "12"}));
 }
+
+TEST_F(EditorScriptTest, TheMapAsItStandsIsMeasuredOnDemandAndAfterEverySave) {
+    EXPECT_TRUE(State()["difficulty"].is_null()) << "nothing is measured before it is asked";
+    // Level 42 ships with a board of its own; the editor measures the three tiles drawn here.
+    Type("FieldLevel", "42");
+    Ok({"place 0 0", "place 1 0", "place 2 0", "button OnButtonMeasure"});
+    nlohmann::json d = State()["difficulty"];
+    EXPECT_EQ(d["tiles"], 3) << d.dump();
+    EXPECT_EQ(d["solvable_deals"], 10);
+    EXPECT_EQ(d["deals"], 10);
+    EXPECT_EQ(d["win_rate"], 1.0);
+    EXPECT_EQ(d["stale"], false);
+    EXPECT_NE(creator->DifficultyLine().find("the solver wins 10 of 10 deals"), std::string::npos)
+        << creator->DifficultyLine();
+
+    // An edit leaves the numbers standing, marked as older than the map; a map that cannot be
+    // played is not measured and says why.
+    Ok({"place 3 0"});
+    EXPECT_EQ(State()["difficulty"]["stale"], true);
+    nlohmann::json refused = Run("measure");
+    EXPECT_FALSE(refused["ok"].get<bool>());
+    EXPECT_NE(refused["difficulty"].value("error", "").find("not a multiple of 3"), std::string::npos)
+        << refused.dump();
+
+    // A save measures what it wrote.
+    Ok({"place 0 1", "place 1 1", "save", "step 0.02"});
+    d = State()["difficulty"];
+    EXPECT_EQ(d["tiles"], 6) << d.dump();
+    EXPECT_EQ(d["stale"], false);
+    EXPECT_EQ(d["deals"], 10);
+}
+
+#ifdef TESSLY_LEVELS_BIN
+TEST_F(EditorScriptTest, AShippedLevelMeasuresAsTheLevelToolMeasuresIt) {
+    Type("FieldLevel", "60");
+    Ok({"load", "measure"});
+    const nlohmann::json d = State()["difficulty"];
+    const std::string cmd = std::string(TESSLY_LEVELS_BIN) + " solve '" + TESSLY_ASSETS_DIR +
+                            "' 60 --playouts 10 --reference-playouts 100 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    ::pclose(pipe);
+    std::smatch solver, reference, tiles;
+    ASSERT_TRUE(std::regex_search(out, solver, std::regex("solver: (\\d+) of (\\d+) deals"))) << out;
+    ASSERT_TRUE(std::regex_search(out, reference, std::regex("reference player: (\\d+) of (\\d+)"))) << out;
+    ASSERT_TRUE(std::regex_search(out, tiles, std::regex("(\\d+) tiles"))) << out;
+    EXPECT_EQ(d["solvable_deals"], std::stoi(solver[1])) << d.dump() << "\n" << out;
+    EXPECT_EQ(d["deals"], std::stoi(solver[2]));
+    EXPECT_EQ(d["reference_deals"], std::stoi(reference[2]));
+    EXPECT_DOUBLE_EQ(d["win_rate"].get<double>(), std::stod(reference[1]) / std::stod(reference[2]));
+    EXPECT_EQ(d["tiles"], std::stoi(tiles[1]));
+}
+#endif
 
 }  // namespace
