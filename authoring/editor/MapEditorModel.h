@@ -80,6 +80,11 @@ class MapEditorModel {
     bool Undo();
     bool Redo();
     bool CanUndo() const { return !m_undo.empty(); }
+    // What is set up before the author starts (the first layer) is not an edit to take back.
+    void ForgetHistory() {
+        m_undo.clear();
+        m_redo.clear();
+    }
     bool CanRedo() const { return !m_redo.empty(); }
 
     static std::string LevelVersion(int version);  // "Version_3"

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
     creator.Model().OnChangeLevel(level);
     creator.Model().OnChangeVersion(version);
     creator.Model().OnChangeLayer(0, 0, 0);
+    creator.Model().ForgetHistory();
     if (load) creator.LoadMap();
 
     if (headless) {

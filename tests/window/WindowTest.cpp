@@ -111,9 +111,11 @@ TEST_F(WindowTest, ALevelIsDrawnSavedReopenedEditedUndoneAndPlayedWithClicksAndK
     };
     const std::optional<std::string> win = display.FindWindow("Tessly level editor");
     ASSERT_TRUE(win) << ReadFile(dir / "editor-stderr.txt");
-    // The window takes input once Ctrl+Y reaches the editor (with nothing to redo yet).
-    ASSERT_TRUE(Eventually([&] { return display.Key(*win, "ctrl+y") && said("nothing to redo") > 0; }))
+    // The window takes input once Ctrl+Z reaches the editor, with nothing to undo: the first
+    // layer is there before the author starts, not an edit that would leave no layer to draw on.
+    ASSERT_TRUE(Eventually([&] { return display.Key(*win, "ctrl+z") && said("nothing to undo") > 0; }))
         << ReadFile(dir / "editor.txt");
+    EXPECT_EQ(said("undone"), 0);
     auto click = [&](const std::string& name) {
         ASSERT_TRUE(display.Click(*win, at[name].first, at[name].second)) << name;
     };
