@@ -74,14 +74,16 @@ bool Engine::Init(std::string* error) {
     if (TTF_Init() != 0) Log::Warning(std::string("fonts unavailable: ") + TTF_GetError());
 
     std::string note;
-    if (m_options.headless) {
-        m_backend = CreateCountingBackend(m_options.screenWidth, m_options.screenHeight);
-    } else {
-        m_backend = CreateWindowBackend(m_options.title, m_options.windowWidth, m_options.windowHeight, &note);
-        if (!m_backend) {
-            if (error) *error = "no window could be opened: " + note;
-            return false;
-        }
+    BackendRequest request;
+    request.headless = m_options.headless;
+    request.width = m_options.headless ? m_options.screenWidth : m_options.windowWidth;
+    request.height = m_options.headless ? m_options.screenHeight : m_options.windowHeight;
+    request.title = m_options.title;
+    if (!m_options.headless) request.renderer = RendererFromEnvironment();
+    m_backend = CreateBackend(request, &note);
+    if (!m_backend) {
+        if (error) *error = "no window could be opened: " + note;
+        return false;
     }
     if (!m_options.headless)
         m_input.SetClipboardBackend(

@@ -1,16 +1,17 @@
 // The backends drawn by the software compositor: an offscreen frame for screenshots and
 // headless pictures, and a window shown through its own surface (no GPU needed). The
 // window copies only the redrawn area to the screen, and nothing when nothing changed.
+#include "engine/render/software/SoftwareBackends.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/render/Backends.h"
-#include "engine/render/SoftwareCompositor.h"
+#include "engine/render/software/SoftwareCompositor.h"
 
-namespace engine {
+namespace engine::software {
 namespace {
 
 class CompositorBackend : public RenderBackend {
@@ -107,11 +108,11 @@ class SurfaceWindowBackend final : public CompositorBackend {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateSoftwareBackend(int width, int height, std::string*) {
+std::unique_ptr<RenderBackend> CreateOffscreenBackend(int width, int height) {
     return std::make_unique<OffscreenBackend>(width, height);
 }
 
-std::unique_ptr<RenderBackend> CreateSoftwareWindowBackend(SDL_Window* window, std::string* error) {
+std::unique_ptr<RenderBackend> CreateWindowBackend(SDL_Window* window, std::string* error) {
     auto backend = std::make_unique<SurfaceWindowBackend>(window);
     if (!backend->Ok()) {
         if (error) *error = SDL_GetError();
@@ -121,4 +122,4 @@ std::unique_ptr<RenderBackend> CreateSoftwareWindowBackend(SDL_Window* window, s
     return backend;
 }
 
-}  // namespace engine
+}  // namespace engine::software

@@ -1,5 +1,5 @@
 // The pixman compositor: textures, the scaled-part cache, the draw list and its damage.
-#include "engine/render/SoftwareCompositor.h"
+#include "engine/render/software/SoftwareCompositor.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

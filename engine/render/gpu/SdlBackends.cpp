@@ -1,5 +1,5 @@
 // The SDL render backends: a resizable window (hardware renderer, software when no
-// accelerated one opens) and an offscreen software surface for screenshots. Both draw
+// accelerated one opens and one is allowed) and an offscreen software surface. Both draw
 // textured, vertex-coloured triangles through SDL_RenderGeometry and own their textures.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/Backends.h"
+#include "engine/render/gpu/GpuBackends.h"
 
-namespace engine {
+namespace engine::gpu {
 namespace {
 
 Uint8 ToByte(float v) {
@@ -34,14 +34,6 @@ bool SoftwareGl(const SDL_RendererInfo& info) {
     for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
         if (r.find(soft) != std::string::npos) return true;
     return false;
-}
-
-SDL_Window* OpenWindow(const std::string& title, int width, int height, std::string* error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window && error) *error = SDL_GetError();
-    return window;
 }
 
 // What the window and the software surface share: a renderer, its textures, drawing.
@@ -161,48 +153,45 @@ class SdlRendererBackend : public RenderBackend {
 // then copied to the window, so a screenshot can read the last frame after it was shown.
 class WindowBackend final : public SdlRendererBackend {
   public:
-    bool Open(const std::string& title, int width, int height, std::string* error) {
-        m_window = OpenWindow(title, width, height, error);
-        return m_window && OpenRenderer(error);
-    }
+    explicit WindowBackend(SDL_Window* window) : m_window(window) {}
 
-    bool OpenRenderer(std::string* error) {
+    // False with *why set when no renderer opens, or when `acceleratedOnly` and the one
+    // that opens draws on the CPU (it is closed again then).
+    bool OpenRenderer(bool acceleratedOnly, std::string* why) {
         m_renderer = SDL_CreateRenderer(
             m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
         if (!m_renderer) {
-            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
-                         "); drawing in software");
+            const std::string reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+            if (acceleratedOnly) {
+                if (why) *why = reason;
+                return false;
+            }
+            Log::Warning(reason + "; drawing in software");
             m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         }
         if (!m_renderer) {
-            if (error) *error = SDL_GetError();
+            if (why) *why = SDL_GetError();
             return false;
         }
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(m_renderer, &info);
-        m_name = std::string("window (") + (info.name ? info.name : "?") + ")";
-        m_softwareOnly = !(info.flags & SDL_RENDERER_ACCELERATED) || SoftwareGl(info);
-        Log::Info("renderer: " + std::string(info.name ? info.name : "?") +
-                  (m_softwareOnly ? ", software" : ", accelerated") +
+        const std::string name = info.name ? info.name : "?";
+        m_name = "window (" + name + ")";
+        const bool softwareOnly = !(info.flags & SDL_RENDERER_ACCELERATED) || SoftwareGl(info);
+        Log::Info("renderer: " + name + (softwareOnly ? ", software" : ", accelerated") +
                   ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+        if (softwareOnly && acceleratedOnly) {
+            if (why) *why = "the renderer (" + name + ") draws on the CPU";
+            SDL_DestroyRenderer(m_renderer);
+            m_renderer = nullptr;
+            return false;
+        }
         UpdateOutputSize();
         return true;
     }
 
-    // The renderer draws on the CPU after all (no renderer but SDL's own, or an OpenGL
-    // that rasterises in software).
-    bool SoftwareOnly() const { return m_softwareOnly; }
-
-    // Closes the renderer and hands the window over.
-    SDL_Window* TakeWindow() {
-        if (m_target) SDL_DestroyTexture(m_target);
-        m_target = nullptr;
-        DestroyAllTextures();
-        if (m_renderer) SDL_DestroyRenderer(m_renderer);
-        m_renderer = nullptr;
-        return std::exchange(m_window, nullptr);
-    }
-    void GiveWindow(SDL_Window* window) { m_window = window; }
+    // Gives the window back (when no renderer was opened on it).
+    SDL_Window* Release() { return std::exchange(m_window, nullptr); }
 
     ~WindowBackend() override {
         if (m_target) SDL_DestroyTexture(m_target);
@@ -261,7 +250,6 @@ class WindowBackend final : public SdlRendererBackend {
     SDL_Window* m_window = nullptr;
     SDL_Texture* m_target = nullptr;
     bool m_targetFailed = false;
-    bool m_softwareOnly = false;
     std::string m_name = "window";
 };
 
@@ -310,37 +298,28 @@ class SoftwareBackend final : public SdlRendererBackend {
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateWindowBackend(const std::string& title, int windowWidth,
-                                                   int windowHeight, std::string* error) {
-    const char* forced = SDL_getenv("TESSLY_RENDERER");
-    const std::string mode = forced ? forced : "";
-    auto backend = std::make_unique<WindowBackend>();
-    SDL_Window* window = nullptr;
-    if (mode == "software") {
-        // No renderer is opened at all.
-        window = OpenWindow(title, windowWidth, windowHeight, error);
-        if (!window) return nullptr;
-    } else {
-        if (!backend->Open(title, windowWidth, windowHeight, error)) return nullptr;
-        if (mode == "gpu" || !backend->SoftwareOnly()) return backend;
-        window = backend->TakeWindow();
+SDL_Window* OpenWindow(const std::string& title, int width, int height, std::string* error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window && error) *error = SDL_GetError();
+    return window;
+}
+
+std::unique_ptr<RenderBackend> CreateWindowBackend(SDL_Window* window, bool acceleratedOnly,
+                                                   std::string* why) {
+    auto backend = std::make_unique<WindowBackend>(window);
+    if (!backend->OpenRenderer(acceleratedOnly, why)) {
+        backend->Release();
+        return nullptr;
     }
-    std::string note;
-    if (auto software = CreateSoftwareWindowBackend(window, &note)) {
-        Log::Info("drawing with the software compositor");
-        return software;
-    }
-    Log::Warning("the software compositor cannot show the window (" + note +
-                 "); drawing with SDL's renderer");
-    backend->GiveWindow(window);
-    if (!backend->OpenRenderer(error)) return nullptr;
     return backend;
 }
 
-std::unique_ptr<RenderBackend> CreateSdlSoftwareBackend(int width, int height, std::string* error) {
+std::unique_ptr<RenderBackend> CreateSurfaceBackend(int width, int height, std::string* error) {
     auto backend = std::make_unique<SoftwareBackend>();
     if (!backend->Open(width, height, error)) return nullptr;
     return backend;
 }
 
-}  // namespace engine
+}  // namespace engine::gpu

@@ -1,12 +1,12 @@
 // The counting render backend: keeps no pixels, counts what it was asked to draw.
+#include "engine/render/counting/CountingBackend.h"
+
 #include <SDL_image.h>
 
-#include "engine/render/Backends.h"
-
-namespace engine {
+namespace engine::counting {
 namespace {
 class CountingBackend : public RenderBackend {
-public:
+  public:
     CountingBackend(int w, int h) : m_w(w), m_h(h) {}
     const char* Name() const override { return "counting"; }
     int Width() const override { return m_w; }
@@ -29,13 +29,13 @@ public:
     bool SavePng(const std::filesystem::path&) override { return false; }
     int DrawCallsLastFrame() const override { return m_lastCalls; }
 
-private:
+  private:
     int m_w, m_h, m_calls = 0, m_lastCalls = 0, m_next = 1;
 };
 }  // namespace
 
-std::unique_ptr<RenderBackend> CreateCountingBackend(int width, int height) {
+std::unique_ptr<RenderBackend> CreateBackend(int width, int height) {
     return std::make_unique<CountingBackend>(width, height);
 }
 
-}  // namespace engine
+}  // namespace engine::counting
