@@ -155,6 +155,16 @@ void Engine::ForgetNode(Node* node) {
     if (m_pool) m_pool->Forget(node);
 }
 
+void Engine::PauseOwner(const void* owner) {
+    m_tasks.PauseOwner(owner);
+    m_tweens->PauseOwner(owner);
+}
+
+void Engine::ResumeOwner(const void* owner) {
+    m_tasks.ResumeOwner(owner);
+    m_tweens->ResumeOwner(owner);
+}
+
 void Engine::DrawFrame() {
     if (!m_canvas) return;
     m_drewLastStep = m_canvas->Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});

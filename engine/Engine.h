@@ -117,6 +117,12 @@ public:
     void AddPauseListener(std::function<void(bool)> listener) { m_pauseListeners.push_back(std::move(listener)); }
     void NotifyPause(bool paused);
 
+    // Holds, and lets go, every running tween keyed to `owner` and every running task it
+    // owns: a node's tweens, a behaviour's coroutines (see TweenManager::PauseOwner and
+    // TaskScheduler::PauseOwner).
+    void PauseOwner(const void* owner);
+    void ResumeOwner(const void* owner);
+
     // Node bookkeeping.
     void RequestDestroySweep() { m_sweep = true; }
     void ForgetNode(Node* node);

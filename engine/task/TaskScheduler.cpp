@@ -50,7 +50,9 @@ void WaitPredicate::await_suspend(std::coroutine_handle<Task::promise_type> h) {
     root->scheduler->AddWait(root, h, TaskScheduler::Kind::Predicate, 0, std::move(predicate));
 }
 
-TaskScheduler::~TaskScheduler() { StopAll(); }
+TaskScheduler::~TaskScheduler() {
+    StopAll();
+}
 
 TaskId TaskScheduler::Start(Task task, const void* owner) {
     if (!task.Valid()) return 0;
@@ -76,7 +78,8 @@ void TaskScheduler::AddWait(TaskRoot* root, std::coroutine_handle<> h, Kind kind
                             std::function<bool()> predicate) {
     if (std::find(m_stopRequested.begin(), m_stopRequested.end(), root->id) != m_stopRequested.end()) return;
     WaitEntry w{root->id, h, kind, 0, m_frame, std::move(predicate)};
-    if (kind == Kind::Scaled) w.until = (root->hasBase ? root->baseScaled : m_scaledNow) + std::max(0.0, seconds);
+    if (kind == Kind::Scaled)
+        w.until = (root->hasBase ? root->baseScaled : m_scaledNow) + std::max(0.0, seconds);
     if (kind == Kind::Real) w.until = (root->hasBase ? root->baseReal : m_realNow) + std::max(0.0, seconds);
     m_waits.push_back(std::move(w));
 }
@@ -87,13 +90,15 @@ void TaskScheduler::OnRootFinished(TaskRoot* root) {
 }
 
 bool TaskScheduler::HasFrameWaits() const {
-    return std::any_of(m_waits.begin(), m_waits.end(),
-                       [](const WaitEntry& w) { return w.kind == Kind::Frame || w.kind == Kind::Predicate; });
+    return std::any_of(m_waits.begin(), m_waits.end(), [this](const WaitEntry& w) {
+        return (w.kind == Kind::Frame || w.kind == Kind::Predicate) && !IsHeld(w);
+    });
 }
 
 double TaskScheduler::SecondsToNextTimedWait(const FrameClock& clock) const {
     double next = std::numeric_limits<double>::infinity();
     for (const WaitEntry& w : m_waits) {
+        if (IsHeld(w)) continue;
         if (w.kind == Kind::Real) next = std::min(next, w.until - clock.UnscaledTime());
         if (w.kind == Kind::Scaled && clock.TimeScale() > 0)
             next = std::min(next, (w.until - clock.Time()) / clock.TimeScale());
@@ -101,12 +106,23 @@ double TaskScheduler::SecondsToNextTimedWait(const FrameClock& clock) const {
     return std::max(0.0, next);
 }
 
+bool TaskScheduler::IsHeld(const WaitEntry& w) const {
+    if (m_pausedRoots == 0) return false;
+    auto it = m_roots.find(w.root);
+    return it != m_roots.end() && it->second->paused;
+}
+
 bool TaskScheduler::IsDue(const WaitEntry& w) const {
+    if (IsHeld(w)) return false;
     switch (w.kind) {
-        case Kind::Scaled: return w.until <= m_scaledNow + kEpsilon;
-        case Kind::Real: return w.until <= m_realNow + kEpsilon;
-        case Kind::Frame: return w.frame < m_frame;
-        case Kind::Predicate: return !w.predicate || w.predicate();
+        case Kind::Scaled:
+            return w.until <= m_scaledNow + kEpsilon;
+        case Kind::Real:
+            return w.until <= m_realNow + kEpsilon;
+        case Kind::Frame:
+            return w.frame < m_frame;
+        case Kind::Predicate:
+            return !w.predicate || w.predicate();
     }
     return true;
 }
@@ -152,8 +168,9 @@ void TaskScheduler::Update(const FrameClock& clock) {
 void TaskScheduler::DestroyRoot(TaskId id) {
     auto it = m_roots.find(id);
     if (it == m_roots.end()) return;
-    m_waits.erase(std::remove_if(m_waits.begin(), m_waits.end(), [id](const WaitEntry& w) { return w.root == id; }),
-                  m_waits.end());
+    m_waits.erase(
+        std::remove_if(m_waits.begin(), m_waits.end(), [id](const WaitEntry& w) { return w.root == id; }),
+        m_waits.end());
     if (id == m_running) {
         // Still executing: it ends when it next suspends.
         if (std::find(m_stopRequested.begin(), m_stopRequested.end(), id) == m_stopRequested.end())
@@ -162,6 +179,7 @@ void TaskScheduler::DestroyRoot(TaskId id) {
     }
     auto root = std::move(it->second);
     m_roots.erase(it);
+    if (root->paused) --m_pausedRoots;
     if (root->handle) root->handle.destroy();
 }
 
@@ -198,6 +216,44 @@ void TaskScheduler::StopAll() {
     for (auto& [id, root] : m_roots) ids.push_back(id);
     for (TaskId id : ids) DestroyRoot(id);
     CollectFinished();
+}
+
+int TaskScheduler::PauseOwner(const void* owner) {
+    if (!owner) return 0;
+    int held = 0;
+    for (auto& [id, root] : m_roots) {
+        if (root->owner != owner || root->paused || root->finished) continue;
+        root->paused = true;
+        root->pausedScaled = m_scaledNow;
+        root->pausedReal = m_realNow;
+        ++m_pausedRoots;
+        ++held;
+    }
+    return held;
+}
+
+int TaskScheduler::ResumeOwner(const void* owner) {
+    if (!owner) return 0;
+    int resumed = 0;
+    for (auto& [id, root] : m_roots) {
+        if (root->owner != owner || !root->paused) continue;
+        root->paused = false;
+        --m_pausedRoots;
+        ++resumed;
+        const double heldScaled = std::max(0.0, m_scaledNow - root->pausedScaled);
+        const double heldReal = std::max(0.0, m_realNow - root->pausedReal);
+        for (WaitEntry& w : m_waits) {
+            if (w.root != id) continue;
+            if (w.kind == Kind::Scaled) w.until += heldScaled;
+            if (w.kind == Kind::Real) w.until += heldReal;
+        }
+    }
+    return resumed;
+}
+
+bool TaskScheduler::IsPaused(TaskId id) const {
+    auto it = m_roots.find(id);
+    return it != m_roots.end() && it->second->paused;
 }
 
 bool TaskScheduler::IsRunning(TaskId id) const {

@@ -22,10 +22,13 @@ struct TaskRoot {
     // starts from it (carried lateness) instead of from "now".
     bool hasBase = false;
     double baseScaled = 0, baseReal = 0;
+    // Held by PauseOwner: no wait resumes; the times when the hold began.
+    bool paused = false;
+    double pausedScaled = 0, pausedReal = 0;
 };
 
 class TaskScheduler {
-public:
+  public:
     TaskScheduler() = default;
     ~TaskScheduler();
     TaskScheduler(const TaskScheduler&) = delete;
@@ -36,6 +39,13 @@ public:
     void Stop(TaskId id);
     void StopOwner(const void* owner);
     void StopAll();
+    // Holds every running task of `owner`: none of its waits resumes until ResumeOwner,
+    // and a timed wait's deadline moves on by the time held, so a held Wait(2) still
+    // waits two seconds in all. Tasks the owner starts meanwhile run. Each returns how
+    // many tasks it held or let go.
+    int PauseOwner(const void* owner);
+    int ResumeOwner(const void* owner);
+    bool IsPaused(TaskId id) const;
     bool IsRunning(TaskId id) const;
     std::size_t Count() const { return m_roots.size(); }
     std::size_t WaitingCount() const { return m_waits.size(); }
@@ -59,7 +69,7 @@ public:
                  std::function<bool()> predicate);
     void OnRootFinished(TaskRoot* root);
 
-private:
+  private:
     struct WaitEntry {
         TaskId root;
         std::coroutine_handle<> handle;
@@ -68,6 +78,8 @@ private:
         std::uint64_t frame = 0;
         std::function<bool()> predicate;
     };
+    // The wait's task is held by PauseOwner.
+    bool IsHeld(const WaitEntry& w) const;
     bool IsDue(const WaitEntry& w) const;
     void Resume(WaitEntry& w);
     void DestroyRoot(TaskId id);
@@ -82,6 +94,7 @@ private:
     std::uint64_t m_frame = 0;
     bool m_updating = false;
     TaskId m_running = 0;  // the root being resumed right now
+    int m_pausedRoots = 0;
     std::vector<TaskId> m_stopRequested;
 };
 

@@ -42,7 +42,7 @@ void Tween::Reset() {
     m_delay = m_duration = 0;
     m_loops = 1;
     m_loopType = LoopType::Restart;
-    m_unscaled = m_paused = m_relative = m_from = false;
+    m_unscaled = m_paused = m_ownerPaused = m_relative = m_from = false;
     m_onStart = m_onUpdate = m_onStepComplete = m_onComplete = m_onKill = nullptr;
     m_getter = nullptr;
     m_setter = nullptr;
@@ -291,7 +291,7 @@ void Tween::Seek(int loop, float pos, bool callbacks) {
 
 void Tween::Advance(float dt) {
     BusyScope busy(*this);
-    if (!IsLive() || m_paused) return;
+    if (!IsLive() || m_paused || m_ownerPaused) return;
     if (!(dt > 0)) dt = 0;
     if (m_delayElapsed < m_delay) {
         const float need = m_delay - m_delayElapsed;

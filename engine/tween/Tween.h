@@ -75,6 +75,7 @@ class Tween {
     Ease m_ease = Ease::OutQuad;
     bool m_unscaled = false;
     bool m_paused = false;
+    bool m_ownerPaused = false;  // held by TweenManager::PauseOwner
     bool m_started = false;
     bool m_completeRequested = false;
     bool m_reachedEnd = false;  // nested: last placed at the end of its span

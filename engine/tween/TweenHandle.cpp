@@ -21,7 +21,7 @@ bool TweenHandle::IsActive() const {
 
 bool TweenHandle::IsPlaying() const {
     const Tween* t = Get();
-    return t && t->IsLive() && t->m_started && !t->m_paused;
+    return t && t->IsLive() && t->m_started && !t->m_paused && !t->m_ownerPaused;
 }
 
 float TweenHandle::Elapsed() const {

@@ -165,6 +165,28 @@ void TweenManager::KillAll(bool complete) {
     ForEachTop([&](Tween& t) { EndMatching(t, all, complete); });
 }
 
+int TweenManager::PauseOwner(const void* owner) {
+    if (!owner) return 0;
+    int held = 0;
+    ForEachTop([&](Tween& t) {
+        if (t.m_target != owner || t.m_ownerPaused) return;
+        t.m_ownerPaused = true;
+        ++held;
+    });
+    return held;
+}
+
+int TweenManager::ResumeOwner(const void* owner) {
+    if (!owner) return 0;
+    int resumed = 0;
+    ForEachTop([&](Tween& t) {
+        if (t.m_target != owner || !t.m_ownerPaused) return;
+        t.m_ownerPaused = false;
+        ++resumed;
+    });
+    return resumed;
+}
+
 bool TweenManager::IsTweening(const void* target) const {
     if (!target) return false;
     bool found = false;

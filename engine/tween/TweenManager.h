@@ -50,6 +50,12 @@ class TweenManager {
     int Kill(const void* target, bool complete = false);
     int KillById(std::string_view id, bool complete = false);
     void KillAll(bool complete = false);
+    // Holds every running top-level tween of `owner` (its target) until ResumeOwner; a
+    // paused sequence holds its steps. Tweens the owner starts meanwhile play. A tween
+    // paused by its own handle stays paused after ResumeOwner. Each returns how many
+    // tweens it held or let go.
+    int PauseOwner(const void* owner);
+    int ResumeOwner(const void* owner);
     // A live tween of `target` exists (top-level or nested).
     bool IsTweening(const void* target) const;
     // Live top-level tweens (a sequence counts once).
