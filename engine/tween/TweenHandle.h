@@ -5,9 +5,8 @@
 //   tweens.To(node, getPos, setPos, Vec2{0, 300}, 0.4f).SetEase("OutBack").SetDelay(0.1f)
 //       .OnComplete([this] { m_ready = true; });
 //
-// A coroutine can wait for a tween with `co_await WaitUntil([h] { return !h.IsActive(); })`
-// or resume from OnKill (which fires however the tween ends; OnComplete only when it
-// reaches its end).
+// A coroutine task waits for a tween with `co_await handle` (engine/tween/WaitTween.h). OnKill fires however
+// the tween ends; OnComplete only when it reaches its end.
 #pragma once
 #include <cstdint>
 #include <functional>
