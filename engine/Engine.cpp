@@ -20,23 +20,28 @@ namespace engine {
 
 Engine::Engine(EngineOptions options)
     : m_options(std::move(options)),
+      m_tasks(std::make_unique<TaskScheduler>()),
       m_tweens(std::make_unique<TweenManager>()),
-      m_input([this] { return Roots(); }) {
-    m_resources.SetRoots(m_options.assetRoots);
+      m_resources(std::make_unique<Resources>()),
+      m_scenes(std::make_unique<SceneManager>()),
+      m_input(std::make_unique<Input>([this] { return Roots(); })),
+      m_mainThread(std::make_unique<MainThreadQueue>()),
+      m_localization(std::make_unique<Localization>()) {
+    m_resources->SetRoots(m_options.assetRoots);
     m_persistent = std::make_unique<Node>("DontDestroyOnLoad");
     m_persistent->size = CanvasSize();
     m_persistent->MakeLiveRoot(this);
     Node& poolHome = m_persistent->CreateChild("ObjectPool");
     poolHome.SetActive(false);
-    m_pool = std::make_unique<ObjectPool>(m_resources, poolHome);
+    m_pool = std::make_unique<ObjectPool>(*m_resources, poolHome);
     if (m_options.seed) Random::Seed(*m_options.seed);
     if (m_options.now) m_wall.Set(*m_options.now);
 }
 
 Engine::~Engine() {
-    m_scenes.UnloadAll();
+    m_scenes->UnloadAll();
     m_persistent.reset();
-    m_tasks.StopAll();
+    m_tasks->StopAll();
     m_canvas.reset();
     m_backend.reset();
     m_audio.reset();
@@ -52,9 +57,13 @@ Vec2 Engine::CanvasSize() const {
     return {kCanvasWidth, h};
 }
 
+Node* Engine::SceneRoot() {
+    return m_scenes->ActiveRoot();
+}
+
 std::vector<Node*> Engine::Roots() {
     std::vector<Node*> roots;
-    if (Node* scene = m_scenes.ActiveRoot()) roots.push_back(scene);
+    if (Node* scene = m_scenes->ActiveRoot()) roots.push_back(scene);
     roots.push_back(m_persistent.get());
     return roots;
 }
@@ -86,7 +95,7 @@ bool Engine::Init(std::string* error) {
         return false;
     }
     if (!m_options.headless)
-        m_input.SetClipboardBackend(
+        m_input->SetClipboardBackend(
             [] {
                 std::string text;
                 if (char* c = SDL_GetClipboardText()) {
@@ -96,36 +105,36 @@ bool Engine::Init(std::string* error) {
                 return text;
             },
             [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
-    m_localization.Load(m_resources, Localization::SystemLanguage());
-    m_canvas = std::make_unique<CanvasRenderer>(*m_backend, m_resources, m_localization);
+    m_localization->Load(*m_resources, Localization::SystemLanguage());
+    m_canvas = std::make_unique<CanvasRenderer>(*m_backend, *m_resources, *m_localization);
 
     std::unique_ptr<AudioBackend> audio;
     if (m_options.audio && !m_options.headless) {
         audio = CreateMixerBackend(&note);
         if (!audio) Log::Warning("sound is off: " + note);
     }
-    m_audio = std::make_unique<Audio>(m_resources, std::move(audio));
+    m_audio = std::make_unique<Audio>(*m_resources, std::move(audio));
     return true;
 }
 
 void Engine::Step(double realDelta) {
     if (m_options.headless) {
         // Work on other threads finishes in zero virtual time.
-        if (m_mainThread.JobsInFlight() > 0 && !m_mainThread.WaitForJobs(std::chrono::seconds(30)))
+        if (m_mainThread->JobsInFlight() > 0 && !m_mainThread->WaitForJobs(std::chrono::seconds(30)))
             Log::Warning("a background job is still running after 30 s; the frame goes on without it");
     }
-    m_mainThread.Drain();
+    m_mainThread->Drain();
     m_clock.Advance(realDelta);
     if (m_wall.IsVirtual()) m_wall.Advance(m_clock.UnscaledDeltaTime());
-    m_input.BeginFrame();
+    m_input->BeginFrame();
     for (Node* root : Roots()) root->UpdateTree(m_clock.DeltaTime());
-    m_tasks.Update(m_clock);
+    m_tasks->Update(m_clock);
     m_tweens->Update(m_clock.DeltaTime(), m_clock.UnscaledDeltaTime());
     if (m_sweep) {
         m_sweep = false;
         for (Node* root : Roots()) SweepDestroyed(*root);
     }
-    m_scenes.ApplyPending(*this);
+    m_scenes->ApplyPending(*this);
     ++m_counts.steps;
     m_drewLastStep = false;
     if (!m_options.headless) DrawFrame();
@@ -149,19 +158,19 @@ void Engine::SweepDestroyed(Node& node) {
 }
 
 void Engine::ForgetNode(Node* node) {
-    m_tasks.StopOwner(node);
+    m_tasks->StopOwner(node);
     if (m_tweens) m_tweens->Kill(node);
-    m_input.Forget(node);
+    m_input->Forget(node);
     if (m_pool) m_pool->Forget(node);
 }
 
 void Engine::PauseOwner(const void* owner) {
-    m_tasks.PauseOwner(owner);
+    m_tasks->PauseOwner(owner);
     m_tweens->PauseOwner(owner);
 }
 
 void Engine::ResumeOwner(const void* owner) {
-    m_tasks.ResumeOwner(owner);
+    m_tasks->ResumeOwner(owner);
     m_tweens->ResumeOwner(owner);
 }
 
@@ -183,7 +192,7 @@ bool Engine::Screenshot(const std::filesystem::path& file, std::string* error) {
         if (error) *error = "no offscreen surface: " + note;
         return false;
     }
-    CanvasRenderer canvas(*backend, m_resources, m_localization);
+    CanvasRenderer canvas(*backend, *m_resources, *m_localization);
     canvas.Draw(Roots(), CanvasSize(), Color{0.08f, 0.1f, 0.16f, 1});
     if (!backend->SavePng(file)) {
         if (error) *error = "cannot write " + file.string();
@@ -197,7 +206,7 @@ std::optional<Rect> Engine::TextBox(const Node& node) {
     std::string note;
     auto backend = CreateSoftwareBackend(1, 1, &note);
     if (!backend) return std::nullopt;
-    CanvasRenderer canvas(*backend, m_resources, m_localization);
+    CanvasRenderer canvas(*backend, *m_resources, *m_localization);
     return canvas.TextBox(*node.GetText(), node.LocalRect());
 }
 
@@ -205,11 +214,17 @@ void Engine::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: m_quit = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: NotifyPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: NotifyPause(false); break;
+            case SDL_QUIT:
+                m_quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                NotifyPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                NotifyPause(false);
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input.CancelPointer();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) m_input->CancelPointer();
                 // The window's pixels were lost or its size changed: the next frame is drawn
                 // in full, at the new size.
                 if ((e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -225,14 +240,16 @@ void Engine::PumpEvents() {
                 k.ctrl = (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
                 k.shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
                 k.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                m_input.KeyDown(k);  // an Escape no field takes is the back key
+                m_input->KeyDown(k);  // an Escape no field takes is the back key
                 break;
             }
-            case SDL_TEXTINPUT: m_input.TextInput(e.text.text); break;
+            case SDL_TEXTINPUT:
+                m_input->TextInput(e.text.text);
+                break;
             case SDL_MOUSEWHEEL: {
                 float dy = e.wheel.preciseY != 0 ? e.wheel.preciseY : float(e.wheel.y);
                 if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
-                m_input.Wheel(dy);
+                m_input->Wheel(dy);
                 break;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -244,15 +261,19 @@ void Engine::PumpEvents() {
                 int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
                 int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
                 int ww = 1, wh = 1;
-                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID : e.button.windowID))
+                if (SDL_Window* w = SDL_GetWindowFromID(e.type == SDL_MOUSEMOTION ? e.motion.windowID
+                                                                                  : e.button.windowID))
                     SDL_GetWindowSize(w, &ww, &wh);
                 float bw = m_backend ? float(m_backend->Width()) : float(ww);
                 float bh = m_backend ? float(m_backend->Height()) : float(wh);
                 Vec2 px{x * bw / float(ww), y * bh / float(wh)};
                 Vec2 world = OutputToCanvas(px);
-                if (e.type == SDL_MOUSEBUTTONDOWN) m_input.PointerDown(world);
-                else if (e.type == SDL_MOUSEBUTTONUP) m_input.PointerUp(world);
-                else m_input.PointerMove(world);
+                if (e.type == SDL_MOUSEBUTTONDOWN)
+                    m_input->PointerDown(world);
+                else if (e.type == SDL_MOUSEBUTTONUP)
+                    m_input->PointerUp(world);
+                else
+                    m_input->PointerMove(world);
                 break;
             }
             case SDL_FINGERDOWN:
@@ -266,18 +287,19 @@ void Engine::PumpEvents() {
                 Vec2 world = OutputToCanvas(px);
                 // A finger down while the screen holds no other finger: a held pointer whose
                 // release was lost is let go first.
-                if (e.type == SDL_FINGERDOWN && m_input.IsPointerDown() &&
+                if (e.type == SDL_FINGERDOWN && m_input->IsPointerDown() &&
                     SDL_GetNumTouchFingers(e.tfinger.touchId) <= 1)
-                    m_input.CancelPointer();
+                    m_input->CancelPointer();
                 if (e.type == SDL_FINGERDOWN)
-                    m_input.PointerDown(world, id);
+                    m_input->PointerDown(world, id);
                 else if (e.type == SDL_FINGERUP)
-                    m_input.PointerUp(world, id);
+                    m_input->PointerUp(world, id);
                 else
-                    m_input.PointerMove(world, id);
+                    m_input->PointerMove(world, id);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -285,7 +307,7 @@ void Engine::PumpEvents() {
 void Engine::NotifyPause(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
-    if (paused) m_input.CancelPointer();
+    if (paused) m_input->CancelPointer();
     for (std::size_t i = 0; i < m_pauseListeners.size(); ++i) m_pauseListeners[i](paused);
 }
 
@@ -300,7 +322,7 @@ double Engine::FrameRateCap() const {
 // Nothing moves: the last frame drew nothing new, no tween runs and no task waits for
 // the next frame.
 bool Engine::Resting() const {
-    return !m_drewLastStep && m_tweens->Count() == 0 && !m_tasks.HasFrameWaits();
+    return !m_drewLastStep && m_tweens->Count() == 0 && !m_tasks->HasFrameWaits();
 }
 
 int Engine::RunWindowed() {
@@ -322,7 +344,7 @@ int Engine::RunWindowed() {
         if (m_quit || !Resting()) continue;
         // Resting: wait for an event or the next timer, then let the clocks catch up
         // before the event is handled, so what it starts begins from its first frame.
-        const double rest = std::min(kLongestRest, m_tasks.SecondsToNextTimedWait(m_clock)) - since(start);
+        const double rest = std::min(kLongestRest, m_tasks->SecondsToNextTimedWait(m_clock)) - since(start);
         if (rest >= 0.001) {
             ++m_counts.rests;
             SDL_WaitEventTimeout(nullptr, int(rest * 1000.0));
