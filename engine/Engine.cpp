@@ -1,4 +1,14 @@
 // The engine object and its frame loop.
+//
+// Sections:
+//   1. construction and shutdown, the canvas and the roots
+//   2. Init: SDL, the render backend, the clipboard, the audio
+//   3. the frame: Step, Advance, the destroy sweep, forgetting a node
+//   4. holding an owner's tweens and tasks
+//   5. drawing: the frame, output to canvas, screenshots, text boxes
+//   6. SDL events: PumpEvents (window, keys, text, wheel, mouse, fingers)
+//   7. pause notices
+//   8. the windowed loop: frame-rate cap, rests, RunWindowed
 #include "engine/Engine.h"
 
 #include <SDL.h>

@@ -1,5 +1,13 @@
 // The canvas renderer: walks the node tree in draw order and turns images and texts
 // into triangles in output pixels, batching runs that share a texture.
+//
+// Sections:
+//   1. helpers and the frame's data: batches, the frame list
+//   2. construction and textures
+//   3. NodePainter: one node's image geometry in batches (plain, sliced, filled, radial)
+//   4. text: drawing inside the node's rect, where it lands (TextBox)
+//   5. Draw: the frame in draw order, handing batches (clipped or not) to the backend
+//   6. invalidating, drawing one node, measuring text
 #include "engine/render/CanvasRenderer.h"
 
 #include <algorithm>
@@ -36,7 +44,8 @@ struct Batch {
     bool operator==(const Batch& o) const {
         return texture == o.texture && firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
                firstIndex == o.firstIndex && indexCount == o.indexCount && clipped == o.clipped &&
-               (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
+               (!clipped ||
+                (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h));
     }
 };
 
@@ -69,7 +78,7 @@ struct FrameData {
     // The node being drawn: own space → output pixels.
     Affine world;
     std::optional<Rect> clip;  // output pixels, while inside a clipping node
-    bool upright = true;  // no rotation or mirroring: quads snap to whole output pixels
+    bool upright = true;       // no rotation or mirroring: quads snap to whole output pixels
     Vec2 ToOutput(Vec2 local) const { return box.ToOutput(world.Apply(local), canvas); }
     // Quad corners of upright nodes land on pixel edges, so neighbouring quads (the nine
     // parts of a slice) share their edges exactly and leave no seam.
@@ -420,7 +429,8 @@ bool CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Colo
     bool clipped = false;  // the clip in force
     Rect clip;
     for (const Batch& b : f.list.batches) {
-        const bool same = b.clip.x == clip.x && b.clip.y == clip.y && b.clip.w == clip.w && b.clip.h == clip.h;
+        const bool same =
+            b.clip.x == clip.x && b.clip.y == clip.y && b.clip.w == clip.w && b.clip.h == clip.h;
         if (b.clipped != clipped || (b.clipped && !same)) {
             m_backend.SetClip(b.clipped ? &b.clip : nullptr);
             clipped = b.clipped;
@@ -456,7 +466,7 @@ void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
     if (const Text* text = node.GetText()) DrawText(*text, r, opacity, f, paint, *m_fonts, m_localization);
 
     if (!node.clipChildren) {
-    for (const auto& child : node.Children()) DrawNode(*child, opacity);
+        for (const auto& child : node.Children()) DrawNode(*child, opacity);
         return;
     }
     // Children inside this node's rectangle only (its bounds in output pixels).

@@ -1,4 +1,15 @@
 // Node tree, transforms and behaviour life cycle.
+//
+// Sections:
+//   1. Affine: products, inverse, making one
+//   2. the tree: destruction, path, children, parents, sibling order
+//   3. finding nodes (Find, FindDeep), ancestry
+//   4. activity (SetActive, ActiveInHierarchy)
+//   5. layout and transforms: stretch, rects, matrices, world position, opacity, scale
+//   6. components (image, text, pointer)
+//   7. the engine and the live root
+//   8. behaviours: attaching, their life cycle (awake, enable, disable)
+//   9. the frame update, destruction
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -9,8 +20,8 @@
 namespace engine {
 
 Affine Affine::operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine Affine::Inverse() const {
@@ -49,7 +60,9 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     return ref;
 }
 
-Node& Node::CreateChild(std::string name) { return AddChild(std::make_unique<Node>(std::move(name))); }
+Node& Node::CreateChild(std::string name) {
+    return AddChild(std::make_unique<Node>(std::move(name)));
+}
 
 std::unique_ptr<Node> Node::Detach() {
     if (!m_parent) return nullptr;
@@ -102,7 +115,9 @@ void Node::SetSiblingIndex(int index) {
 void Node::SetAsLastSibling() {
     if (m_parent) SetSiblingIndex(static_cast<int>(m_parent->m_children.size()) - 1);
 }
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Node* Node::Find(std::string_view path) const {
     const Node* cur = this;

@@ -2,6 +2,15 @@
 // SQLite type (INTEGER or TEXT) says whether the key holds an int or a string. The table is
 // read into memory when the store opens; reads are answered from there, and only writes
 // touch the file (on the writer thread when there is one).
+//
+// Sections:
+//   1. helpers: statements, time stamps, binding text, resetting on exit
+//   2. Impl: the connection (open, open for reading, check, prepare)
+//   3. Impl: a damaged file moved aside; values into memory
+//   4. Impl: writing waiting changes (flush, write, failures), scheduling on the writer
+//   5. opening a store (file, folder, in memory), moving and closing it
+//   6. the interface: ints, strings, keys, deleting
+//   7. flushing, the writer, the path
 #include "engine/storage/PreferenceStore.h"
 
 #include <sqlite3.h>

@@ -1,4 +1,16 @@
 // Named encrypted save files: entry maps sealed as JSON, replaced atomically on each save.
+//
+// Sections:
+//   1. helpers: quoting, time stamps
+//   2. construction, the file locks, the writer
+//   3. saving later: waiting saves, writing them, flushing
+//   4. keys: deriving them ahead, readiness
+//   5. file names and their checks
+//   6. reading files (retried), keeping the previous generation, writing files
+//   7. moving a file aside
+//   8. existence, saving entries
+//   9. loading an entry (the previous generation when the newest lost it)
+//   10. deleting files and keys
 #include "engine/storage/SaveStorage.h"
 
 #include <chrono>

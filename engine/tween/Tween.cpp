@@ -1,5 +1,14 @@
 // The playhead of a step: delays, loops (restart, yoyo, incremental), the carry of a
 // frame's leftover time, value rendering and a sequence's walk over its children.
+//
+// Sections:
+//   1. BusyScope (a step inside its own update)
+//   2. span, reset to a free slot, callbacks
+//   3. starting: value tweens' start values, sequences' timelines
+//   4. rendering a position: values, offsets (punch, shake, path), a sequence's children
+//   5. loops: forward and backward over loop ends, seeking
+//   6. advancing a top-level step (delay, loops, leftover time); placing a nested one
+//   7. ending: complete, kill
 #include "engine/tween/Tween.h"
 
 #include <algorithm>

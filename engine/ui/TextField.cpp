@@ -1,4 +1,13 @@
 // The text field: editing rules, number checks and its nodes.
+//
+// Sections:
+//   1. UTF-8 helpers: boundaries, one-line text
+//   2. creating the field and its nodes; setting the value; enable and disable
+//   3. what the field accepts (whole and partial numbers, their range)
+//   4. editing: selection, insertion, the caret
+//   5. commit and cancel, focus
+//   6. keys and typed text
+//   7. measuring, the caret under a point, drawing (update, redraw)
 #include "engine/ui/TextField.h"
 
 #include <SDL_keycode.h>

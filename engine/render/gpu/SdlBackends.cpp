@@ -1,6 +1,13 @@
 // The SDL render backends: a resizable window (hardware renderer, software when no
 // accelerated one opens and one is allowed) and an offscreen software surface. Both draw
 // textured, vertex-coloured triangles through SDL_RenderGeometry and own their textures.
+//
+// Sections:
+//   1. helpers: colour bytes, telling a software OpenGL
+//   2. SdlRendererBackend: what the window and the surface share (textures, clip, triangles)
+//   3. WindowBackend: the window, its renderer (accelerated or refused) and its frame texture
+//   4. SoftwareBackend: SDL's software renderer on a surface in memory
+//   5. the entry points: OpenWindow, CreateWindowBackend, CreateSurfaceBackend
 #include <SDL.h>
 #include <SDL_image.h>
 

@@ -1,4 +1,12 @@
 // The pixman compositor: textures, the scaled-part cache, the draw list and its damage.
+//
+// Sections:
+//   1. textures and scaled parts: their records, helpers (tints, solids, hashing)
+//   2. textures: adopting, loading, creating, destroying, the scaled-part cache
+//   3. recording: a frame's start, the clip, the draw list
+//   4. drawing: rectangles, triangle lists
+//   5. the frame's end: damage against the last frame, redrawing it
+//   6. writing a PNG
 #include "engine/render/software/SoftwareCompositor.h"
 
 #include <SDL.h>
