@@ -2,6 +2,7 @@
 #include "framework/UIPopUp.h"
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Click.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 
@@ -37,10 +38,7 @@ void UIPopUp::ClosePopUp(bool hasSound, bool /*closeByButtonBack*/) {
 }
 
 int UIPopUp::BindButton(std::string_view handler, std::function<void()> fn) {
-    std::vector<engine::Node*> found;
-    Collect(GetNode(), handler, found);
-    for (engine::Node* n : found) n->GetPointer()->onClick = [fn](const engine::PointerEvent&) { fn(); };
-    return int(found.size());
+    return engine::BindClick(GetNode(), handler, fn);
 }
 
 engine::Node* UIPopUp::FindPart(std::string_view name) const {
