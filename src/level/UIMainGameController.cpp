@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/ui/Click.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"
@@ -73,14 +74,7 @@ void UIMainGameController::FindParts() {
 }
 
 void UIMainGameController::BindButton(const char* handler, void (UIMainGameController::*method)()) {
-    std::vector<engine::Node*> stack{&GetNode()};
-    while (!stack.empty()) {
-        engine::Node* node = stack.back();
-        stack.pop_back();
-        if (engine::PointerReceiver* p = node->GetPointer(); p && p->handler == handler)
-            p->onClick = [this, method](const engine::PointerEvent&) { (this->*method)(); };
-        for (const auto& c : node->Children()) stack.push_back(c.get());
-    }
+    engine::BindClick(GetNode(), handler, [this, method] { (this->*method)(); });
 }
 
 void UIMainGameController::OnEnable() {

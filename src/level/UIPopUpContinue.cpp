@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/ui/Click.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -17,12 +18,6 @@
 namespace Brivane::Tessly {
 
 namespace {
-void BindClick(engine::Node& root, std::string_view handler, const std::function<void()>& fn) {
-    if (engine::PointerReceiver* p = root.GetPointer(); p && p->handler == handler)
-        p->onClick = [fn](const engine::PointerEvent&) { fn(); };
-    for (const auto& child : root.Children()) BindClick(*child, handler, fn);
-}
-
 void CollectShown(const engine::Node& root, std::vector<std::string>& out) {
     if (!root.ActiveInHierarchy()) return;
     if (const engine::PointerReceiver* p = root.GetPointer(); p && !p->handler.empty())
@@ -51,11 +46,11 @@ UIPopUpContinue* UIPopUpContinue::Create(const LevelServices& services, UIPopUpM
 void UIPopUpContinue::Awake() {
     FindParts();
     engine::Node& n = GetNode();
-    BindClick(n, "OnButtonPlayOn", [this] { OnButtonPlayOn(); });
-    BindClick(n, "OnButtonGiveUp", [this] { OnButtonGiveUp(); });
-    BindClick(n, "OnButtonCloseLoseBoard", [this] { OnButtonCloseLoseBoard(); });
-    BindClick(n, "OnButtonRestart", [this] { OnButtonRestart(); });
-    BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
+    engine::BindClick(n, "OnButtonPlayOn", [this] { OnButtonPlayOn(); });
+    engine::BindClick(n, "OnButtonGiveUp", [this] { OnButtonGiveUp(); });
+    engine::BindClick(n, "OnButtonCloseLoseBoard", [this] { OnButtonCloseLoseBoard(); });
+    engine::BindClick(n, "OnButtonRestart", [this] { OnButtonRestart(); });
+    engine::BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
 }
 
 void UIPopUpContinue::Update(float) {

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/ui/Click.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -28,12 +29,6 @@ void SetLabel(engine::Node* node, const std::string& text) {
     engine::Text& t = node->GetText() ? *node->GetText() : node->AddText();
     t.term.clear();
     t.text = text;
-}
-
-void BindClick(engine::Node& root, std::string_view handler, const std::function<void()>& fn) {
-    if (engine::PointerReceiver* p = root.GetPointer(); p && p->handler == handler)
-        p->onClick = [fn](const engine::PointerEvent&) { fn(); };
-    for (const auto& child : root.Children()) BindClick(*child, handler, fn);
 }
 
 // A wobble about the screen axis that fades out: `vibrato` swings of random size within
@@ -70,9 +65,9 @@ UIPopUpResult* UIPopUpResult::Create(const LevelServices& services, UIPopUpManag
 void UIPopUpResult::Awake() {
     FindParts();
     engine::Node& n = GetNode();
-    BindClick(n, "OnButtonNext", [this] { OnButtonNext(); });
-    BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
-    BindClick(n, "OnButtonClaimX3", [this] { OnButtonClaimX3(); });
+    engine::BindClick(n, "OnButtonNext", [this] { OnButtonNext(); });
+    engine::BindClick(n, "OnButtonHome", [this] { OnButtonHome(); });
+    engine::BindClick(n, "OnButtonClaimX3", [this] { OnButtonClaimX3(); });
 }
 
 void UIPopUpResult::FindParts() {
