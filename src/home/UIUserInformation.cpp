@@ -12,6 +12,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Click.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameServices.h"
 #include "framework/SoundManager.h"
@@ -58,15 +59,8 @@ void UIUserInformation::Awake() {
     m_topItemCoin = TopItem(n.FindDeep("BoxCoin"));
     m_topItemLife = TopItem(n.FindDeep("BoxLife"));
     m_topItemPoin = TopItem(n.FindDeep("BoxPoint"));
-    auto bind = [&n](const char* handler, std::function<void()> fn) {
-        std::vector<engine::Node*> stack{&n};
-        while (!stack.empty()) {
-            engine::Node* c = stack.back();
-            stack.pop_back();
-            if (auto* p = c->GetPointer(); p && p->handler == handler)
-                p->onClick = [fn](const engine::PointerEvent&) { fn(); };
-            for (const auto& child : c->Children()) stack.push_back(child.get());
-        }
+    auto bind = [&n](const char* handler, const std::function<void()>& fn) {
+        engine::BindClick(n, handler, fn);
     };
     bind("OnButtonCoin", [this] { OnButtonCoin(); });
     bind("OnButtonLife", [this] { OnButtonLife(); });
