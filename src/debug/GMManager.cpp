@@ -12,6 +12,7 @@
 #include "config/RemoteConfigDataModel.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Click.h"
 #include "framework/Common.h"
 
 namespace Brivane::Tessly {
@@ -42,11 +43,6 @@ std::pair<double, double> RangeOf(const GMField& f) {
     if (f.Name == "CurrentLevel" || f.Name == "VersionData" || f.Name.find("Count") != std::string::npos)
         return {0, intMax};
     return {intMin, intMax};
-}
-
-void OnClick(engine::Node* node, std::function<void()> fn) {
-    if (!node || !node->GetPointer()) return;
-    node->GetPointer()->onClick = [fn = std::move(fn)](const engine::PointerEvent&) { fn(); };
 }
 
 }  // namespace
@@ -114,7 +110,7 @@ void GMManager::AddEditor(GMField field) {
         row.Node->SetName("Field_" + row.Field.Name);
         SetText(row.Node->FindDeep("TxtName"), row.Field.Name);
         row.Value = row.Node->FindDeep("TxtValue");
-        OnClick(row.Node->FindDeep("BtnToggle"), [this, index] { ToggleField(index); });
+        engine::BindClick(row.Node->FindDeep("BtnToggle"), [this, index] { ToggleField(index); });
         if (row.Field.Kind != GMFieldKind::Bool) {
             // The typed value sits in the row's box, in place of the shown text.
             engine::Node* box = row.Node->FindDeep("Box");
