@@ -42,8 +42,14 @@ engine::ParseResult<LevelMeasure> MeasureLevel(const TextLoader& loader, int lev
             if (r.Outcome == SolveOutcome::Undecided) ++m.SolverUndecided;
         }
         if (i < options.ReferenceDeals) {
+            // The same deal again, fresh: the solver has played the first copy out.
+            auto fresh =
+                LevelDeal::Deal(loader, level, version, options.Seed + static_cast<std::uint64_t>(i));
+            if (!fresh) return engine::ParseResult<LevelMeasure>::Failure(fresh.Error());
             ++m.ReferenceDeals;
-            if (PlayReference(board, options.Seed * 7919u + static_cast<std::uint64_t>(i))) ++m.ReferenceWins;
+            if (PlayReferenceOnModel(fresh.Value().Model, options.Kit,
+                                     options.Seed * 7919u + static_cast<std::uint64_t>(i)))
+                ++m.ReferenceWins;
         }
     }
     return engine::ParseResult<LevelMeasure>::Success(std::move(m));

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/TextLoader.h"
 #include "engine/data/JsonRecord.h"
+#include "framework/TextLoader.h"
+#include "levels/ReferencePlay.h"
 
 namespace Brivane::Tessly::MapEditor {
 
@@ -15,6 +16,8 @@ struct MeasureOptions {
     int ReferenceDeals = 200;  // deals the reference player tries
     std::uint64_t Seed = 1;    // deal i is seeded Seed + i
     long long NodeBudget = 400000;
+    // What the reference player has: boosters and continues (none unless given).
+    ReferenceKit Kit{{}, 0, 0};
 };
 
 struct LevelMeasure {

@@ -9,12 +9,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
+#include "board/ReferencePlayer.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "profile/ProfileManager.h"
@@ -33,8 +35,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxStepsPerAttempt = 4000;
-constexpr int kMaxBoostersPerAttempt = 4;
-constexpr int kMaxContinuesPerAttempt = 1;
+constexpr int kMaxBoostersPerAttempt = ReferencePlayer::MAX_BOOSTERS_PER_ATTEMPT;
+constexpr int kMaxContinuesPerAttempt = ReferencePlayer::MAX_CONTINUES_PER_ATTEMPT;
 const char* const kBoosterOrder[] = {"Undo", "Pop", "ExtraSlot", "Shuffle", "AutoSelect"};
 
 struct Button {
@@ -55,6 +57,7 @@ class Player {
 
     bool Play(int levels, AutoplaySummary& sum) {
         const double start = m_engine.Clock().UnscaledTime();
+        m_start = start;
         while (sum.levels < levels) {
             if (!Attempt(sum)) {
                 Finish(sum, start);
@@ -67,7 +70,9 @@ class Player {
                           {"levels", sum.levels},
                           {"won", sum.won},
                           {"level", p.Level()},
-                          {"coin", p.Coin()}}
+                          {"coin", p.Coin()},
+                          {"outcome", m_lastOutcome},
+                          {"continued", m_continuesThisAttempt > 0}}
                          .dump()
                   << '\n';
             m_out.flush();
@@ -95,6 +100,8 @@ class Player {
                {"continues", sum.continues},
                {"abandoned", sum.abandoned},
                {"boosters", sum.boosters},
+               {"interstitials", sum.interstitials},
+               {"adverts", m_adverts},
                {"coin", sum.coin},
                {"level", sum.level},
                {"simulated_seconds", sum.simulatedSeconds},
@@ -147,6 +154,14 @@ class Player {
             const std::string scene = s.value("scene", "");
             if (scene == "MainGame" && !BoardAgrees(sum)) return false;
             if (s.contains("ads") && s["ads"].is_object() && !s["ads"].value("showing", json()).is_null()) {
+                // Each advertisement the player sat through: when, at which level, and after
+                // how many finished attempts.
+                const std::string format = s["ads"]["showing"].get<std::string>();
+                sum.interstitials += format == "interstitial" ? 1 : 0;
+                m_adverts.push_back({{"format", format},
+                                     {"time", m_engine.Clock().UnscaledTime() - m_start},
+                                     {"level", ProfileManager::Instance().Level()},
+                                     {"attempts", sum.levels}});
                 Do("ad-close");
                 Wait(0.2);
                 continue;
@@ -159,6 +174,7 @@ class Player {
                         ++sum.lost;
                         ++sum.levels;
                         ++sum.abandoned;
+                        m_lastOutcome = "lost";
                         Wait(1.0);
                         return true;
                     }
@@ -183,6 +199,7 @@ class Player {
                                        &clicked)) {
                         ++sum.won;
                         ++sum.levels;
+                        m_lastOutcome = "won";
                         Wait(1.0);
                         return true;
                     }
@@ -208,6 +225,7 @@ class Player {
                         if (clicked == "OnButtonGiveUp") continue;  // the lose board follows
                         ++sum.lost;
                         ++sum.levels;
+                        m_lastOutcome = "lost";
                         Wait(1.0);
                         return true;
                     }
@@ -265,31 +283,24 @@ class Player {
     void PlayStep(const json& s, AutoplaySummary& sum) {
         std::map<int, int> inHolder, onBoard;
         for (const auto& h : s.value("holder", json::array())) ++inHolder[h.value("tile", 0)];
-        std::vector<std::pair<int, int>> free;  // cell, tile
+        std::vector<ReferencePlayer::FreeTile> free;
         // Free as the board decides it (its cover count), not guessed from the states here.
         for (const auto& t : s.value("board", json::array()))
             if (t.value("free", false)) {
-                free.emplace_back(t.value("cell", 0), t.value("tile", 0));
+                free.push_back({t.value("cell", 0), t.value("tile", 0)});
                 ++onBoard[t.value("tile", 0)];
             }
         const int holderCount = int(s.value("holder", json::array()).size());
-        const int room = s.value("slots", 7) - holderCount;
-        // Completing a triple first, then tiles whose twins are on the board.
-        std::stable_sort(free.begin(), free.end(), [&](const auto& a, const auto& b) {
-            const int sa = inHolder[a.second] * 10 + onBoard[a.second];
-            const int sb = inHolder[b.second] * 10 + onBoard[b.second];
-            return sa > sb;
-        });
+        // The level tool measures the levels with this same choice.
+        free = ReferencePlayer::Order(std::move(free), inHolder, m_rng);
         auto safe = [&](int tile) {
-            const int have = inHolder[tile];
-            if (room >= 3) return true;
-            if (room == 2) return have >= 1 && have + onBoard[tile] >= 3;
-            return have >= 2;
+            return ReferencePlayer::IsSafe(tile, holderCount, s.value("slots", 7), inHolder, onBoard);
         };
-        const bool stuck = free.empty() || !safe(free.front().second);
+        const bool stuck = free.empty() || !safe(free.front().Picture);
         if (stuck && holderCount > 0 && m_boostersThisAttempt < kMaxBoostersPerAttempt && UseBooster(s, sum))
             return;
         for (const auto& [cell, tile] : free) {
+            (void)tile;
             const json a = Do("tap " + std::to_string(cell));
             if (!a.contains("error")) {
                 m_idleSteps = 0;
@@ -313,7 +324,7 @@ class Player {
         const json bar = s.value("booster_bar", json::object());
         for (const char* name : kBoosterOrder) {
             if (!bar.contains(name) || bar[name].value("locked", true)) continue;
-            if (m_triedThisAttempt.count(name) && bar[name].value("stock", 0) == 0) continue;
+            if (m_triedThisAttempt.count(name)) continue;  // one of each kind an attempt
             m_triedThisAttempt.insert(name);
             const json a = Do(std::string("booster ") + name);
             if (a.contains("error")) continue;
@@ -337,6 +348,10 @@ class Player {
     std::string m_lastError;
     bool m_abandoning = false;
     int m_idleSteps = 0;
+    std::mt19937_64 m_rng{0x7e55};
+    double m_start = 0;
+    std::string m_lastOutcome;
+    json m_adverts = json::array();  // its own draws, so the game's deals stay as they are
 };
 
 }  // namespace

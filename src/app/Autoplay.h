@@ -16,8 +16,9 @@ struct AutoplaySummary {
     int continues = 0;
     int abandoned = 0;  // lost by leaving a board with nothing left to tap
     int boosters = 0;
-    int coin = 0;   // the record's coins at the end
-    int level = 0;  // the record's level at the end
+    int interstitials = 0;  // full-screen advertisements the player sat through
+    int coin = 0;           // the record's coins at the end
+    int level = 0;          // the record's level at the end
     double simulatedSeconds = 0;
     long peakMemoryKb = 0;  // VmHWM of this process
     bool ok = false;
@@ -25,7 +26,9 @@ struct AutoplaySummary {
 };
 
 // Plays `levels` attempts. After each one the record is saved and a progress line
-// {"autoplay":"saved",...} is written; the run ends with {"autoplay":"summary",...}.
+// {"autoplay":"saved",...} is written (with the attempt's "outcome" and whether it
+// "continued"); the run ends with {"autoplay":"summary",...}, which lists the "adverts" shown
+// (format, game time since the run began, the player's level, attempts finished before it).
 // Returns false when the player got stuck (the summary says where).
 bool RunAutoplay(Game& game, int levels, std::ostream& out, AutoplaySummary* summary = nullptr);
 
