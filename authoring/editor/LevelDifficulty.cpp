@@ -138,6 +138,8 @@ void LevelDifficulty::Run(std::shared_ptr<Job> job) {
         players.ReferenceDeals = o.ReferenceDeals;
         players.Seed = o.Seed;
         players.NodeBudget = o.NodeBudget;
+        // The boosters the game's reference player has at the level, as the level tool gives them.
+        players.Kit = BoosterUnlocks::FromSettings(loader).KitAt(job->Level);
         auto m = MeasureLevel(loader, job->Level, job->Version, players);
         if (!m) {
             error = m.Error();

@@ -63,7 +63,9 @@ constexpr const char* SOLVE_HELP =
     "search expands NODES positions (default 400000) without an answer; then the search effort.\n"
     "A win is replayed on the game's board before it is reported.\n"
     "With --playouts N: deals seeded N, N+1, ... and prints the share the solver wins and the win\n"
-    "rate of the reference player (over --reference-playouts deals, default the same N).\n"
+    "rate of the reference player (over --reference-playouts deals, default the same N): the game's\n"
+    "--autoplay player, with one of each booster the remote settings in ASSETS-DIR unlock at LEVEL\n"
+    "(four at most) and one continue.\n"
     "With --deal FILE: decides the one deal written in FILE, a level file with one more key,\n"
     "\"TileIDs\": the picture (any integer) of every tile in cell order, the tiles of layer 0 in\n"
     "file order, then those of layer 1, and so on; each picture on a multiple of 3 tiles:\n"
@@ -73,12 +75,14 @@ constexpr const char* SOLVE_HELP =
     "The moves of a win name cells by their place in that order, from 0.\n";
 
 constexpr const char* GENERATE_HELP =
-    "usage: tessly-levels generate INPUTS.json ASSETS-DIR [--report FILE] [--threads N]\n"
-    "                              [--levels A-B]\n"
-    "Makes the level set from the generator's inputs (shapes, tile, layer and picture counts\n"
-    "along a difficulty curve), measures every level over random deals, and writes\n"
+    "usage: tessly-levels generate INPUTS.json ASSETS-DIR [--report FILE] [--plot FILE.svg]\n"
+    "                              [--threads N] [--levels A-B]\n"
+    "Makes the level set from the generator's inputs (the reference player's win rate each level\n"
+    "aims at, the tile, layer and picture counts that go with it, the shapes), measures every level\n"
+    "over random deals, moves its counts until the measured rate meets the target, and writes\n"
     "LevelDataDefault/, LevelData/Version_1/, Config/Level.json and the difficulty labels under\n"
-    "ASSETS-DIR, and one report line a level.\n";
+    "ASSETS-DIR, one report line a level (target beside measured) and, with --plot, both rates of\n"
+    "every level drawn as SVG.\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
     return std::find(args.begin(), args.end(), "--help") != args.end() ||
@@ -239,6 +243,7 @@ int Solve(std::vector<std::string> args) {
         options.ReferenceDeals = static_cast<int>(*r);
         options.Seed = static_cast<std::uint64_t>(*s);
         options.NodeBudget = *b;
+        options.Kit = BoosterUnlocks::FromSettings(loader).KitAt(static_cast<int>(*level));
         auto m = MeasureLevel(loader, static_cast<int>(*level), static_cast<int>(*v), options);
         if (!m) return std::fprintf(stderr, "%s\n", m.Error().c_str()), 1;
         const LevelMeasure& lm = m.Value();
@@ -268,6 +273,7 @@ int Solve(std::vector<std::string> args) {
 int Generate(std::vector<std::string> args) {
     if (WantsHelp(args)) return std::fputs(GENERATE_HELP, stdout), 0;
     auto report = TakeOption(args, "--report");
+    auto plot = TakeOption(args, "--plot");
     auto threads = TakeOption(args, "--threads");
     auto range = TakeOption(args, "--levels");
     if (args.size() != 2) return Usage(GENERATE_HELP);
@@ -275,6 +281,7 @@ int Generate(std::vector<std::string> args) {
     options.InputsPath = args[0];
     options.AssetsDir = args[1];
     if (report) options.ReportPath = *report;
+    if (plot) options.PlotPath = *plot;
     if (threads) {
         auto n = ToNumber(*threads);
         if (!n || *n < 1) return Usage(GENERATE_HELP);
