@@ -104,7 +104,7 @@ TEST(Guidance, TheFirstLevelSaysWhatToDoUntilTheFirstTile) {
 TEST(Guidance, TheUndoTutorialComesBeforeUndoCanBeUsedAndPointsAtIt) {
     scenario::TempDir dir("guidance-undo");
     auto r = scenario::RunScript(
-        std::string(kToLevel9) + "tap 0\nwait 0.1\nbooster undo\nstate\nwait 0.8\nstate\nprofile\nquit\n",
+        std::string(kToLevel9) + "tap 33\nwait 0.1\nbooster undo\nstate\nwait 0.8\nstate\nprofile\nquit\n",
         "--seed 7", dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
     const auto states = LevelStates(r);

@@ -44,8 +44,8 @@ TEST_F(Look, EachStretchOfLevelsHasItsOwnBackground) {
 TEST_F(Look, HolderDrawsItsSlotsWarnsAtTheLastAndGrowsWithTheExtraSlot) {
     // Level 9 with seed 7 deals these free cells; none three of a picture.
     std::string script = "wait 4\nstart-level 9\nwait 3\nstate\n";
-    for (int cell : {0, 31, 4, 27, 30}) script += "tap " + std::to_string(cell) + "\nwait 0.7\n";
-    script += "state\ntap 39\nwait 0.1\nstate\nboard-booster extraslot\nwait 0.8\nstate\nboard-check\nquit\n";
+    for (int cell : {33, 34, 35, 36, 37}) script += "tap " + std::to_string(cell) + "\nwait 0.7\n";
+    script += "state\ntap 38\nwait 0.1\nstate\nboard-booster extraslot\nwait 0.8\nstate\nboard-check\nquit\n";
     auto r = scenario::RunScript(script, "--seed 7", dir.path);
     auto states = States(r);
     ASSERT_EQ(states.size(), 4u) << r.raw;

@@ -109,7 +109,7 @@ class ScreenPixels : public ::testing::Test {
 TEST_F(ScreenPixels, CompositorDrawsTheScreensAsSdlsRendererDoes) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> screens = {
         {"level with tiles in the holder",
-         {"start-level 9", "wait 3", "tap 0", "wait 0.7", "tap 4", "wait 0.7"}},
+         {"start-level 9", "wait 3", "tap 33", "wait 0.7", "tap 37", "wait 0.7"}},
         {"settings popup over the level", {"button OnButtonSetting", "wait 0.6"}},
         {"the busiest level", {"start-level 500", "wait 3"}},
     };
@@ -140,8 +140,8 @@ TEST_F(ScreenPixels, RedrawingOnlyWhatChangedEndsOnTheFullPicture) {
     EXPECT_FALSE(canvas.Draw(e.Roots(), e.CanvasSize(), kClear)) << "an unchanged frame is drawn again";
 
     // Tiles fly to the holder, a popup scales in over the board and closes again.
-    const std::vector<std::pair<std::string, int>> steps = {{"tap 0", 6},   {"tap 4", 40},
-                                                            {"tap 27", 12}, {"button OnButtonSetting", 10},
+    const std::vector<std::pair<std::string, int>> steps = {{"tap 33", 6},  {"tap 37", 40},
+                                                            {"tap 41", 12}, {"button OnButtonSetting", 10},
                                                             {"", 30},       {"button OnButtonClosePopUp", 8},
                                                             {"", 40}};
     for (const auto& [command, n] : steps) {

@@ -1,14 +1,18 @@
-// The shipped levels 1-20 and the level list: every file loads, obeys the invariants, fits
-// the board area, and can be cleared; difficulty rises gently.
+// The shipped levels and the level list: every file loads, obeys the invariants, fits the
+// board area, and the first twenty can be cleared by the reference player; difficulty rises
+// gently, with a harder level every fifth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <random>
 
 #include "board/BoardSetup.h"
 #include "board/LevelCycle.h"
 #include "board/LevelList.h"
 #include "board/MapBuilder.h"
+#include "board/ReferencePlayer.h"
 #include "engine/core/Random.h"
 
 using namespace Brivane::Tessly;
@@ -19,24 +23,30 @@ TextLoader Assets() {
     return MakeFolderTextLoader(TESSLY_ASSETS_DIR);
 }
 
-// Taps the free tile whose picture has most twins in the holder, preferring tiles that
-// uncover others. Returns true on a win.
-bool PlayGreedy(BoardModel& board) {
+// The game's reference player (its tile choice and one continue, no boosters). True on a win.
+bool PlayReference(BoardModel& board, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    bool continued = false;
     while (true) {
-        int best = -1, bestScore = -1;
-        for (int id : board.ListTileAvailable()) {
-            if (!board.IsFree(id)) continue;
-            const int picture = board.Tile(id)->TileID;
-            const int twins = static_cast<int>(
-                std::count_if(board.ListItemOnHolder().begin(), board.ListItemOnHolder().end(),
-                              [&](int h) { return board.Tile(h)->TileID == picture; }));
-            const int score = twins * 100 + static_cast<int>(board.Cell(id)->ListCellBelow.size());
-            if (score > bestScore) best = id, bestScore = score;
-        }
-        if (best < 0) return false;
-        MoveResult r = board.Tap(best);
+        std::map<int, int> holding;
+        for (int h : board.ListItemOnHolder()) ++holding[board.Tile(h)->TileID];
+        std::vector<ReferencePlayer::FreeTile> free;
+        for (int id : board.ListTileAvailable())
+            if (board.IsFree(id)) free.push_back({id, board.Tile(id)->TileID});
+        for (const auto& stack : board.ItemsSamePos())
+            if (!stack.empty() && board.IsFree(stack.back()))
+                free.push_back({stack.back(), board.Tile(stack.back())->TileID});
+        if (free.empty()) return false;
+        const MoveResult r = board.Tap(ReferencePlayer::Order(free, holding, rng).front().Cell);
         if (r.Win) return true;
-        if (r.GameOver) return false;
+        if (!r.GameOver) continue;
+        if (continued) return false;
+        continued = true;
+        for (const PopMove& m : board.PopTile().Moves) {
+            board.ResetStatus(m.CellID);
+            board.CheckShadowed(m.CellID, false);
+            board.CheckTilesBelow(m.CellID);
+        }
     }
 }
 
@@ -45,7 +55,7 @@ bool PlayGreedy(BoardModel& board) {
 TEST(ShippedLevels, EveryLevelLoadsObeysTheRulesAndRisesGently) {
     auto rows = LevelList::Load(Assets(), 1);
     ASSERT_TRUE(rows) << rows.Error();
-    int previousTiles = 0;
+    int previousNormalTiles = 0;
     for (int n = 1; n <= LevelCycle::LAST_AUTHORED_LEVEL; ++n) {
         const std::string path = "LevelDataDefault/" + std::to_string(n);
         auto text = Assets()(path);
@@ -59,10 +69,11 @@ TEST(ShippedLevels, EveryLevelLoadsObeysTheRulesAndRisesGently) {
         ASSERT_TRUE(graph) << graph.Error();
         EXPECT_EQ(builder.LoadedPath, "LevelData/Version_1/" + std::to_string(n));
         EXPECT_EQ(builder.MaxItem % 3, 0);
-        if (n <= 20) {
-            EXPECT_GE(builder.MaxItem, previousTiles) << path;  // a gentle start, then waves
+        // A gentle start: past the harder level of every fifth, the others keep growing.
+        if (n <= 20 && n % 5 != 0) {
+            EXPECT_GE(builder.MaxItem, previousNormalTiles) << path;
+            previousNormalTiles = builder.MaxItem;
         }
-        previousTiles = builder.MaxItem;
 
         auto row = LevelList::Find(rows.Value(), n);
         ASSERT_TRUE(row) << n;
@@ -95,9 +106,9 @@ TEST(ShippedLevels, EveryLevelCanBeClearedAndTheFirstAlwaysAre) {
             engine::Random::Seed(1000 * n + deal);
             auto setup = BoardSetup::InitMap(Assets(), context);
             ASSERT_TRUE(setup) << setup.Error();
-            wins += PlayGreedy(setup.Value().Model) ? 1 : 0;
+            wins += PlayReference(setup.Value().Model, static_cast<std::uint64_t>(deal)) ? 1 : 0;
         }
-        std::printf("level %2d: simple player wins %2d of %d deals\n", n, wins, deals);
+        std::printf("level %2d: the reference player wins %2d of %d deals\n", n, wins, deals);
         EXPECT_GT(wins, 0) << "level " << n << " was never cleared";
         if (n <= 3) {
             EXPECT_EQ(wins, deals) << "level " << n;
