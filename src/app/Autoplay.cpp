@@ -16,6 +16,7 @@
 
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
+#include "board/GameConstant.h"
 #include "board/ReferencePlayer.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -153,17 +154,8 @@ class Player {
             const json s = m_driver.State();
             const std::string scene = s.value("scene", "");
             if (scene == "MainGame" && !BoardAgrees(sum)) return false;
-            if (s.contains("ads") && s["ads"].is_object() && !s["ads"].value("showing", json()).is_null()) {
-                // Each advertisement the player sat through: when, at which level, and after
-                // how many finished attempts.
-                const std::string format = s["ads"]["showing"].get<std::string>();
-                sum.interstitials += format == "interstitial" ? 1 : 0;
-                m_adverts.push_back({{"format", format},
-                                     {"time", m_engine.Clock().UnscaledTime() - m_start},
-                                     {"level", ProfileManager::Instance().Level()},
-                                     {"attempts", sum.levels}});
-                Do("ad-close");
-                Wait(0.2);
+            if (Showing(s)) {
+                CloseAdvert(s, sum);
                 continue;
             }
             if (s.contains("popups") && !s["popups"].empty()) {
@@ -320,17 +312,60 @@ class Player {
         Wait(0.3);
     }
 
+    static bool Showing(const json& s) {
+        return s.contains("ads") && s["ads"].is_object() && !s["ads"].value("showing", json()).is_null();
+    }
+
+    // Sits through the advertisement showing. Each one is listed: when, at which level, and
+    // after how many finished attempts.
+    void CloseAdvert(const json& s, AutoplaySummary& sum) {
+        const std::string format = s["ads"]["showing"].get<std::string>();
+        sum.interstitials += format == "interstitial" ? 1 : 0;
+        m_adverts.push_back({{"format", format},
+                             {"time", m_engine.Clock().UnscaledTime() - m_start},
+                             {"level", ProfileManager::Instance().Level()},
+                             {"attempts", sum.levels}});
+        Do("ad-close");
+        Wait(0.2);
+    }
+
+    // Waits a few seconds for an advertisement that was asked for and sits through it; false
+    // when none came.
+    bool WatchAdvert(AutoplaySummary& sum) {
+        for (int i = 0; i < 40; ++i) {
+            const json s = m_driver.State();
+            if (Showing(s)) {
+                CloseAdvert(s, sum);
+                Wait(0.3);
+                return true;
+            }
+            Wait(0.2);
+        }
+        return false;
+    }
+
     bool UseBooster(const json& s, AutoplaySummary& sum) {
         const json bar = s.value("booster_bar", json::object());
+        // The last tile lands first: a booster pressed while tiles fly is refused.
+        Wait(GameConstant::TIME_MOVE_TILE + 0.1);
         for (const char* name : kBoosterOrder) {
             if (!bar.contains(name) || bar[name].value("locked", true)) continue;
             if (m_triedThisAttempt.count(name)) continue;  // one of each kind an attempt
+            json a = Do(std::string("booster ") + name);
+            if (a.contains("error")) {  // covered for now (a dialog, a tutorial): later
+                m_lastError = a["error"].dump();
+                continue;
+            }
             m_triedThisAttempt.insert(name);
-            const json a = Do(std::string("booster ") + name);
-            if (a.contains("error")) continue;
-            ++m_boostersThisAttempt;
-            if (a.value("stock", 0) < a.value("stock_before", 0) ||
-                a.value("coin", 0) < a.value("coin_before", 0)) {
+            auto spent = [](const json& answer) {
+                return answer.value("stock", 0) < answer.value("stock_before", 0) ||
+                       answer.value("coin", 0) < answer.value("coin_before", 0);
+            };
+            // None in stock: the button offers one for a rewarded advertisement. Watch it, then
+            // press again to use the booster it gave.
+            if (!spent(a) && WatchAdvert(sum)) a = Do(std::string("booster ") + name);
+            if (!a.contains("error") && spent(a)) {
+                ++m_boostersThisAttempt;
                 ++sum.boosters;
                 Wait(0.5);
                 return true;
