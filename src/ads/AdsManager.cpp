@@ -188,6 +188,20 @@ void AdsManager::TesslyShowInterstitial(bool forceShowAds, const std::string& pl
         ShowInterstitialAds(forceShowAds, placement);
 }
 
+void AdsManager::TesslyShowInterstitialAfterLevel(bool won) {
+    const bool continued = m_continuedThisLevel;
+    m_continuedThisLevel = false;
+    ++m_levelsSinceInterstitial;
+    if (m_remoteData.InterstitialNotAfterLoss && (!won || continued)) return;
+    // The first interstitial of a run waits for InterstitialFirstTimeShow alone; later ones
+    // keep their distance in levels as well as in time.
+    if (m_wasShowAsdFirstTime && m_levelsSinceInterstitial < m_remoteData.InterstitialLevelsBetween) return;
+    if (m_remoteData.RewardedTimeShowFirst && m_countTimeRewardedAds > 0 &&
+        Now() - m_countTimeRewardedAds < m_remoteData.RewardedTimeShow)
+        return;
+    TesslyShowInterstitial(false);
+}
+
 bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& placement) {
     if (!IsAdsAvailable()) return false;
     if (UIPopUpManager* popups = UIPopUpManager::Instance(); popups && popups->IsHoldingAds()) return false;
@@ -211,6 +225,7 @@ bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& place
         BV_MMPManager::Instance().LogEvent(BV_MMPEvent::INTERS_API_CALLED);
         CountGamePlayAds = 0;
         m_wasShowAsdFirstTime = true;
+        m_levelsSinceInterstitial = 0;
         CurrentAdsController->ShowInterstitialAds();
         return true;
     }
@@ -224,10 +239,11 @@ void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFail
                                    const std::string& placement, bool showAdsNotAvailable) {
     DetectAdsMediation();
     // The outcome handlers run on the main thread (the adapter calls them there).
-    Callback success = [this, viewAdsSuccess] {
+    Callback success = [this, viewAdsSuccess, placement] {
         if (auto* l = UILoadingScreen::InstanceIfExists()) l->OffLoadingScreen();
         if (viewAdsSuccess) viewAdsSuccess();
         m_countTimeRewardedAds = float(Now());
+        if (placement == "continue") m_continuedThisLevel = true;
     };
     Callback failure = [this, viewAdsFailure] {
         if (auto* l = UILoadingScreen::InstanceIfExists()) l->OffLoadingScreen();

@@ -17,7 +17,7 @@
 namespace Brivane {
 
 class AdsManager : public SingletonMono<AdsManager> {
-public:
+  public:
     using Callback = std::function<void()>;
     using NetworkFactory = std::function<std::unique_ptr<Ads::IAdNetwork>(engine::Engine&)>;
 
@@ -25,7 +25,8 @@ public:
     static constexpr float STEP_TIME_WAIT = 0.2f;
     static constexpr const char* LOG_TAG = "[AdsManager] ";
     static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
-    static constexpr const char* NO_NETWORK_TEXT = "No network available, please connect to the network and try again!";
+    static constexpr const char* NO_NETWORK_TEXT =
+        "No network available, please connect to the network and try again!";
 
     // The adapter; created on first need on this manager's node.
     static Ads::AdsController* CurrentAdsController;
@@ -39,6 +40,13 @@ public:
     void InitConsent(bool skipConsent);
     void SetupConfig(const Tessly::RemoteConfigDataModel* remoteConfigData);
     void TesslyShowInterstitial(bool forceShowAds = false, const std::string& placement = "");
+    // The interstitial chance when the player leaves a level's end (won: the result board;
+    // else the lose board or the quit question). Besides the rules above it keeps the pacing
+    // rules of the remote settings: none after a loss or a level that took a continue
+    // (InterstitialNotAfterLoss), none before InterstitialLevelsBetween levels have ended
+    // since the last one, and none within RewardedTimeShow of a rewarded advertisement even
+    // for the first of a run (RewardedTimeShowFirst).
+    void TesslyShowInterstitialAfterLevel(bool won);
     bool ShowInterstitialAds(bool forceShowAds, const std::string& placement);
     void ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFailure, const std::string& placement,
                            bool showAdsNotAvailable);
@@ -80,21 +88,21 @@ public:
     Ads::IAdNetwork* Network() const;
 
     // Wiring by the app (the layers above own these facts).
-    static void SetSkipAdsProvider(std::function<bool()> provider);        // BVGameConfig.IsSkipAds
+    static void SetSkipAdsProvider(std::function<bool()> provider);  // BVGameConfig.IsSkipAds
     static void SetNetworkReachableProvider(std::function<bool()> provider);
-    static void SetNetworkFactory(NetworkFactory factory);                 // the simulated network by default
-    static void SetPlayerLevelProvider(std::function<int()> provider);     // the profile's level by default
+    static void SetNetworkFactory(NetworkFactory factory);              // the simulated network by default
+    static void SetPlayerLevelProvider(std::function<int()> provider);  // the profile's level by default
     // Shows the "no advertisement" message; the current screen's notification popup by default.
     static void SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> hook);
     static void ResetWiring();
 
-protected:
+  protected:
     void InitSingleton() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Initialize();
     void SubscribeTracking();
     void UnsubscribeAll();
@@ -108,6 +116,8 @@ private:
     float m_countTimeInterstitialAds = 0;
     float m_countTimeRewardedAds = 0;
     bool m_wasShowAsdFirstTime = false;
+    bool m_continuedThisLevel = false;  // a continue was watched since the last level end
+    int m_levelsSinceInterstitial = 0;  // level ends since the last interstitial was shown
     Tessly::RemoteConfigDataModel m_remoteData;
     bool m_isWaitingAdsRewardedShow = false;
     bool m_isRewardedLoadFailed = false;

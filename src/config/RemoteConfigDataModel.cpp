@@ -96,6 +96,7 @@ constexpr FieldRange kRanges[] = {
     {"InterstitialFirstTimeShow", 0, kSeconds},
     {"InterstitialMaxTimePlay", 0, 1000},
     {"InterstitialTimeShow", 0, kSeconds},
+    {"InterstitialLevelsBetween", 0, 1000},
     {"RewardedTimeShow", 0, kSeconds},
     {"RewardedAdsTimeWaitLoad", 0, 120},
     {"BannerPosition", 0, 8},

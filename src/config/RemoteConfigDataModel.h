@@ -74,6 +74,10 @@ namespace Brivane::Tessly {
     X(Float, ContinueTimeClose, 5.0f)           \
     X(Bool, IsAutoClosePopupContinue, true)     \
     X(Float, ContinueTimeShowButtonClose, 0.0f) \
+    X(Bool, InterstitialNotAfterLoss, false)    \
+    X(Int, InterstitialLevelsBetween, 0)        \
+    X(Bool, RewardedTimeShowFirst, false)       \
+    X(Bool, SurpriseGiftAfterFirstTap, false)   \
     /* Links, prompts and carried values */     \
     X(String, ABSegment, "")                    \
     X(String, URLNewGame, "")                   \

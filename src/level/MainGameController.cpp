@@ -92,7 +92,11 @@ void MainGameController::Start() {
     m_services.run.SetLastError({});
     // 3-5. The tutorial, else perhaps a surprise gift; the golden counter.
     InitTutorialEvents();
-    CheckSurpriseGift();
+    // A gift offered before the first tap would stand between the player and the board.
+    if (config.SurpriseGiftAfterFirstTap)
+        m_surpriseGiftAwaitsTap = !m_tutorialEvent;
+    else
+        CheckSurpriseGift();
     if (m_uiController) m_uiController->IsGoldenLevel(m_mapController->IsGoldenMap());
 }
 
@@ -248,6 +252,11 @@ void MainGameController::ShowTutorialGameplay() {
 }
 
 void MainGameController::DisableTutorialGameplay() {
+    // Called as each tile leaves the board: the first one lets a waiting gift be offered.
+    if (m_surpriseGiftAwaitsTap) {
+        m_surpriseGiftAwaitsTap = false;
+        CheckSurpriseGift();
+    }
     if (m_services.profile.IsFinishTutGameplay() || !m_tutorial) return;
     m_tutorial->DisableTutorialGameplay();
 }

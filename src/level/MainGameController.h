@@ -119,6 +119,7 @@ class MainGameController : public engine::Behaviour, public IMainGameController 
     TesslyTutorial* m_tutorial = nullptr;
     std::vector<UIBannerAutoResize*> m_bannerResize;
     std::function<void()> m_tutorialEvent;
+    bool m_surpriseGiftAwaitsTap = false;  // the level's gift is offered at the first tap
 };
 
 }  // namespace Brivane::Tessly

@@ -120,13 +120,13 @@ void UIPopUpContinue::OnButtonRestart() {
         if (m_popups) m_popups->CreatePopupLifeRefill("life_empty");
         return;
     }
-    m_services.ads.TesslyShowInterstitial(false);
+    m_services.ads.TesslyShowInterstitialAfterLevel(false);
     m_services.game.PlayGame("replay");
 }
 
 void UIPopUpContinue::OnButtonHome() {
     m_services.sound.PlayButtonSound();
-    m_services.ads.TesslyShowInterstitial(false);
+    m_services.ads.TesslyShowInterstitialAfterLevel(false);
     m_services.loading.LoadScene(SceneID::MenuHome);
 }
 

@@ -17,7 +17,7 @@ void UIPopUpQuitQuestion::BindButtons() {
 void UIPopUpQuitQuestion::OnButtonQuit() {
     m_services.tracking.LogLevelFail(m_services.profile.Level());
     m_services.sound.PlayButtonSound();
-    m_services.ads.TesslyShowInterstitial(false);
+    m_services.ads.TesslyShowInterstitialAfterLevel(false);
     m_services.loading.LoadScene(SceneID::MenuHome);
 }
 

@@ -263,13 +263,13 @@ engine::Task UIPopUpResult::ButtonReveal() {
 }
 
 void UIPopUpResult::OnButtonNext() {
-    m_services.ads.TesslyShowInterstitial(false);
+    m_services.ads.TesslyShowInterstitialAfterLevel(true);
     m_services.sound.PlayButtonSound();
     m_services.game.PlayGame("next");
 }
 
 void UIPopUpResult::OnButtonHome() {
-    m_services.ads.TesslyShowInterstitial(false);
+    m_services.ads.TesslyShowInterstitialAfterLevel(true);
     m_services.sound.PlayButtonSound();
     m_services.loading.LoadScene(SceneID::MenuHome);
 }

@@ -8,7 +8,7 @@ using namespace Brivane::Tessly;
 
 TEST(RemoteConfigDataModel, FieldTableListsEveryFieldInDeclarationOrder) {
     auto fields = RemoteConfigFields();
-    ASSERT_EQ(fields.size(), 75u);
+    ASSERT_EQ(fields.size(), 79u);
     EXPECT_EQ(fields.front().Name, "ShowCoinAds");
     EXPECT_EQ(fields[6].Name, "CoinRefill");
     EXPECT_EQ(fields.back().Name, "TimeSongDisplayImpression");
