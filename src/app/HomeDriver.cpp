@@ -10,6 +10,7 @@
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
 #include "home/HomeScene.h"
+#include "home/HomeWidgets.h"
 #include "home/MenuHomeController.h"
 #include "home/UIBoardDecorateController.h"
 #include "home/UICollectionScreen.h"
@@ -39,6 +40,7 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (auto* menu = root->GetBehaviourInChildren<MenuHomeController>()) {
             h["tab"] = menu->CurrentTab();
             h["tab_moving"] = menu->IsTabMoving();
+            if (engine::Node* play = menu->TransButtonPlay()) h["play_look"] = PlayButtonLookName(*play);
         }
         if (auto* bar = root->GetBehaviourInChildren<UIUserInformation>()) {
             h["coin_shown"] = bar->CoinShown();

@@ -10,7 +10,7 @@
 #include "framework/UIPopUpManager.h"
 #include "home/DailyLevelCalendar.h"
 #include "home/DailyLevelItem.h"
-#include "home/HomeHooks.h"
+#include "home/HomeWidgets.h"
 #include "home/UIPopUpDailyAds.h"
 #include "profile/DailyLevelData.h"
 #include "profile/LifeManager.h"
@@ -171,7 +171,7 @@ void DailyLevelController::OnButtonPlay() {
 }
 
 void DailyLevelController::PlayDaily() {
-    if (auto& play = HomeHooks::Get().PlayGame) play("home");
+    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home");
 }
 
 }  // namespace Brivane::Tessly

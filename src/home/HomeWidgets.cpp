@@ -4,15 +4,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/GameManager.h"
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/SoundManager.h"
+#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
-void UIHomeButtonTab::ActiveButton() { Show(true); }
-void UIHomeButtonTab::DeativeButton() { Show(false); }
+void UIHomeButtonTab::ActiveButton() {
+    Show(true);
+}
+void UIHomeButtonTab::DeativeButton() {
+    Show(false);
+}
 
 void UIHomeButtonTab::Show(bool active) {
     m_active = active;
@@ -49,7 +56,9 @@ void UITopItem::HitItem() {
     seq.Append(engine::Tweens::Scale(*e, n, m_scaleUp, m_durationUp).SetEase("OutBack"));
 }
 
-void UIItemCoin::OnEnable() { m_phase = 0; }
+void UIItemCoin::OnEnable() {
+    m_phase = 0;
+}
 
 void UIItemCoin::Update(float dt) {
     // A coin seen edge-on: the width follows a cosine.
@@ -85,6 +94,13 @@ std::string PlayButtonLookName(const engine::Node& playButton) {
     return "";
 }
 
-void PlayButtonSound() { SoundManager::Instance().PlayButtonSound(); }
+void PlayButtonSound() {
+    SoundManager::Instance().PlayButtonSound();
+}
+
+void PlayLevelFromHome(GameManager& game, ProfileManager& profile, const std::string& location) {
+    engine::Log::Info("[Home] play level " + std::to_string(profile.Level()) + " from " + location);
+    game.PlayGame(location);
+}
 
 }  // namespace Brivane::Tessly

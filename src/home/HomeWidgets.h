@@ -14,6 +14,9 @@ class Engine;
 
 namespace Brivane::Tessly {
 
+class GameManager;
+class ProfileManager;
+
 // A tab button: children "Active" and "Inactive".
 class UIHomeButtonTab : public engine::Behaviour {
   public:
@@ -77,6 +80,11 @@ float ScreenTallness(const engine::Engine& engine);
 void ApplyPlayButtonLook(engine::Node& playButton, LevelDifficulty difficulty);
 // The look the button shows now: "Normal", "Hard", "SuperHard" (or "" when none).
 std::string PlayButtonLookName(const engine::Node& playButton);
+
+// Every level start of the home screens goes through the game manager's one path: the
+// life check and debit, the level scene behind the curtain and the level-start events.
+// `location` names the button ("home", "home_small", "popup_required", "popup_golden").
+void PlayLevelFromHome(GameManager& game, ProfileManager& profile, const std::string& location);
 
 // Plays the button sound through the sound manager.
 void PlayButtonSound();

@@ -14,7 +14,6 @@
 #include "framework/UIPopUpManager.h"
 #include "home/DailyLevelCalendar.h"
 #include "home/DailyLevelController.h"
-#include "home/HomeHooks.h"
 #include "home/HomeLuckyBoardNotify.h"
 #include "home/HomeWidgets.h"
 #include "home/UIBoardDecorateController.h"
@@ -146,14 +145,14 @@ void MenuHomeController::SetupPlayButton() {
     if (m_txtLevel)
         if (auto* t = m_txtLevel->GetText()) t->text = "Level " + std::to_string(level);
     if (!m_btnPlay) return;
-    auto& difficulty = HomeHooks::Get().GetDifficulty;
-    ApplyPlayButtonLook(*m_btnPlay, difficulty ? difficulty(level) : LevelDifficulty::Normal);
+    // The difficulty list is the one the game manager loaded for the settings' level data.
+    ApplyPlayButtonLook(*m_btnPlay, GameManager::Instance().LevelDifficultConfig.GetDifficulty(level));
 }
 
 void MenuHomeController::OnButtonPlay() {
     PlayButtonSound();
     GameManager::Instance().IsPlayingDailyMode = false;
-    if (auto& play = HomeHooks::Get().PlayGame) play("home");
+    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home");
 }
 
 void MenuHomeController::OnButtonChangeTab(int index) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -11,7 +12,6 @@
 #include "framework/UIPopUpManager.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
-#include "home/HomeHooks.h"
 #include "home/HomeWidgets.h"
 #include "home/UIButtonDecorateHome.h"
 #include "home/UIDecorateButtonUpgrade.h"
@@ -45,7 +45,8 @@ void UIBoardDecorateController::Bind(engine::Node& page, engine::Node* smallButt
         if (!m_btnDecorateHome) m_btnDecorateHome = &home->AddBehaviour<UIButtonDecorateHome>();
     }
     if (m_btnPlay)
-        if (auto* p = m_btnPlay->GetPointer()) p->onClick = [this](const engine::PointerEvent&) { OnButtonPlay(); };
+        if (auto* p = m_btnPlay->GetPointer())
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonPlay(); };
     if (engine::Node* unlock = page.FindDeep("BtnUnlock"))
         if (auto* p = unlock->GetPointer())
             p->onClick = [this](const engine::PointerEvent&) {
@@ -57,7 +58,9 @@ void UIBoardDecorateController::Bind(engine::Node& page, engine::Node* smallButt
     }
 }
 
-void UIBoardDecorateController::Start() { SetUp(); }
+void UIBoardDecorateController::Start() {
+    SetUp();
+}
 
 void UIBoardDecorateController::OnEnable() {
     EventDispatcher::Instance().RegisterListener(
@@ -72,7 +75,9 @@ void UIBoardDecorateController::OnDisable() {
         EventHandler::Bind<&UIBoardDecorateController::OnChangeLevelDataVersion>(this));
 }
 
-void UIBoardDecorateController::OnChangeLevelDataVersion(const EventParam&) { SetupPlayButton(); }
+void UIBoardDecorateController::OnChangeLevelDataVersion(const EventParam&) {
+    SetupPlayButton();
+}
 
 void UIBoardDecorateController::SetUp() {
     ProfileManager& profile = ProfileManager::Instance();
@@ -92,8 +97,7 @@ void UIBoardDecorateController::BuildMap() {
     engine::Engine* e = GetEngine();
     const int number = ProfileManager::Instance().Decorate_CurrentLevel();
     std::string error;
-    std::optional<DecorateMapData> data =
-        e ? LoadDecorateMapData(e->Res(), number, &error) : std::nullopt;
+    std::optional<DecorateMapData> data = e ? LoadDecorateMapData(e->Res(), number, &error) : std::nullopt;
     if (!data) {
         engine::Log::Warning("[Decorate] map " + std::to_string(number) + " not loaded: " + error);
         return;
@@ -150,8 +154,8 @@ void UIBoardDecorateController::CheckCompleted() {
     if (!p.IsCompleted || number == DecorateConstants::Decorate_LevelMax) return;
     UIPopUpManager* popups = UIPopUpManager::Instance();
     if (!popups) return;
-    auto* dialog = popups->CreatePopUp<UIPopUpDecorateCompleted>(POPUP_COMPLETED, PopUpAppearType::ScaleSmallToBig,
-                                                                 0.4f);
+    auto* dialog = popups->CreatePopUp<UIPopUpDecorateCompleted>(POPUP_COMPLETED,
+                                                                 PopUpAppearType::ScaleSmallToBig, 0.4f);
     if (!dialog) return;
     std::string icon;
     if (engine::Engine* e = GetEngine()) {
@@ -170,12 +174,14 @@ bool UIBoardDecorateController::BuyItem(DecorateHomeItem& item, int level) {
     if (profile.Point() < price) {
         if (UIPopUpManager* popups = UIPopUpManager::Instance())
             if (auto* p = popups->CreatePopUp<UIPopUpPointRequired>(POPUP_POINT_REQUIRE,
-                                                                   PopUpAppearType::ScaleSmallToBig, 0.4f))
+                                                                    PopUpAppearType::ScaleSmallToBig, 0.4f))
                 p->Setup();
         return false;
     }
-    if (m_decorateHomeController) m_decorateHomeController->UpgradeItem(item.ID, level);
-    else profile.UpgradeDecorateItem(item.ID, level);
+    if (m_decorateHomeController)
+        m_decorateHomeController->UpgradeItem(item.ID, level);
+    else
+        profile.UpgradeDecorateItem(item.ID, level);
     // An upgrade costs one point, whatever the price shown: the price is the points
     // the player must hold.
     profile.SetPoint(profile.Point() - 1);
@@ -185,14 +191,13 @@ bool UIBoardDecorateController::BuyItem(DecorateHomeItem& item, int level) {
 
 void UIBoardDecorateController::OnButtonPlay() {
     PlayButtonSound();
-    if (auto& play = HomeHooks::Get().PlayGame) play("home_small");
+    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home_small");
 }
 
 void UIBoardDecorateController::SetupPlayButton() {
     if (!m_btnPlay) return;
     const int level = ProfileManager::Instance().Level();
-    auto& difficulty = HomeHooks::Get().GetDifficulty;
-    ApplyPlayButtonLook(*m_btnPlay, difficulty ? difficulty(level) : LevelDifficulty::Normal);
+    ApplyPlayButtonLook(*m_btnPlay, GameManager::Instance().LevelDifficultConfig.GetDifficulty(level));
     if (engine::Node* label = m_btnPlay->FindDeep("TxtLevel"))
         if (auto* t = label->GetText()) t->text = "Level " + std::to_string(level);
 }

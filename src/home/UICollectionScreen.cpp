@@ -7,11 +7,11 @@
 
 #include "board/TextureStoreController.h"
 #include "config/ChestContentConfigDataModel.h"
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/EventDispatcher.h"
 #include "home/DecorateDatabase.h"
-#include "home/HomeHooks.h"
 #include "home/HomeWidgets.h"
 #include "profile/GameDataFilePath.h"
 #include "profile/ProfileManager.h"
@@ -182,7 +182,8 @@ void UICollectionThemeController::Awake() {
     engine::Engine* e = n.GetEngine();
     engine::Node* list = n.FindDeep("Cards");
     if (!e || !list) return;
-    const ChestContentConfigDataModel& config = HomeHooks::Get().ChestContent();
+    // The collections of the chest content the game manager loaded for the settings' tile set.
+    const ChestContentConfigDataModel& config = GameManager::Instance().ChestContentConfig;
     m_cards.clear();
     for (std::size_t i = 0; i < config.ListChestContent.size(); ++i) {
         std::unique_ptr<engine::Node> card = e->Res().Instantiate(i == 0 ? CARD_LARGE : CARD_SMALL);

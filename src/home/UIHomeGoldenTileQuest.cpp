@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "config/GameDatabase.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Random.h"
@@ -35,21 +34,6 @@ constexpr const char* REWARD_SPRITES[] = {"Textures/UI/coin",
 const char* RewardSprite(GiftTypeDataModel type) {
     const int i = int(type) - 1;
     return i >= 0 && i < int(std::size(REWARD_SPRITES)) ? REWARD_SPRITES[i] : "Textures/UI/golden";
-}
-
-const GoldenTileQuestConfigDataModel& QuestConfig() {
-    static std::unique_ptr<GoldenTileQuestConfigDataModel> s_config;
-    if (!s_config)
-        s_config = std::make_unique<GoldenTileQuestConfigDataModel>(
-            LoadGoldenTileQuestConfig(GameManager::Instance().AssetLoader()).Record);
-    return *s_config;
-}
-
-// Past the last step (or below 0) the quest starts over from its first step.
-int NormalizedStep(int index) {
-    const int count = int(QuestConfig().ListGoldenTileQuestSteps.size());
-    if (count == 0) return -1;
-    return index < 0 || index >= count ? 0 : index;
 }
 
 // Where `target` sits in the space of `parent`'s children.
@@ -100,11 +84,13 @@ int UIHomeGoldenTileQuest::StepIndex() const {
 void UIHomeGoldenTileQuest::Setup() {
     engine::PreferenceStore& prefs = GameServices::Prefs();
     ProfileManager& profile = ProfileManager::Instance();
-    const int index = NormalizedStep(prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0));
+    const int index = GameManager::Instance().NormalizeGoldenQuestIndex(
+        prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0));
     if (index >= 0 && index != prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0))
         prefs.SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, index);
     const GoldenTileQuestStep* step =
-        index >= 0 ? &QuestConfig().ListGoldenTileQuestSteps[std::size_t(index)] : nullptr;
+        index >= 0 ? &GameManager::Instance().GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(index)]
+                   : nullptr;
     m_maxValueGolden = step ? step->TargetGoldenTileCount : 0;
     if (step) {
         SetGoldenGift(step->Gift.GiftType, step->Gift.Amount);
@@ -154,8 +140,8 @@ void UIHomeGoldenTileQuest::UpdateQuestPeriod() {
     if (!stored)
         stored = TimeHelper::ParseLocalDateTime(
             GameServices::Prefs().GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
-    m_questStart =
-        UIHomeGoldenTileQuestModel::PeriodStart(stored, LocalNow(), QuestConfig().TargetQuestDurationAsDay);
+    m_questStart = UIHomeGoldenTileQuestModel::PeriodStart(
+        stored, LocalNow(), GameManager::Instance().GoldenTilesData().TargetQuestDurationAsDay);
     const std::string text = TimeHelper::FormatDateTime(m_questStart);
     if (text == record.GoldenQuestStart) return;
     ProfileManager::Instance().Change(false, [&](UserDataModel& r) { r.GoldenQuestStart = text; });
@@ -237,7 +223,7 @@ std::string UIHomeGoldenTileQuest::TimeText() const {
 
 long long UIHomeGoldenTileQuest::SecondsLeft() const {
     using namespace std::chrono;
-    const auto end = m_questStart + days{QuestConfig().TargetQuestDurationAsDay};
+    const auto end = m_questStart + days{GameManager::Instance().GoldenTilesData().TargetQuestDurationAsDay};
     return duration_cast<seconds>(end - LocalNow()).count();
 }
 
@@ -352,9 +338,10 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             }
             co_await engine::Wait(0.05);
         }
-        const int next = NormalizedStep(StepIndex());
+        const int next = GameManager::Instance().NormalizeGoldenQuestIndex(StepIndex());
         if (next >= 0) {
-            const GoldenTileQuestStep& step = QuestConfig().ListGoldenTileQuestSteps[std::size_t(next)];
+            const GoldenTileQuestStep& step =
+                GameManager::Instance().GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(next)];
             m_maxValueGolden = step.TargetGoldenTileCount;
             m_valuePointTarget = step.Gift.Amount;
             SetGoldenGift(step.Gift.GiftType, step.Gift.Amount);

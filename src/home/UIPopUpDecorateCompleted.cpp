@@ -1,17 +1,20 @@
 // The decorate dialogs: the completion celebration and the point-required dialog.
 #include "home/UIPopUpDecorateCompleted.h"
 
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
-#include "home/HomeHooks.h"
+#include "home/HomeWidgets.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
-void UIPopUpDecorateCompleted::BindButtons() { BindButton("OnButtonClaim", [this] { OnButtonClaim(); }); }
+void UIPopUpDecorateCompleted::BindButtons() {
+    BindButton("OnButtonClaim", [this] { OnButtonClaim(); });
+}
 
 engine::Node* UIPopUpDecorateCompleted::Board() {
     engine::Node& n = GetNode();
@@ -51,7 +54,9 @@ engine::Task UIPopUpDecorateCompleted::AnimBoard() {
     if (engine::Engine* e = GetEngine()) engine::Tweens::Scale(*e, *board, 1.0f, 0.5f).SetEase("OutBack");
 }
 
-void UIPopUpPointRequired::BindButtons() { BindButton("OnButtonPlay", [this] { OnButtonPlay(); }); }
+void UIPopUpPointRequired::BindButtons() {
+    BindButton("OnButtonPlay", [this] { OnButtonPlay(); });
+}
 
 void UIPopUpPointRequired::Setup() {
     ProfileManager& profile = ProfileManager::Instance();
@@ -67,7 +72,7 @@ void UIPopUpPointRequired::Setup() {
 void UIPopUpPointRequired::OnButtonPlay() {
     if (UIPopUpManager* m = Manager()) m->PlayButtonSound();
     ClosePopUp(false, false);
-    if (auto& play = HomeHooks::Get().PlayGame) play("popup_required");
+    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "popup_required");
 }
 
 }  // namespace Brivane::Tessly

@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/SoundManager.h"
-#include "home/HomeHooks.h"
+#include "home/HomeWidgets.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -28,7 +28,7 @@ void UIPopupGolden::UpdateView() {
 void UIPopupGolden::OnButtonPlay() {
     SoundManager::Instance().PlayButtonSound();
     GameManager::Instance().IsPlayingDailyMode = false;
-    if (auto& play = HomeHooks::Get().PlayGame) play("popup_golden");
+    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "popup_golden");
 }
 
 }  // namespace Brivane::Tessly

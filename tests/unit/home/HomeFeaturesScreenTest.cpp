@@ -17,10 +17,10 @@
 #include "framework/NotifyManager.h"
 #include "framework/SceneID.h"
 #include "framework/SingletonMono.h"
+#include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "home/DailyLevelController.h"
 #include "home/DailyLevelItem.h"
-#include "home/HomeHooks.h"
 #include "home/HomeScene.h"
 #include "home/MenuHomeController.h"
 #include "home/UIHomeGoldenTileQuest.h"
@@ -58,8 +58,11 @@ class HomeFeaturesFixture : public ::testing::Test {
         m_engine->Wall().Set(*engine::ParseIso8601("2025-01-15T10:00:00"));
         GameServices::InitForTests(m_engine.get(), m_dir);
         SingletonRegistry::Bind(m_engine.get());
-        HomeHooks::Reset();
-        HomeHooks::Get().PlayGame = [this](const std::string& where) { m_played.push_back(where); };
+        // The game manager's configuration, as start-up loads it, and its lives.
+        GameManager::Instance().LoadChestContentConfig(false);
+        GameManager::Instance().InitializeTessly();
+        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
+        GameManager::Hooks().DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
         DailyLevelController::ResetSelection();
         ProfileManager::Instance().Initialize();
         LifeManager::Instance().Initialize();
@@ -70,7 +73,7 @@ class HomeFeaturesFixture : public ::testing::Test {
         SingletonRegistry::ResetAll();
         EventDispatcher::ResetInstance();
         Notify::NotifyManager::ResetInstance();
-        HomeHooks::Reset();
+        GameManager::Hooks() = {};
         m_engine->Step(0);
         GameServices::Shutdown();
         SingletonRegistry::Bind(nullptr);
@@ -100,7 +103,6 @@ class HomeFeaturesFixture : public ::testing::Test {
 
     fs::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
-    std::vector<std::string> m_played;
 };
 
 TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt) {
@@ -210,10 +212,13 @@ TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisem
     calendar->CellOfDay(3)->OnDateItemClick(false);
     EXPECT_FALSE(calendar->IsPlayShown());
 
-    // Today plays at once, in daily mode, the day's level.
+    // Today plays at once, in daily mode, the day's level: the game manager takes a life
+    // and closes the curtain on the level.
     calendar->CellOfDay(15)->OnDateItemClick(false);
+    const int lives = ProfileManager::Instance().Life();
     calendar->OnButtonPlay();
-    EXPECT_EQ(m_played, std::vector<std::string>{"home"});
+    EXPECT_EQ(ProfileManager::Instance().Life(), lives - 1);
+    EXPECT_TRUE(UILoadingSceneController::Instance().IsLoading());
     EXPECT_TRUE(GameManager::Instance().IsPlayingDailyMode);
     EXPECT_EQ(DailyLevelData::GetDailyLevelIndex(model), model.DailyLevelData[0].ListIDLevelDaily[14]);
 
@@ -226,7 +231,7 @@ TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisem
     EXPECT_EQ(ads->Text(), "Play January 4");
     Shot("daily_ads.png");
     ads->ClosePopUp(false, false);
-    EXPECT_EQ(m_played.size(), 1u);
+    EXPECT_EQ(ProfileManager::Instance().Life(), lives - 1);
     EXPECT_EQ(model.CurrentDay, 4);
 }
 

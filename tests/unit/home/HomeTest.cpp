@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analytics/TrackingManager.h"
+#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
@@ -14,10 +15,10 @@
 #include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/SingletonMono.h"
+#include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
-#include "home/HomeHooks.h"
 #include "home/HomeScene.h"
 #include "home/HomeWidgets.h"
 #include "home/MenuHomeController.h"
@@ -51,8 +52,11 @@ class HomeFixture : public ::testing::Test {
         ASSERT_TRUE(m_engine->Init(&err)) << err;
         GameServices::InitForTests(m_engine.get(), m_dir);
         SingletonRegistry::Bind(m_engine.get());
-        HomeHooks::Reset();
-        HomeHooks::Get().PlayGame = [this](const std::string& where) { m_played.push_back(where); };
+        // The game manager's configuration, as start-up loads it, and its lives.
+        GameManager::Instance().LoadChestContentConfig(false);
+        GameManager::Instance().InitializeTessly();
+        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
+        GameManager::Hooks().DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
         ProfileManager::Instance().Initialize();
         LifeManager::Instance().Initialize();
     }
@@ -61,7 +65,7 @@ class HomeFixture : public ::testing::Test {
         m_engine->Step(0);
         SingletonRegistry::ResetAll();
         EventDispatcher::ResetInstance();
-        HomeHooks::Reset();
+        GameManager::Hooks() = {};
         m_engine->Step(0);
         GameServices::Shutdown();
         SingletonRegistry::Bind(nullptr);
@@ -105,7 +109,6 @@ class HomeFixture : public ::testing::Test {
 
     fs::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
-    std::vector<std::string> m_played;
 };
 
 TEST_F(HomeFixture, TabsSlideOneAtATimeAndIgnoreTheCurrentTab) {
@@ -142,8 +145,10 @@ TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
     } cases[] = {{LevelDifficulty::Normal, "Normal", 33},
                  {LevelDifficulty::Hard, "Hard", 48},
                  {LevelDifficulty::SuperHard, "SuperHard", 48}};
+    const int level = Profile().Level();
     for (const Case& c : cases) {
-        HomeHooks::Get().GetDifficulty = [&c](int) { return c.difficulty; };
+        // The difficulty list is the game manager's, whatever version the settings chose.
+        GameManager::Instance().LevelDifficultConfig.ListLevels = {{level, c.difficulty}};
         OpenHome();
         engine::Node* play = Node("BtnPlay");
         EXPECT_EQ(PlayButtonLookName(*play), c.look);
@@ -151,8 +156,11 @@ TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
         EXPECT_EQ(PlayButtonLookName(*Node("BtnPlaySmall")), c.look);
         if (c.difficulty == LevelDifficulty::SuperHard) Shot("home_superhard");
     }
+    // The level starts through the game manager: a life is taken and the curtain closes.
+    const int lives = Profile().Life();
     Click(Node("BtnPlay"));
-    EXPECT_EQ(m_played, std::vector<std::string>{"home"});
+    EXPECT_EQ(Profile().Life(), lives - 1);
+    EXPECT_TRUE(UILoadingSceneController::Instance().IsLoading());
 }
 
 TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
