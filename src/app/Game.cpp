@@ -79,8 +79,13 @@ class StartLevelOnce : public engine::Behaviour {
 Game::Game(CommandLine commandLine) : m_cmd(std::move(commandLine)) {}
 
 Game::~Game() {
-    // The screens go first, while the session's managers they were given still exist.
-    if (m_engine) m_engine->Scenes().UnloadAll();
+    // The screens go first, while the session's managers they were given still exist; a
+    // scene change still pending is dropped unbuilt (an asynchronous load replaces it and
+    // is unloaded before it is staged).
+    if (m_engine) {
+        m_engine->Scenes().LoadSceneAsync(SceneID::SplashScreen);
+        m_engine->Scenes().UnloadAll();
+    }
     // Quitting never waits on the network.
     if (m_session) m_session->Close();
     StopAnalytics();
@@ -153,7 +158,7 @@ void Game::RegisterScenes() {
     scenes.Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node& root) { GameInitializer::BuildScene(root); });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
-    RegisterHomeScene(*m_engine);
+    RegisterHomeScene(*m_session);
     RegisterLevelScene(*m_session);
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
 }

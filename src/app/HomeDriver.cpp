@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "engine/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/scene/Node.h"
+#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
 #include "home/HomeScene.h"
+#include "home/HomeServices.h"
 #include "home/HomeWidgets.h"
 #include "home/MenuHomeController.h"
 #include "home/UIBoardDecorateController.h"
@@ -27,9 +31,14 @@ void Collect(engine::Node& node, const std::string& handler, std::vector<engine:
 }
 }  // namespace
 
-void RegisterHomeScene(engine::Engine& engine) {
-    engine.Scenes().Register(Brivane::SceneID::MenuHome, "MenuHome",
-                             [&engine](engine::Node& root) { BuildHomeScene(engine, root); });
+void RegisterHomeScene(Session& session) {
+    session.Engine().Scenes().Register(Brivane::SceneID::MenuHome, "MenuHome", [&session](engine::Node& root) {
+        const HomeServices services{session.Engine(),   GameServices::Prefs(), session.Bus(),
+                                    session.Notify(),   session.Sound(),       session.Loading(),
+                                    session.Tracking(), session.Ads(),         session.Game(),
+                                    session.Profile(),  session.Lives()};
+        BuildHomeScene(services, root);
+    });
 }
 
 void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {

@@ -10,8 +10,10 @@ class Engine;
 
 namespace Brivane::Tessly {
 
-// Registers scene 2 "MenuHome" with the home builder.
-void RegisterHomeScene(engine::Engine& engine);
+class Session;
+
+// Registers scene 2 "MenuHome" with the home builder, over the session's managers.
+void RegisterHomeScene(Session& session);
 // Call after RegisterPopupDriver: its `button` command is replaced by one that also takes N.
 void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine);
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
+#include "home/HomeServices.h"
 #include "home/MenuHomeController.h"
 #include "home/UIBoardDecorateController.h"
 #include "home/UICollectionScreen.h"
@@ -13,8 +14,8 @@
 
 namespace Brivane::Tessly {
 
-void BuildHomeScene(engine::Engine& engine, engine::Node& root) {
-    std::unique_ptr<engine::Node> screen = engine.Res().Instantiate(HOME_SCREEN_PREFAB);
+void BuildHomeScene(const HomeServices& services, engine::Node& root) {
+    std::unique_ptr<engine::Node> screen = services.engine.Res().Instantiate(HOME_SCREEN_PREFAB);
     if (!screen) {
         engine::Log::Error(std::string("[Home] cannot build ") + HOME_SCREEN_PREFAB);
         engine::Node& msg = root.CreateChild("Error");
@@ -22,7 +23,7 @@ void BuildHomeScene(engine::Engine& engine, engine::Node& root) {
         auto& t = msg.AddText();
         t.text = "The home screen could not be loaded.";
         t.size = 48;
-        UILoadingSceneController::Instance().CloseLoadingScene();
+        services.loading.CloseLoadingScene();
         return;
     }
     engine::Node& home = root.AddChild(std::move(screen));
@@ -35,7 +36,8 @@ void BuildHomeScene(engine::Engine& engine, engine::Node& root) {
         collections->AddBehaviour<UICollectionScreenController>();
         if (engine::Node* themes = collections->FindDeep("PageThemes"))
             themes->AddBehaviour<UICollectionThemeController>();
-        if (engine::Node* maps = collections->FindDeep("PageMaps")) maps->AddBehaviour<UICollectionMapController>();
+        if (engine::Node* maps = collections->FindDeep("PageMaps"))
+            maps->AddBehaviour<UICollectionMapController>();
     }
     if (engine::Node* bar = home.FindDeep("UserInformation")) bar->AddBehaviour<UIUserInformation>();
     home.AddBehaviour<MenuHomeController>();

@@ -3,15 +3,16 @@
 #pragma once
 
 namespace engine {
-class Engine;
 class Node;
-}  // namespace engine
+}
 
 namespace Brivane::Tessly {
+
+struct HomeServices;
 
 inline constexpr const char* HOME_SCREEN_PREFAB = "Prefabs/MenuHome";
 
 // Fills a scene root; a layout that cannot be read leaves a message on screen and the log.
-void BuildHomeScene(engine::Engine& engine, engine::Node& root);
+void BuildHomeScene(const HomeServices& services, engine::Node& root);
 
 }  // namespace Brivane::Tessly

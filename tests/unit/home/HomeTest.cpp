@@ -1,20 +1,17 @@
 // The home screen, decorate home and collections, driven headless on the real layout.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include "analytics/TrackingManager.h"
+#include "app/HomeDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/EventDispatcher.h"
 #include "framework/GameServices.h"
 #include "framework/SceneID.h"
-#include "framework/SingletonMono.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "home/DecorateHomeController.h"
@@ -29,86 +26,60 @@
 #include "home/UIUserInformation.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly::HomeTest {
 
 namespace fs = std::filesystem;
 
-class HomeFixture : public ::testing::Test {
+class HomeFixture : public SessionFixture {
   protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("tessly-home-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        o.dataDir = m_dir;
-        o.seed = 7;
-        m_engine = std::make_unique<engine::Engine>(o);
-        std::string err;
-        ASSERT_TRUE(m_engine->Init(&err)) << err;
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        SingletonRegistry::Bind(m_engine.get());
+        SessionFixture::SetUp();
         // The game manager's configuration, as start-up loads it, and its lives.
-        GameManager::Instance().LoadChestContentConfig(false);
-        GameManager::Instance().InitializeTessly();
-        GameManager::Hooks().GetLife = [] { return ProfileManager::Instance().Life(); };
-        GameManager::Hooks().DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
-        ProfileManager::Instance().Initialize();
-        LifeManager::Instance().Initialize();
+        S().Game().LoadChestContentConfig(false);
+        S().Game().InitializeTessly();
+        GameManager::Hooks().GetLife = [this] { return S().Profile().Life(); };
+        GameManager::Hooks().DecreaseLife = [this] { S().Lives().DecreaseLife(); };
+        S().Profile().Initialize();
+        S().Lives().Initialize();
     }
     void TearDown() override {
-        m_engine->Scenes().LoadScene(SceneID::SplashScreen);
-        m_engine->Step(0);
-        SingletonRegistry::ResetAll();
-        EventDispatcher::ResetInstance();
+        SessionFixture::TearDown();
         GameManager::Hooks() = {};
-        m_engine->Step(0);
-        GameServices::Shutdown();
-        SingletonRegistry::Bind(nullptr);
-        m_engine.reset();
-        fs::remove_all(m_dir);
     }
     void OpenHome() {
-        m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
-        m_engine->Scenes().Register(SceneID::MenuHome, "MenuHome",
-                                    [this](engine::Node& root) { BuildHomeScene(*m_engine, root); });
-        m_engine->Scenes().LoadScene(SceneID::MenuHome);
-        m_engine->Advance(0.05);
+        RegisterHomeScene(S());
+        E().Scenes().LoadScene(SceneID::MenuHome);
+        E().Advance(0.05);
     }
     template <class T>
     T* Find() {
-        engine::Node* root = m_engine->SceneRoot();
+        engine::Node* root = E().SceneRoot();
         return root ? root->GetBehaviourInChildren<T>() : nullptr;
     }
-    engine::Node* Node(const char* name) { return m_engine->SceneRoot()->FindDeep(name); }
+    engine::Node* Node(const char* name) { return E().SceneRoot()->FindDeep(name); }
     void Click(engine::Node* n) {
         ASSERT_NE(n, nullptr);
         ASSERT_TRUE(n->GetPointer() && n->GetPointer()->onClick) << n->Path();
         n->GetPointer()->onClick({n->WorldPosition(), n});
     }
     std::vector<std::string> Popups() {
-        auto* m = UIPopUpManager::Instance();
+        auto* m = Find<UIPopUpManager>();
         return m ? m->ShownPopupNames() : std::vector<std::string>{};
     }
     // Writes a screenshot when TESSLY_HOME_SHOTS names a folder.
     void Shot(const std::string& name) {
         if (const char* dir = std::getenv("TESSLY_HOME_SHOTS")) {
             std::string err;
-            EXPECT_TRUE(m_engine->Screenshot(fs::path(dir) / (name + ".png"), &err)) << err;
+            EXPECT_TRUE(E().Screenshot(fs::path(dir) / (name + ".png"), &err)) << err;
         }
     }
-    ProfileManager& Profile() { return ProfileManager::Instance(); }
+    ProfileManager& Profile() { return S().Profile(); }
     void GoToDecorate() {
         Find<MenuHomeController>()->OnButtonChangeTab(0);
-        m_engine->Advance(0.5);
+        E().Advance(0.5);
     }
-
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
 };
 
 TEST_F(HomeFixture, TabsSlideOneAtATimeAndIgnoreTheCurrentTab) {
@@ -122,9 +93,9 @@ TEST_F(HomeFixture, TabsSlideOneAtATimeAndIgnoreTheCurrentTab) {
     menu->OnButtonChangeTab(0);
     EXPECT_TRUE(menu->IsTabMoving());
     menu->OnButtonChangeTab(2);  // during the slide: ignored
-    m_engine->Advance(0.2);
+    E().Advance(0.2);
     EXPECT_TRUE(menu->IsTabMoving());
-    m_engine->Advance(0.2);
+    E().Advance(0.2);
     EXPECT_FALSE(menu->IsTabMoving());
     EXPECT_EQ(menu->CurrentTab(), 0);
     EXPECT_TRUE(Node("TabDecorate")->ActiveSelf());
@@ -132,7 +103,7 @@ TEST_F(HomeFixture, TabsSlideOneAtATimeAndIgnoreTheCurrentTab) {
     EXPECT_FALSE(Node("TabCollection")->ActiveSelf());
     Shot("home_decorate");
     menu->OnButtonChangeTab(2);
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     EXPECT_EQ(menu->CurrentTab(), 2);
     Shot("home_collection");
 }
@@ -148,7 +119,7 @@ TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
     const int level = Profile().Level();
     for (const Case& c : cases) {
         // The difficulty list is the game manager's, whatever version the settings chose.
-        GameManager::Instance().LevelDifficultConfig.ListLevels = {{level, c.difficulty}};
+        S().Game().LevelDifficultConfig.ListLevels = {{level, c.difficulty}};
         OpenHome();
         engine::Node* play = Node("BtnPlay");
         EXPECT_EQ(PlayButtonLookName(*play), c.look);
@@ -160,7 +131,7 @@ TEST_F(HomeFixture, PlayButtonLookFollowsTheDifficulty) {
     const int lives = Profile().Life();
     Click(Node("BtnPlay"));
     EXPECT_EQ(Profile().Life(), lives - 1);
-    EXPECT_TRUE(UILoadingSceneController::Instance().IsLoading());
+    EXPECT_TRUE(S().Loading().IsLoading());
 }
 
 TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
@@ -178,14 +149,14 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
     EXPECT_EQ(prefs.GetInt("earned_coin", -1), 0);
     int most = 700;
     for (int i = 0; i < 200 && bar->CoinShown() != 1000; ++i) {
-        m_engine->Advance(1.0 / 60);
+        E().Advance(1.0 / 60);
         if (bar->CoinShown() != 1000) most = std::max(most, bar->CoinShown());
     }
     EXPECT_EQ(most, 970) << "ten coins count the 300 up, 30 each, the last landing on the total";
     EXPECT_EQ(bar->CoinShown(), 1000);
-    m_engine->Advance(0.4);
+    E().Advance(0.4);
     Shot("home_flyin");
-    m_engine->Advance(6);
+    E().Advance(6);
     EXPECT_FALSE(bar->IsFlying());
     EXPECT_EQ(bar->LifeShown(), 5);
     EXPECT_EQ(bar->PointShown(), 6);
@@ -219,8 +190,8 @@ TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
     UIDecorateButtonUpgrade* first = board->UpgradeButtons()[0];
     first->OnButtonBuy();
     EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_PointRequire"});
-    UIPopUpManager::Instance()->CloseNewestPopUp();
-    m_engine->Advance(0.5);
+    Find<UIPopUpManager>()->CloseNewestPopUp();
+    E().Advance(0.5);
 
     DecorateHomeItem* item = first->Item();
     Profile().UpgradeDecorateItem(item->ID, 2);
@@ -228,7 +199,7 @@ TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
     const int price = item->ItemData->LevelData(3)->Price;
     Profile().SetPoint(price);
     // The upgrade is reported once (by the profile), and so is the item's completion.
-    TrackingManager& tracking = TrackingManager::Instance();
+    TrackingManager& tracking = S().Tracking();
     ASSERT_FALSE(tracking.IsServiceReady());  // events wait in the queue, so they can be counted
     const std::size_t queued = tracking.QueuedCount();
     first->OnButtonBuy();
@@ -236,9 +207,9 @@ TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {
         << "decorate_upgrate_item and decorate_completed_item, once each";
     EXPECT_EQ(Profile().DecorateLevelItem(item->ID), 3);
     EXPECT_EQ(Profile().Point(), price - 1);
-    m_engine->Advance(1.0);
+    E().Advance(1.0);
     Shot("decorate_upgrading");
-    m_engine->Advance(3.0);
+    E().Advance(3.0);
     EXPECT_FALSE(first->GetNode().ActiveSelf());  // the item is complete
 }
 
@@ -261,7 +232,7 @@ TEST_F(HomeFixture, CompletingAMapCelebratesAndUnlocksTheNext) {
     EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_Decorate_Completed"});
     EXPECT_TRUE(board->EntryButton()->IsCompletedMap());
     EXPECT_TRUE(board->SmallEntryButton()->IsCompletedMap());
-    m_engine->Advance(2.0);
+    E().Advance(2.0);
     Shot("decorate_completed");
     board->EntryButton()->OnButtonUnlockMap();
     board->EntryButton()->OnButtonUnlockMap();  // a second tap does not skip a map
@@ -290,7 +261,7 @@ TEST_F(HomeFixture, CollectionsMarkTheChosenOwnedTheme) {
     Profile().SetDecorate_CurrentLevel(3);
     OpenHome();
     Find<MenuHomeController>()->OnButtonChangeTab(2);
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     auto* themes = Find<UICollectionThemeController>();
     ASSERT_NE(themes, nullptr);
     const auto& cards = themes->Cards();
@@ -304,7 +275,7 @@ TEST_F(HomeFixture, CollectionsMarkTheChosenOwnedTheme) {
     EXPECT_EQ(Profile().CurrentThemeID(), cards[1]->ThemeID());
     Shot("collection_themes");
     Find<UICollectionScreenController>()->OnButtonChangeTab(1);
-    m_engine->Advance(0.1);
+    E().Advance(0.1);
     EXPECT_EQ(Find<UICollectionMapController>()->Count(), 2);
     Shot("collection_maps");
 }

@@ -1,0 +1,44 @@
+// What the home scene is built with: the engine, the player's preferences and the
+// managers of the session. The app fills it from its session; the scene builder hands
+// each screen only the references it uses.
+#pragma once
+
+namespace engine {
+class Engine;
+class PreferenceStore;
+}  // namespace engine
+
+namespace Brivane {
+class EventDispatcher;
+namespace Notify {
+class NotifyManager;
+}
+class SoundManager;
+class UILoadingSceneController;
+class TrackingManager;
+class AdsManager;
+}  // namespace Brivane
+
+namespace Brivane::Tessly {
+
+class GameManager;
+class ProfileManager;
+class LifeManager;
+
+struct HomeServices {
+    engine::Engine& engine;
+    engine::PreferenceStore& prefs;
+    EventDispatcher& bus;
+    Notify::NotifyManager& notify;
+    SoundManager& sound;
+    UILoadingSceneController& loading;
+    TrackingManager& tracking;
+    AdsManager& ads;
+    // The loaded configuration (difficulty list, collections, golden quest, lucky board)
+    // and the one way a level starts.
+    GameManager& game;
+    ProfileManager& profile;
+    LifeManager& lives;
+};
+
+}  // namespace Brivane::Tessly
