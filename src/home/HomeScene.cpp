@@ -33,11 +33,12 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
         board.Bind(*page, home.FindDeep("BtnDecorateSmall"));
     }
     if (engine::Node* collections = home.FindDeep("TabCollection")) {
-        collections->AddBehaviour<UICollectionScreenController>();
+        collections->AddBehaviour<UICollectionScreenController>(services.sound);
         if (engine::Node* themes = collections->FindDeep("PageThemes"))
-            themes->AddBehaviour<UICollectionThemeController>();
+            themes->AddBehaviour<UICollectionThemeController>(services.game, services.profile, services.bus,
+                                                              services.sound);
         if (engine::Node* maps = collections->FindDeep("PageMaps"))
-            maps->AddBehaviour<UICollectionMapController>();
+            maps->AddBehaviour<UICollectionMapController>(services.profile);
     }
     if (engine::Node* bar = home.FindDeep("UserInformation")) bar->AddBehaviour<UIUserInformation>();
     home.AddBehaviour<MenuHomeController>();

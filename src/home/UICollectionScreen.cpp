@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/EventDispatcher.h"
+#include "framework/SoundManager.h"
 #include "home/DecorateDatabase.h"
 #include "home/HomeWidgets.h"
 #include "profile/GameDataFilePath.h"
@@ -71,7 +72,7 @@ void UICollectionTile::SetUp(int tileID, bool owned) {
 
 void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
     engine::Node& n = GetNode();
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_profile;
     m_themeID = ThemeOf(block);
     SetText(n, "TxtName", block.CollectionDisplayName);
     if (engine::Node* title = n.FindDeep("Title"))
@@ -142,17 +143,17 @@ void UICollectionThemeItem::ShowPreview(engine::Node& theme, const ChestContentB
 }
 
 void UICollectionThemeItem::OnEnable() {
-    EventDispatcher::Instance().RegisterListener(
-        EventID::ThemeSelectedChagne, EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
+    m_bus.RegisterListener(EventID::ThemeSelectedChagne,
+                           EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
     m_listening = true;
     UpdateSelected();
 }
 
 void UICollectionThemeItem::OnDisable() {
-    if (!m_listening || !EventDispatcher::HasInstance()) return;
+    if (!m_listening) return;
     m_listening = false;
-    EventDispatcher::Instance().RemoveListener(
-        EventID::ThemeSelectedChagne, EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
+    m_bus.RemoveListener(EventID::ThemeSelectedChagne,
+                         EventHandler::Bind<&UICollectionThemeItem::OnThemeChanged>(this));
 }
 
 void UICollectionThemeItem::OnThemeChanged(const EventParam&) {
@@ -160,7 +161,7 @@ void UICollectionThemeItem::OnThemeChanged(const EventParam&) {
 }
 
 bool UICollectionThemeItem::IsSelected() const {
-    return m_themeID > 0 && ProfileManager::Instance().CurrentThemeID() == m_themeID;
+    return m_themeID > 0 && m_profile.CurrentThemeID() == m_themeID;
 }
 
 void UICollectionThemeItem::UpdateSelected() {
@@ -169,9 +170,9 @@ void UICollectionThemeItem::UpdateSelected() {
 }
 
 void UICollectionThemeItem::OnButtonTheme() {
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_profile;
     if (m_themeID <= 0 || !profile.IsThemeUnlocked(m_themeID)) return;
-    PlayButtonSound();
+    m_sound.PlayButtonSound();
     profile.SetCurrentThemeID(m_themeID);
     profile.SaveLocalUserData(false);  // the choice outlives the session
     UpdateSelected();
@@ -182,15 +183,14 @@ void UICollectionThemeController::Awake() {
     engine::Engine* e = n.GetEngine();
     engine::Node* list = n.FindDeep("Cards");
     if (!e || !list) return;
-    // The collections of the chest content the game manager loaded for the settings' tile set.
-    const ChestContentConfigDataModel& config = GameManager::Instance().ChestContentConfig;
+    const ChestContentConfigDataModel& config = m_game.ChestContentConfig;
     m_cards.clear();
     for (std::size_t i = 0; i < config.ListChestContent.size(); ++i) {
         std::unique_ptr<engine::Node> card = e->Res().Instantiate(i == 0 ? CARD_LARGE : CARD_SMALL);
         if (!card) continue;
         engine::Node* slot = list->Find("Slot_" + std::to_string(i));
         if (slot) card->position = slot->position;
-        auto& item = card->AddBehaviour<UICollectionThemeItem>();
+        auto& item = card->AddBehaviour<UICollectionThemeItem>(m_profile, m_bus, m_sound);
         list->AddChild(std::move(card));
         item.SetUp(config.ListChestContent[i]);
         m_cards.push_back(&item);
@@ -210,7 +210,7 @@ void UICollectionMapController::Start() {
     if (!e || !list) return;
     std::string error;
     const std::optional<DecorateDatabase> db = LoadDecorateDatabase(e->Res(), &error);
-    const int current = ProfileManager::Instance().Decorate_CurrentLevel();
+    const int current = m_profile.Decorate_CurrentLevel();
     m_count = 0;
     for (int k = 1; db && k < current; ++k) {
         const DecorateMapConfig* config = db->Map(k);
@@ -246,7 +246,7 @@ void UICollectionScreenController::Awake() {
 }
 
 void UICollectionScreenController::OnButtonChangeTab(int index) {
-    PlayButtonSound();
+    m_sound.PlayButtonSound();
     if (index < 0 || index >= int(m_pages.size())) return;
     m_current = index;
     for (std::size_t i = 0; i < m_pages.size(); ++i) m_pages[i]->SetActive(int(i) == index);

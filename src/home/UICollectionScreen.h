@@ -11,10 +11,16 @@
 namespace engine {
 class Node;
 }
+namespace Brivane {
+class EventDispatcher;
+class SoundManager;
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
 class ChestContentBlock;
+class GameManager;
+class ProfileManager;
 class UIButtonChangeSprite;
 
 // One tile cell of a card: the tile's picture when owned, else a locked mark.
@@ -30,6 +36,8 @@ class UICollectionTile : public engine::Behaviour {
 // One collection's card.
 class UICollectionThemeItem : public engine::Behaviour {
   public:
+    UICollectionThemeItem(ProfileManager& profile, EventDispatcher& bus, SoundManager& sound)
+        : m_profile(profile), m_bus(bus), m_sound(sound) {}
     void SetUp(const ChestContentBlock& block);
     void OnEnable() override;
     void OnDisable() override;
@@ -41,6 +49,9 @@ class UICollectionThemeItem : public engine::Behaviour {
   private:
     void OnThemeChanged(const EventParam&);
     static void ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned);
+    ProfileManager& m_profile;
+    EventDispatcher& m_bus;
+    SoundManager& m_sound;
     int m_themeID = -1;
     bool m_listening = false;
 };
@@ -49,10 +60,18 @@ class UICollectionThemeController : public engine::Behaviour {
   public:
     static constexpr const char* CARD_LARGE = "Prefabs/Home/CollectionThemeLarge";
     static constexpr const char* CARD_SMALL = "Prefabs/Home/CollectionThemeSmall";
+    // The cards are the collections of the chest content the game manager loaded.
+    UICollectionThemeController(const GameManager& game, ProfileManager& profile, EventDispatcher& bus,
+                                SoundManager& sound)
+        : m_game(game), m_profile(profile), m_bus(bus), m_sound(sound) {}
     void Awake() override;
     const std::vector<UICollectionThemeItem*>& Cards() const { return m_cards; }
 
   private:
+    const GameManager& m_game;
+    ProfileManager& m_profile;
+    EventDispatcher& m_bus;
+    SoundManager& m_sound;
     std::vector<UICollectionThemeItem*> m_cards;
 };
 
@@ -65,20 +84,24 @@ class UICollectionMapItem : public engine::Behaviour {
 class UICollectionMapController : public engine::Behaviour {
   public:
     static constexpr const char* MAP_ITEM = "Prefabs/Home/CollectionMapItem";
+    explicit UICollectionMapController(ProfileManager& profile) : m_profile(profile) {}
     void Start() override;
     int Count() const { return m_count; }
 
   private:
+    ProfileManager& m_profile;
     int m_count = 0;
 };
 
 class UICollectionScreenController : public engine::Behaviour {
   public:
+    explicit UICollectionScreenController(SoundManager& sound) : m_sound(sound) {}
     void Awake() override;
     void OnButtonChangeTab(int index);
     int CurrentTab() const { return m_current; }
 
   private:
+    SoundManager& m_sound;
     std::vector<UIButtonChangeSprite*> m_buttons;
     std::vector<engine::Node*> m_pages;
     int m_current = 0;
