@@ -31,15 +31,6 @@ void SetText(engine::Node& root, const char* name, const std::string& text) {
         }
 }
 
-std::string TilePicture(engine::Engine* e, int id) {
-    static std::unique_ptr<TextureStoreController> s_store;
-    if (!s_store && e) {
-        s_store = std::make_unique<TextureStoreController>();
-        s_store->Load(e->Res());
-    }
-    return s_store ? s_store->LoadSprite(id) : std::string(TextureStoreController::DEFAULT_PICTURE);
-}
-
 // The theme of a collection: the first step's theme above 0, or -1.
 int ThemeOf(const ChestContentBlock& block) {
     for (const ChestContentBlockStep& step : block.ListChestContentBlockSteps)
@@ -60,17 +51,17 @@ void Grid(engine::Node& parent, int columns, engine::Vec2 cell) {
 }
 }  // namespace
 
-void UICollectionTile::SetUp(int tileID, bool owned) {
+void UICollectionTile::SetUp(int tileID, bool owned, const TextureStoreController& pictures) {
     m_owned = owned;
     engine::Node& n = GetNode();
     if (engine::Node* pic = n.FindDeep("Picture")) {
         pic->SetActive(owned);
-        if (auto* img = pic->GetImage()) img->texture = TilePicture(GetNode().GetEngine(), tileID);
+        if (auto* img = pic->GetImage()) img->texture = pictures.LoadSprite(tileID);
     }
     if (engine::Node* lock = n.FindDeep("Lock")) lock->SetActive(!owned);
 }
 
-void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
+void UICollectionThemeItem::SetUp(const ChestContentBlock& block, const TextureStoreController& pictures) {
     engine::Node& n = GetNode();
     ProfileManager& profile = m_profile;
     m_themeID = ThemeOf(block);
@@ -87,7 +78,7 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
             img->color = owned ? engine::Color::White() : engine::Color{0.45f, 0.45f, 0.5f, 1};
         }
     if (engine::Node* lock = n.FindDeep("ThemeLock")) lock->SetActive(!owned);
-    if (engine::Node* theme = n.FindDeep("ImgTheme")) ShowPreview(*theme, block, owned);
+    if (engine::Node* theme = n.FindDeep("ImgTheme")) ShowPreview(*theme, block, owned, pictures);
     if (auto* p = n.GetPointer()) p->onClick = [this](const engine::PointerEvent&) { OnButtonTheme(); };
     engine::Node* tiles = n.FindDeep("Tiles");
     engine::Engine* e = n.GetEngine();
@@ -100,7 +91,7 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
                 auto& tile = cell->AddBehaviour<UICollectionTile>();
                 engine::Node& placed = tiles->AddChild(std::move(cell));
                 (void)placed;
-                tile.SetUp(id, profile.IsTileUnlocked(id));
+                tile.SetUp(id, profile.IsTileUnlocked(id), pictures);
             }
         const engine::Vec2 cellSize =
             tiles->ChildCount() ? tiles->Child(0).size + engine::Vec2{8, 8} : engine::Vec2{};
@@ -112,7 +103,8 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block) {
 
 // An owned theme's picture carries three of its tiles, fanned like a hand of cards, so the
 // preview shows what the theme plays with and not only its sky.
-void UICollectionThemeItem::ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned) {
+void UICollectionThemeItem::ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned,
+                                        const TextureStoreController& pictures) {
     engine::Engine* e = theme.GetEngine();
     engine::Node* fan = theme.Find("Preview");
     if (!fan) fan = &theme.CreateChild("Preview");
@@ -138,7 +130,7 @@ void UICollectionThemeItem::ShowPreview(engine::Node& theme, const ChestContentB
         placed.position = engine::Vec2{at.x, at.y} * unit;
         placed.rotation = at.rotation;
         placed.scale = engine::Vec2{1.6f, 1.6f} * unit;
-        tile.SetUp(ids[k], true);
+        tile.SetUp(ids[k], true, pictures);
     }
 }
 
@@ -184,6 +176,8 @@ void UICollectionThemeController::Awake() {
     engine::Node* list = n.FindDeep("Cards");
     if (!e || !list) return;
     const ChestContentConfigDataModel& config = m_game.ChestContentConfig;
+    m_pictures = std::make_unique<TextureStoreController>();
+    m_pictures->Load(e->Res());
     m_cards.clear();
     for (std::size_t i = 0; i < config.ListChestContent.size(); ++i) {
         std::unique_ptr<engine::Node> card = e->Res().Instantiate(i == 0 ? CARD_LARGE : CARD_SMALL);
@@ -192,7 +186,7 @@ void UICollectionThemeController::Awake() {
         if (slot) card->position = slot->position;
         auto& item = card->AddBehaviour<UICollectionThemeItem>(m_profile, m_bus, m_sound);
         list->AddChild(std::move(card));
-        item.SetUp(config.ListChestContent[i]);
+        item.SetUp(config.ListChestContent[i], *m_pictures);
         m_cards.push_back(&item);
     }
 }

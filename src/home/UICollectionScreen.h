@@ -2,9 +2,11 @@
 // tiles, where an owned theme can be chosen as the current one) and a maps page (the
 // decorate maps already finished), switched by two tab buttons.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "board/TextureStoreController.h"
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
 
@@ -26,7 +28,7 @@ class UIButtonChangeSprite;
 // One tile cell of a card: the tile's picture when owned, else a locked mark.
 class UICollectionTile : public engine::Behaviour {
   public:
-    void SetUp(int tileID, bool owned);
+    void SetUp(int tileID, bool owned, const TextureStoreController& pictures);
     bool IsOwned() const { return m_owned; }
 
   private:
@@ -38,7 +40,7 @@ class UICollectionThemeItem : public engine::Behaviour {
   public:
     UICollectionThemeItem(ProfileManager& profile, EventDispatcher& bus, SoundManager& sound)
         : m_profile(profile), m_bus(bus), m_sound(sound) {}
-    void SetUp(const ChestContentBlock& block);
+    void SetUp(const ChestContentBlock& block, const TextureStoreController& pictures);
     void OnEnable() override;
     void OnDisable() override;
     void OnButtonTheme();
@@ -48,7 +50,8 @@ class UICollectionThemeItem : public engine::Behaviour {
 
   private:
     void OnThemeChanged(const EventParam&);
-    static void ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned);
+    static void ShowPreview(engine::Node& theme, const ChestContentBlock& block, bool owned,
+                            const TextureStoreController& pictures);
     ProfileManager& m_profile;
     EventDispatcher& m_bus;
     SoundManager& m_sound;
@@ -72,6 +75,7 @@ class UICollectionThemeController : public engine::Behaviour {
     ProfileManager& m_profile;
     EventDispatcher& m_bus;
     SoundManager& m_sound;
+    std::unique_ptr<TextureStoreController> m_pictures;  // the tiles' pictures, read once per screen
     std::vector<UICollectionThemeItem*> m_cards;
 };
 
