@@ -39,18 +39,17 @@ void DecorateHomeController::SetUp(const DecorateMapData* data) {
 
 void DecorateHomeController::RefreshItems() {
     if (!m_mapData) return;
-    ProfileManager& profile = ProfileManager::Instance();
     for (DecorateHomeItem* item : m_listItem) {
         const DecorateItemData* data = m_mapData->Item(item->ID);
         if (!data) continue;  // items without data stay as they are
-        item->SetUp(data, profile.DecorateLevelItem(item->ID));
+        item->SetUp(data, m_profile.DecorateLevelItem(item->ID));
     }
 }
 
 void DecorateHomeController::UpgradeItem(int id, int level) {
     // The profile stores the level, saves and reports the upgrade (and a completed item)
     // itself; reporting here as well would count every upgrade twice.
-    ProfileManager::Instance().UpgradeDecorateItem(id, level);
+    m_profile.UpgradeDecorateItem(id, level);
     for (DecorateHomeItem* item : m_listItem)
         if (item->ID == id) item->StartCoroutine(item->PlayUpgrade(level));
 }

@@ -9,9 +9,11 @@
 namespace Brivane::Tessly {
 
 class DecorateHomeItem;
+class ProfileManager;
 
 class DecorateHomeController : public engine::Behaviour {
   public:
+    explicit DecorateHomeController(ProfileManager& profile) : m_profile(profile) {}
     void Awake() override;
     // Finds the items and the base (also before the map's page has been shown).
     void Prepare();
@@ -24,6 +26,7 @@ class DecorateHomeController : public engine::Behaviour {
     const std::vector<DecorateHomeItem*>& Items() const { return m_listItem; }
 
   private:
+    ProfileManager& m_profile;
     std::vector<DecorateHomeItem*> m_listItem;
     engine::Node* m_objIsland = nullptr;
     const DecorateMapData* m_mapData = nullptr;

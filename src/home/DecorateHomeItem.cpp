@@ -21,7 +21,9 @@ int DecorateHomeItem::IdFromName(const std::string& name) {
     return id;
 }
 
-void DecorateHomeItem::Awake() { Prepare(); }
+void DecorateHomeItem::Awake() {
+    Prepare();
+}
 
 void DecorateHomeItem::Prepare() {
     if (m_hasParts) return;
@@ -92,7 +94,7 @@ engine::Task DecorateHomeItem::PlayUpgrade(int newLevel) {
         ShowLevel(newLevel);
         co_return;
     }
-    SoundManager::Instance().PlaySound(SoundManager::DH_ITEM_UPGRADE);
+    m_sound.PlaySound(SoundManager::DH_ITEM_UPGRADE);
     if (m_fxUpgrade) {
         m_fxUpgrade->SetActive(true);
         m_fxUpgrade->scale = {0, 0};

@@ -12,10 +12,15 @@ namespace engine {
 class Node;
 }
 
+namespace Brivane {
+class SoundManager;
+}
+
 namespace Brivane::Tessly {
 
 class DecorateHomeItem : public engine::Behaviour {
   public:
+    explicit DecorateHomeItem(SoundManager& sound) : m_sound(sound) {}
     int ID = 0;
     const DecorateItemData* ItemData = nullptr;
     int LevelUnlocked = 0;
@@ -37,6 +42,7 @@ class DecorateHomeItem : public engine::Behaviour {
 
   private:
     void PlayClip(const std::string& name);
+    SoundManager& m_sound;
     engine::Node* m_transAnim = nullptr;
     engine::Node* m_fxUpgrade = nullptr;
     engine::Node* m_posButtonUpgrade = nullptr;

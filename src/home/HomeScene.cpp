@@ -28,8 +28,10 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
     }
     engine::Node& home = root.AddChild(std::move(screen));
     home.Stretch();
+    // The popup layer goes over the screen, and the screens that open popups get its manager.
+    UIPopUpManager& popups = *UIPopUpManager::Attach(root);
     if (engine::Node* page = home.FindDeep("TabDecorate")) {
-        auto& board = home.AddBehaviour<UIBoardDecorateController>();
+        auto& board = home.AddBehaviour<UIBoardDecorateController>(services, popups);
         board.Bind(*page, home.FindDeep("BtnDecorateSmall"));
     }
     if (engine::Node* collections = home.FindDeep("TabCollection")) {
@@ -42,7 +44,6 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
     }
     if (engine::Node* bar = home.FindDeep("UserInformation")) bar->AddBehaviour<UIUserInformation>();
     home.AddBehaviour<MenuHomeController>();
-    UIPopUpManager::Attach(root);
 }
 
 }  // namespace Brivane::Tessly

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analytics/TrackingManager.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -75,7 +76,10 @@ void MenuHomeController::Awake() {
         if (!golden->GetBehaviour<UIHomeGoldenTileQuest>()) golden->AddBehaviour<UIHomeGoldenTileQuest>();
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
-        if (!m_btnDecorate) m_btnDecorate = &small->AddBehaviour<UIButtonDecorateHome>();
+        if (!m_btnDecorate)
+            m_btnDecorate = &small->AddBehaviour<UIButtonDecorateHome>(
+                SoundManager::Instance(), ProfileManager::Instance(), TrackingManager::Instance(),
+                UILoadingSceneController::Instance());
     }
     m_objTab.clear();
     m_btnChangeTab.clear();

@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "framework/EventDispatcher.h"
 #include "framework/PopUpAppearType.h"
+#include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
@@ -21,10 +22,10 @@
 
 namespace Brivane::Tessly {
 namespace {
-void AddItemBehaviours(engine::Node& node) {
+void AddItemBehaviours(engine::Node& node, SoundManager& sound) {
     if (DecorateHomeItem::IdFromName(node.Name()) >= 0 && !node.GetBehaviour<DecorateHomeItem>())
-        node.AddBehaviour<DecorateHomeItem>();
-    for (const auto& child : node.Children()) AddItemBehaviours(*child);
+        node.AddBehaviour<DecorateHomeItem>(sound);
+    for (const auto& child : node.Children()) AddItemBehaviours(*child, sound);
 }
 }  // namespace
 
@@ -37,12 +38,14 @@ void UIBoardDecorateController::Bind(engine::Node& page, engine::Node* smallButt
     if (engine::Node* buttons = page.FindDeep("UpgradeButtons"))
         for (const auto& child : buttons->Children()) {
             auto* b = child->GetBehaviour<UIDecorateButtonUpgrade>();
-            if (!b) b = &child->AddBehaviour<UIDecorateButtonUpgrade>();
+            if (!b) b = &child->AddBehaviour<UIDecorateButtonUpgrade>(m_s.sound, m_s.profile);
             m_listButtonUpgrade.push_back(b);
         }
     if (engine::Node* home = page.FindDeep("BtnDecorateHome")) {
         m_btnDecorateHome = home->GetBehaviour<UIButtonDecorateHome>();
-        if (!m_btnDecorateHome) m_btnDecorateHome = &home->AddBehaviour<UIButtonDecorateHome>();
+        if (!m_btnDecorateHome)
+            m_btnDecorateHome =
+                &home->AddBehaviour<UIButtonDecorateHome>(m_s.sound, m_s.profile, m_s.tracking, m_s.loading);
     }
     if (m_btnPlay)
         if (auto* p = m_btnPlay->GetPointer())
@@ -54,7 +57,9 @@ void UIBoardDecorateController::Bind(engine::Node& page, engine::Node* smallButt
             };
     if (smallButton) {
         m_btnDecorate = smallButton->GetBehaviour<UIButtonDecorateHome>();
-        if (!m_btnDecorate) m_btnDecorate = &smallButton->AddBehaviour<UIButtonDecorateHome>();
+        if (!m_btnDecorate)
+            m_btnDecorate = &smallButton->AddBehaviour<UIButtonDecorateHome>(m_s.sound, m_s.profile,
+                                                                             m_s.tracking, m_s.loading);
     }
 }
 
@@ -63,16 +68,13 @@ void UIBoardDecorateController::Start() {
 }
 
 void UIBoardDecorateController::OnEnable() {
-    EventDispatcher::Instance().RegisterListener(
-        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
-        EventHandler::Bind<&UIBoardDecorateController::OnChangeLevelDataVersion>(this));
+    m_s.bus.RegisterListener(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+                             EventHandler::Bind<&UIBoardDecorateController::OnChangeLevelDataVersion>(this));
 }
 
 void UIBoardDecorateController::OnDisable() {
-    if (!EventDispatcher::HasInstance()) return;
-    EventDispatcher::Instance().RemoveListener(
-        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
-        EventHandler::Bind<&UIBoardDecorateController::OnChangeLevelDataVersion>(this));
+    m_s.bus.RemoveListener(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+                           EventHandler::Bind<&UIBoardDecorateController::OnChangeLevelDataVersion>(this));
 }
 
 void UIBoardDecorateController::OnChangeLevelDataVersion(const EventParam&) {
@@ -80,7 +82,7 @@ void UIBoardDecorateController::OnChangeLevelDataVersion(const EventParam&) {
 }
 
 void UIBoardDecorateController::SetUp() {
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_s.profile;
     const int map = profile.Decorate_CurrentLevel();
     if (m_btnDecorate) m_btnDecorate->SetName(map);
     if (m_btnDecorateHome) m_btnDecorateHome->SetName(map);
@@ -95,7 +97,7 @@ void UIBoardDecorateController::SetUp() {
 
 void UIBoardDecorateController::BuildMap() {
     engine::Engine* e = GetEngine();
-    const int number = ProfileManager::Instance().Decorate_CurrentLevel();
+    const int number = m_s.profile.Decorate_CurrentLevel();
     std::string error;
     std::optional<DecorateMapData> data = e ? LoadDecorateMapData(e->Res(), number, &error) : std::nullopt;
     if (!data) {
@@ -117,8 +119,8 @@ void UIBoardDecorateController::BuildMap() {
         engine::Log::Warning("[Decorate] map scene " + m_mapData->PrefabPath + " not found");
         return;
     }
-    AddItemBehaviours(*object);
-    m_decorateHomeController = &object->AddBehaviour<DecorateHomeController>();
+    AddItemBehaviours(*object, m_s.sound);
+    m_decorateHomeController = &object->AddBehaviour<DecorateHomeController>(m_s.profile);
     m_mapObject = &m_transMap->AddChild(std::move(object));
     m_decorateHomeController->SetUp(&*m_mapData);
 }
@@ -141,7 +143,7 @@ void UIBoardDecorateController::PlaceButtons() {
 
 DecorateProgress UIBoardDecorateController::Progress() const {
     if (!m_mapData) return {};
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_s.profile;
     return ComputeDecorateProgress(*m_mapData, [&profile](int id) { return profile.DecorateLevelItem(id); });
 }
 
@@ -152,10 +154,9 @@ void UIBoardDecorateController::CheckCompleted() {
     if (m_btnDecorate) m_btnDecorate->SetUp(number, p.Progress, p.IsCompleted);
     if (m_btnDecorateHome) m_btnDecorateHome->SetUp(number, p.Progress, p.IsCompleted);
     if (!p.IsCompleted || number == DecorateConstants::Decorate_LevelMax) return;
-    UIPopUpManager* popups = UIPopUpManager::Instance();
-    if (!popups) return;
-    auto* dialog = popups->CreatePopUp<UIPopUpDecorateCompleted>(POPUP_COMPLETED,
-                                                                 PopUpAppearType::ScaleSmallToBig, 0.4f);
+    auto* dialog = m_popups.CreatePopUpWith<UIPopUpDecorateCompleted>(
+        POPUP_COMPLETED, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [this](engine::Node& n) { n.AddBehaviour<UIPopUpDecorateCompleted>(m_s.sound); });
     if (!dialog) return;
     std::string icon;
     if (engine::Engine* e = GetEngine()) {
@@ -170,12 +171,12 @@ bool UIBoardDecorateController::BuyItem(DecorateHomeItem& item, int level) {
     if (!item.ItemData) return false;
     const DecorateItemLevelData* next = item.ItemData->LevelData(level);
     const int price = next ? next->Price : 0;
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_s.profile;
     if (profile.Point() < price) {
-        if (UIPopUpManager* popups = UIPopUpManager::Instance())
-            if (auto* p = popups->CreatePopUp<UIPopUpPointRequired>(POPUP_POINT_REQUIRE,
-                                                                    PopUpAppearType::ScaleSmallToBig, 0.4f))
-                p->Setup();
+        if (auto* p = m_popups.CreatePopUpWith<UIPopUpPointRequired>(
+                POPUP_POINT_REQUIRE, PopUpAppearType::ScaleSmallToBig, 0.4f,
+                [this](engine::Node& n) { n.AddBehaviour<UIPopUpPointRequired>(m_s.game, m_s.profile); }))
+            p->Setup();
         return false;
     }
     if (m_decorateHomeController)
@@ -190,14 +191,14 @@ bool UIBoardDecorateController::BuyItem(DecorateHomeItem& item, int level) {
 }
 
 void UIBoardDecorateController::OnButtonPlay() {
-    PlayButtonSound();
-    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home_small");
+    m_s.sound.PlayButtonSound();
+    PlayLevelFromHome(m_s.game, m_s.profile, "home_small");
 }
 
 void UIBoardDecorateController::SetupPlayButton() {
     if (!m_btnPlay) return;
-    const int level = ProfileManager::Instance().Level();
-    ApplyPlayButtonLook(*m_btnPlay, GameManager::Instance().LevelDifficultConfig.GetDifficulty(level));
+    const int level = m_s.profile.Level();
+    ApplyPlayButtonLook(*m_btnPlay, m_s.game.LevelDifficultConfig.GetDifficulty(level));
     if (engine::Node* label = m_btnPlay->FindDeep("TxtLevel"))
         if (auto* t = label->GetText()) t->text = "Level " + std::to_string(level);
 }

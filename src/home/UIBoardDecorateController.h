@@ -9,9 +9,13 @@
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
 #include "home/DecorateDatabase.h"
+#include "home/HomeServices.h"
 
 namespace engine {
 class Node;
+}
+namespace Brivane {
+class UIPopUpManager;
 }
 
 namespace Brivane::Tessly {
@@ -25,6 +29,9 @@ class UIBoardDecorateController : public engine::Behaviour {
   public:
     static constexpr const char* POPUP_POINT_REQUIRE = "Prefabs/UI_PopUp_PointRequire";
     static constexpr const char* POPUP_COMPLETED = "Prefabs/UI_PopUp_Decorate_Completed";
+
+    UIBoardDecorateController(const HomeServices& services, UIPopUpManager& popups)
+        : m_s(services), m_popups(popups) {}
 
     // Parts found by name under `page` (the decorate tab) and `smallButton` (the main tab's).
     void Bind(engine::Node& page, engine::Node* smallButton);
@@ -52,6 +59,8 @@ class UIBoardDecorateController : public engine::Behaviour {
     void SetupPlayButton();
     void OnChangeLevelDataVersion(const EventParam&);
 
+    HomeServices m_s;
+    UIPopUpManager& m_popups;
     engine::Node* m_page = nullptr;
     engine::Node* m_txtCurrentLevel = nullptr;
     engine::Node* m_transMap = nullptr;

@@ -6,9 +6,9 @@
 #include "analytics/TrackingManager.h"
 #include "engine/scene/Node.h"
 #include "framework/SceneID.h"
+#include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "home/DecorateDatabase.h"
-#include "home/HomeWidgets.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -30,7 +30,8 @@ void UIButtonDecorateHome::SetUp(int mapNumber, int progress, bool isCompleted) 
     engine::Node& n = GetNode();
     if (engine::Node* normal = n.Find("Normal")) normal->SetActive(!m_isCompleted);
     if (engine::Node* done = n.Find("Completed")) done->SetActive(m_isCompleted);
-    SetText(n, "TxtProgress", std::to_string(progress) + "/" + std::to_string(DecorateConstants::PROGRESS_TOTAL));
+    SetText(n, "TxtProgress",
+            std::to_string(progress) + "/" + std::to_string(DecorateConstants::PROGRESS_TOTAL));
     if (engine::Node* bar = n.FindDeep("BarFill"))
         if (auto* img = bar->GetImage())
             img->fillAmount = float(progress) / float(DecorateConstants::PROGRESS_TOTAL);
@@ -38,13 +39,11 @@ void UIButtonDecorateHome::SetUp(int mapNumber, int progress, bool isCompleted) 
 
 void UIButtonDecorateHome::OnButtonUnlockMap() {
     if (!m_isCompleted) return;
-    PlayButtonSound();
+    m_sound.PlayButtonSound();
     m_isCompleted = false;  // one unlock per completed map, however often it is tapped
-    ProfileManager& profile = ProfileManager::Instance();
-    profile.SetDecorate_CurrentLevel(profile.Decorate_CurrentLevel() + 1);
-    TrackingManager::Instance().LogEvent("decorate_unlock_level", "level",
-                                         std::to_string(profile.Decorate_CurrentLevel()));
-    UILoadingSceneController::Instance().LoadScene(SceneID::MenuHome, nullptr, false);
+    m_profile.SetDecorate_CurrentLevel(m_profile.Decorate_CurrentLevel() + 1);
+    m_tracking.LogEvent("decorate_unlock_level", "level", std::to_string(m_profile.Decorate_CurrentLevel()));
+    m_loading.LoadScene(SceneID::MenuHome, nullptr, false);
 }
 
 }  // namespace Brivane::Tessly

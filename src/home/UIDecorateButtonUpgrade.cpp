@@ -5,8 +5,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/Common.h"
+#include "framework/SoundManager.h"
 #include "home/DecorateHomeItem.h"
-#include "home/HomeWidgets.h"
 #include "home/UIBoardDecorateController.h"
 #include "profile/ProfileManager.h"
 
@@ -27,7 +27,7 @@ void UIDecorateButtonUpgrade::UpdateView() {
         GetNode().SetActive(false);
         return;
     }
-    m_currentLevel = ProfileManager::Instance().DecorateLevelItem(m_item->ID);
+    m_currentLevel = m_profile.DecorateLevelItem(m_item->ID);
     if (m_currentLevel > 2) {
         GetNode().SetActive(false);
         return;
@@ -39,7 +39,7 @@ void UIDecorateButtonUpgrade::UpdateView() {
 }
 
 void UIDecorateButtonUpgrade::OnButtonBuy() {
-    PlayButtonSound();
+    m_sound.PlayButtonSound();
     if (!m_board || !m_item || !m_item->ItemData) return;
     if (m_board->BuyItem(*m_item, m_currentLevel + 1)) StartCoroutine(AnimBought());
 }
@@ -53,8 +53,10 @@ engine::Task UIDecorateButtonUpgrade::AnimBought() {
     n.scale = {0, 0};
     if (auto* p = n.GetPointer()) p->interactable = true;
     UpdateView();
-    if (e && n.ActiveSelf()) engine::Tweens::Scale(*e, n, 1.0f, 0.3f).SetEase("OutBack");
-    else n.scale = {1, 1};
+    if (e && n.ActiveSelf())
+        engine::Tweens::Scale(*e, n, 1.0f, 0.3f).SetEase("OutBack");
+    else
+        n.scale = {1, 1};
 }
 
 }  // namespace Brivane::Tessly

@@ -4,14 +4,22 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 
+namespace Brivane {
+class SoundManager;
+}
+
 namespace Brivane::Tessly {
 
 class DecorateHomeItem;
+class ProfileManager;
 class UIBoardDecorateController;
 
 class UIDecorateButtonUpgrade : public engine::Behaviour {
   public:
     static constexpr const char* FORMAT_PRICE = "x{0}";
+
+    UIDecorateButtonUpgrade(SoundManager& sound, ProfileManager& profile)
+        : m_sound(sound), m_profile(profile) {}
 
     void Awake() override;
     void SetUp(UIBoardDecorateController* board, DecorateHomeItem* item);
@@ -23,6 +31,8 @@ class UIDecorateButtonUpgrade : public engine::Behaviour {
 
   private:
     engine::Task AnimBought();
+    SoundManager& m_sound;
+    ProfileManager& m_profile;
     UIBoardDecorateController* m_board = nullptr;
     DecorateHomeItem* m_item = nullptr;
     int m_currentLevel = 0;

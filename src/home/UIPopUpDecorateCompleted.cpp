@@ -1,7 +1,6 @@
 // The decorate dialogs: the completion celebration and the point-required dialog.
 #include "home/UIPopUpDecorateCompleted.h"
 
-#include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
@@ -30,7 +29,7 @@ engine::Node* UIPopUpDecorateCompleted::Board() {
 }
 
 void UIPopUpDecorateCompleted::Setup(const std::string& iconMapActive) {
-    SoundManager::Instance().PlaySound(SoundManager::DH_FIREWORK);
+    m_sound.PlaySound(SoundManager::DH_FIREWORK);
     // The stars and the text make room for the picture: stars under the title, the text
     // (two lines) between the picture and the Claim button.
     for (const char* star : {"Star1", "Star2", "Star3"})
@@ -59,20 +58,19 @@ void UIPopUpPointRequired::BindButtons() {
 }
 
 void UIPopUpPointRequired::Setup() {
-    ProfileManager& profile = ProfileManager::Instance();
     if (engine::Node* label = GetNode().Find("BtnPlay/Label"))
         if (auto* t = label->GetText()) {
             engine::Engine* e = GetEngine();
             const std::string word = e ? e->Loc().Text("LEVEL", "Level") : std::string("Level");
             t->term.clear();
-            t->text = word + " " + std::to_string(profile.Level());
+            t->text = word + " " + std::to_string(m_profile.Level());
         }
 }
 
 void UIPopUpPointRequired::OnButtonPlay() {
     if (UIPopUpManager* m = Manager()) m->PlayButtonSound();
     ClosePopUp(false, false);
-    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "popup_required");
+    PlayLevelFromHome(m_game, m_profile, "popup_required");
 }
 
 }  // namespace Brivane::Tessly

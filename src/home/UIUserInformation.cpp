@@ -246,8 +246,10 @@ void UIUserInformation::OnButtonLife() {
 void UIUserInformation::OnButtonPoint() {
     PlayButtonSound();
     if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* p = popups->CreatePopUp<UIPopUpPointRequired>("Prefabs/UI_PopUp_PointRequire",
-                                                                PopUpAppearType::ScaleSmallToBig, 0.4f))
+        if (auto* p = popups->CreatePopUpWith<UIPopUpPointRequired>(
+                "Prefabs/UI_PopUp_PointRequire", PopUpAppearType::ScaleSmallToBig, 0.4f, [](engine::Node& n) {
+                    n.AddBehaviour<UIPopUpPointRequired>(GameManager::Instance(), ProfileManager::Instance());
+                }))
             p->Setup();
 }
 
