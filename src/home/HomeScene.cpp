@@ -42,7 +42,8 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
         if (engine::Node* maps = collections->FindDeep("PageMaps"))
             maps->AddBehaviour<UICollectionMapController>(services.profile);
     }
-    if (engine::Node* bar = home.FindDeep("UserInformation")) bar->AddBehaviour<UIUserInformation>();
+    if (engine::Node* bar = home.FindDeep("UserInformation"))
+        bar->AddBehaviour<UIUserInformation>(services, popups);
     home.AddBehaviour<MenuHomeController>();
 }
 

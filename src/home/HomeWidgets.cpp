@@ -49,7 +49,7 @@ void UITopItem::HitItem() {
         engine::Tweens::Scale(*e, *fx, 1.4f, 0.3f).SetEase("OutQuad");
         engine::Tweens::Fade(*e, *fx, 0.0f, 0.3f).SetEase("InQuad");
     }
-    SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK);
+    m_sound.PlaySound(SoundManager::ITEM_CLICK);
     e->Tweens().Kill(&n);
     auto seq = e->Tweens().CreateSequence(&n);
     seq.Append(engine::Tweens::Scale(*e, n, m_scaleDown, m_durationDown).SetEase("OutQuad"));

@@ -12,6 +12,10 @@ class Node;
 class Engine;
 }  // namespace engine
 
+namespace Brivane {
+class SoundManager;
+}
+
 namespace Brivane::Tessly {
 
 class GameManager;
@@ -43,6 +47,7 @@ class UIButtonChangeSprite : public engine::Behaviour {
 // click sound, then a squash and a bounce back.
 class UITopItem : public engine::Behaviour {
   public:
+    explicit UITopItem(SoundManager& sound) : m_sound(sound) {}
     float m_scaleDown = 0.85f;
     float m_durationDown = 0.06f;
     float m_scaleUp = 1.0f;
@@ -51,6 +56,7 @@ class UITopItem : public engine::Behaviour {
     int HitCount() const { return m_hits; }
 
   private:
+    SoundManager& m_sound;
     int m_hits = 0;
 };
 

@@ -22,7 +22,6 @@
 #include "home/UIHomeGoldenTileQuest.h"
 #include "home/UIPopUpDailyAds.h"
 #include "home/UIPopUpLuckyBoard.h"
-#include "home/UIPopupGolden.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -33,8 +32,6 @@ void RegisterFeaturePopups() {
     static const bool s_done = [] {
         UIPopUpManager::RegisterController("UI_PopUp_LuckyBoard",
                                            [](engine::Node& n) { n.AddBehaviour<UIPopUpLuckyBoard>(); });
-        UIPopUpManager::RegisterController("UI_PopUp_Golden",
-                                           [](engine::Node& n) { n.AddBehaviour<UIPopupGolden>(); });
         UIPopUpManager::RegisterController("UI_PopUp_Play_Daily_Ads",
                                            [](engine::Node& n) { n.AddBehaviour<UIPopUpDailyAds>(); });
         UIPopUpManager::RegisterController("UI_PopUp_DailyLevel",

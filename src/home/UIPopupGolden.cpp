@@ -22,13 +22,13 @@ void UIPopupGolden::UpdateView() {
     if (!t) return;
     engine::Engine* e = GetEngine();
     const std::string word = e ? e->Loc().Text("LEVEL", "Level") : "Level";
-    t->text = word + " " + std::to_string(ProfileManager::Instance().Level());
+    t->text = word + " " + std::to_string(m_profile.Level());
 }
 
 void UIPopupGolden::OnButtonPlay() {
-    SoundManager::Instance().PlayButtonSound();
-    GameManager::Instance().IsPlayingDailyMode = false;
-    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "popup_golden");
+    m_sound.PlayButtonSound();
+    m_game.IsPlayingDailyMode = false;
+    PlayLevelFromHome(m_game, m_profile, "popup_golden");
 }
 
 }  // namespace Brivane::Tessly

@@ -14,12 +14,12 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Click.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "home/HomeWidgets.h"
 #include "home/UIPopUpPointRequired.h"
+#include "home/UIPopupGolden.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
@@ -32,10 +32,10 @@ void SetNodeText(engine::Node* n, const std::string& text) {
             t->text = text;
         }
 }
-UITopItem* TopItem(engine::Node* n) {
+UITopItem* TopItem(engine::Node* n, SoundManager& sound) {
     if (!n) return nullptr;
     if (auto* t = n->GetBehaviour<UITopItem>()) return t;
-    return &n->AddBehaviour<UITopItem>();
+    return &n->AddBehaviour<UITopItem>(sound);
 }
 // Where `target` is, in the space of `parent`.
 engine::Vec2 InSpaceOf(const engine::Node& parent, const engine::Node* target) {
@@ -56,9 +56,9 @@ void UIUserInformation::Awake() {
     m_boardBlockScene = screen->FindDeep("BoardBlockScene");
     m_rewardPosition = screen->FindDeep("RewardPosition");
     if (m_boardBlockScene) m_boardBlockScene->SetActive(false);
-    m_topItemCoin = TopItem(n.FindDeep("BoxCoin"));
-    m_topItemLife = TopItem(n.FindDeep("BoxLife"));
-    m_topItemPoin = TopItem(n.FindDeep("BoxPoint"));
+    m_topItemCoin = TopItem(n.FindDeep("BoxCoin"), m_s.sound);
+    m_topItemLife = TopItem(n.FindDeep("BoxLife"), m_s.sound);
+    m_topItemPoin = TopItem(n.FindDeep("BoxPoint"), m_s.sound);
     auto bind = [&n](const char* handler, const std::function<void()>& fn) {
         engine::BindClick(n, handler, fn);
     };
@@ -70,27 +70,27 @@ void UIUserInformation::Awake() {
 }
 
 void UIUserInformation::Start() {
-    auto& bus = EventDispatcher::Instance();
+    EventDispatcher& bus = m_s.bus;
     bus.RegisterListener(BVEventID::CoinChanged, EventHandler::Bind<&UIUserInformation::OnCoinChanged>(this));
     bus.RegisterListener(EventID::PointChange, EventHandler::Bind<&UIUserInformation::OnPointChange>(this));
     bus.RegisterListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
     m_listening = true;
-    ShowCoin(ProfileManager::Instance().Coin());
-    ShowPoint(ProfileManager::Instance().Point());
+    ShowCoin(m_s.profile.Coin());
+    ShowPoint(m_s.profile.Point());
     SetupLife();
     // The "+" offers coins for an advert only while the studio offers them.
     if (engine::Node* plus = GetNode().FindDeep("Plus")) plus->SetActive(CoinAdsOffered());
     StartCoroutine(AnimTakeReward());
 }
 
-bool UIUserInformation::CoinAdsOffered() {
-    return GameManager::Instance().RemoteConfigData().ShowCoinAds;
+bool UIUserInformation::CoinAdsOffered() const {
+    return m_s.game.RemoteConfigData().ShowCoinAds;
 }
 
 void UIUserInformation::OnDisable() {
-    if (!m_listening || !EventDispatcher::HasInstance()) return;
+    if (!m_listening) return;
     m_listening = false;
-    auto& bus = EventDispatcher::Instance();
+    EventDispatcher& bus = m_s.bus;
     bus.RemoveListener(BVEventID::CoinChanged, EventHandler::Bind<&UIUserInformation::OnCoinChanged>(this));
     bus.RemoveListener(EventID::PointChange, EventHandler::Bind<&UIUserInformation::OnPointChange>(this));
     bus.RemoveListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
@@ -99,14 +99,14 @@ void UIUserInformation::OnDisable() {
 // A gain made on this screen flies in; a flight under way shows the final values when it ends.
 void UIUserInformation::OnCoinChanged(const EventParam&) {
     if (m_isFlying) return;
-    if (ProfileManager::Instance().Coin() > m_coinShown)
+    if (m_s.profile.Coin() > m_coinShown)
         StartGain();
     else
         SetupCoin();
 }
 void UIUserInformation::OnPointChange(const EventParam&) {
     if (m_isFlying) return;
-    if (ProfileManager::Instance().Point() > m_pointShown)
+    if (m_s.profile.Point() > m_pointShown)
         StartGain();
     else
         SetupPoint();
@@ -114,7 +114,7 @@ void UIUserInformation::OnPointChange(const EventParam&) {
 void UIUserInformation::OnLifeChange(const EventParam&) {
     if (m_isFlying) return;
     // Lives that come back by the clock simply show; a life won somewhere flies from there.
-    if (m_origin && ProfileManager::Instance().Life() > m_lifeShown)
+    if (m_origin && m_s.profile.Life() > m_lifeShown)
         StartGain();
     else
         SetupLife();
@@ -128,7 +128,7 @@ void UIUserInformation::StartGain() {
 engine::Task UIUserInformation::FlyGain() {
     // The reward's other changes (its save, a second currency) land in the same frame.
     co_await engine::NextFrame();
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_s.profile;
     if (engine::Engine* e = GetEngine(); e && m_rewardPosition) {
         const engine::Vec2 from = m_origin.value_or(engine::Vec2{0, 0});
         m_flyBase = m_rewardPosition->WorldToLocal(from);
@@ -149,10 +149,10 @@ engine::Task UIUserInformation::FlyGain() {
 }
 
 void UIUserInformation::SetupCoin() {
-    ShowCoin(ProfileManager::Instance().Coin());
+    ShowCoin(m_s.profile.Coin());
 }
 void UIUserInformation::SetupPoint() {
-    ShowPoint(ProfileManager::Instance().Point());
+    ShowPoint(m_s.profile.Point());
 }
 
 void UIUserInformation::ShowCoin(int value) {
@@ -190,8 +190,8 @@ bool UIUserInformation::IsUnlimitedShown() const {
 }
 
 void UIUserInformation::SetupLife() {
-    LifeManager& lives = LifeManager::Instance();
-    const int life = ProfileManager::Instance().Life();
+    LifeManager& lives = m_s.lives;
+    const int life = m_s.profile.Life();
     if (lives.IsUnlimitedLife()) {
         if (m_objLifeUnlimited) m_objLifeUnlimited->SetActive(true);
         if (m_txtLife) m_txtLife->SetActive(false);
@@ -233,38 +233,35 @@ void UIUserInformation::Update(float dt) {
 // The "+" of the coin counter: coins for watching a rewarded advert.
 void UIUserInformation::OnButtonCoin() {
     if (!CoinAdsOffered()) return;
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupCoin("home");
+    m_s.sound.PlayButtonSound();
+    m_popups.CreatePopupCoin("home");
 }
 
 void UIUserInformation::OnButtonLife() {
-    PlayButtonSound();
-    if (ProfileManager::Instance().Life() <= 4)
-        if (UIPopUpManager* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill("home");
+    m_s.sound.PlayButtonSound();
+    if (m_s.profile.Life() <= 4) m_popups.CreatePopupLifeRefill("home");
 }
 
 void UIUserInformation::OnButtonPoint() {
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* p = popups->CreatePopUpWith<UIPopUpPointRequired>(
-                "Prefabs/UI_PopUp_PointRequire", PopUpAppearType::ScaleSmallToBig, 0.4f, [](engine::Node& n) {
-                    n.AddBehaviour<UIPopUpPointRequired>(GameManager::Instance(), ProfileManager::Instance());
-                }))
-            p->Setup();
+    m_s.sound.PlayButtonSound();
+    if (auto* p = m_popups.CreatePopUpWith<UIPopUpPointRequired>(
+            "Prefabs/UI_PopUp_PointRequire", PopUpAppearType::ScaleSmallToBig, 0.4f,
+            [this](engine::Node& n) { n.AddBehaviour<UIPopUpPointRequired>(m_s.game, m_s.profile); }))
+        p->Setup();
 }
 
 void UIUserInformation::OnButtonSetting() {
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* p = popups->CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting",
-                                                          PopUpAppearType::ScaleSmallToBig, 0.4f))
-            p->Setup(false);
+    m_s.sound.PlayButtonSound();
+    if (auto* p = m_popups.CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting",
+                                                       PopUpAppearType::ScaleSmallToBig, 0.4f))
+        p->Setup(false);
 }
 
 void UIUserInformation::OnButtonGolden() {
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreatePopUp("Prefabs/UI_PopUp_Golden", PopUpAppearType::ScaleSmallToBig, 0.4f);
+    m_s.sound.PlayButtonSound();
+    m_popups.CreatePopUpWith<UIPopupGolden>(
+        UIPopupGolden::TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [this](engine::Node& n) { n.AddBehaviour<UIPopupGolden>(m_s.sound, m_s.game, m_s.profile); });
 }
 
 engine::Node* UIUserInformation::SpawnFlying(const std::string& name) {
@@ -288,8 +285,8 @@ void UIUserInformation::ReturnFlying() {
 }
 
 engine::Task UIUserInformation::AnimTakeReward() {
-    engine::PreferenceStore& prefs = GameServices::Prefs();
-    ProfileManager& profile = ProfileManager::Instance();
+    engine::PreferenceStore& prefs = m_s.prefs;
+    ProfileManager& profile = m_s.profile;
     m_isFlying = true;
 
     const int earnedCoin = prefs.GetInt(EARNED_COIN, 0);
@@ -323,7 +320,7 @@ engine::Task UIUserInformation::AnimTakeReward() {
 
 engine::Task UIUserInformation::FlyCoins(int earned) {
     engine::Engine* e = GetEngine();
-    m_startValueCoin = ProfileManager::Instance().Coin() - earned;
+    m_startValueCoin = m_s.profile.Coin() - earned;
     ShowCoin(m_startValueCoin);
     if (!e || !m_rewardPosition) co_return;
     std::vector<engine::Node*> coins;
@@ -358,7 +355,7 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
             e->Pool().Return(*c);
             // The counter counts the whole gain up as the coins land, the last one ending on it.
             ShowCoin(m_startValueCoin + earned * *landed / count);
-            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
+            m_s.sound.PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemCoin) m_topItemCoin->HitItem();
         });
     }
@@ -369,7 +366,7 @@ engine::Task UIUserInformation::FlyCoins(int earned) {
 
 engine::Task UIUserInformation::FlyLives(int earned) {
     engine::Engine* e = GetEngine();
-    ShowLife(ProfileManager::Instance().Life() - earned);
+    ShowLife(m_s.profile.Life() - earned);
     if (m_objLifeUnlimited) m_objLifeUnlimited->SetActive(false);
     if (m_txtLife) m_txtLife->SetActive(true);
     if (!e || !m_rewardPosition) co_return;
@@ -390,8 +387,8 @@ engine::Task UIUserInformation::FlyLives(int earned) {
         engine::Node* h = *it;
         engine::Tweens::Move(*e, *h, target, 0.5f).SetEase("InQuad").OnComplete([this, h, e] {
             e->Pool().Return(*h);
-            ShowLife(std::min(m_lifeShown + 1, ProfileManager::Instance().Life()));
-            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
+            ShowLife(std::min(m_lifeShown + 1, m_s.profile.Life()));
+            m_s.sound.PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemLife) m_topItemLife->HitItem();
         });
         if (std::next(it) != hearts.rend()) co_await engine::Wait(0.2);
@@ -402,7 +399,7 @@ engine::Task UIUserInformation::FlyLives(int earned) {
 
 engine::Task UIUserInformation::FlyPoints(int earned) {
     engine::Engine* e = GetEngine();
-    ShowPoint(ProfileManager::Instance().Point() - earned);
+    ShowPoint(m_s.profile.Point() - earned);
     if (!e || !m_rewardPosition) co_return;
     std::vector<engine::Node*> items;
     for (int i = 0; i < earned; ++i) {
@@ -424,8 +421,8 @@ engine::Task UIUserInformation::FlyPoints(int earned) {
         const engine::Vec2 mid = p->position + engine::Vec2{std::cos(theta), std::sin(theta)} * (250.0f * m);
         engine::Tweens::Path(*e, *p, {mid, target}, 0.7f).SetEase("InCubic").OnComplete([this, p, e] {
             e->Pool().Return(*p);
-            ShowPoint(std::min(m_pointShown + 1, ProfileManager::Instance().Point()));
-            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
+            ShowPoint(std::min(m_pointShown + 1, m_s.profile.Point()));
+            m_s.sound.PlaySound(SoundManager::REWARD_LAND);
             if (m_topItemPoin) m_topItemPoin->HitItem();
         });
         if (std::next(it) != items.rend()) co_await engine::Wait(0.2);

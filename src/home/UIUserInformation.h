@@ -10,9 +10,13 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 #include "framework/EventHandler.h"
+#include "home/HomeServices.h"
 
 namespace engine {
 class Node;
+}
+namespace Brivane {
+class UIPopUpManager;
 }
 
 namespace Brivane::Tessly {
@@ -25,6 +29,9 @@ class UIUserInformation : public engine::Behaviour {
     static constexpr const char* EARNED_LIFE = "earned_life";
     static constexpr const char* EARNED_HAMMER = "earned_hammer";
     static constexpr int COIN_FLY_COUNT = 10;
+
+    UIUserInformation(const HomeServices& services, UIPopUpManager& popups)
+        : m_s(services), m_popups(popups) {}
 
     // Templates of the flying items (pool names).
     std::string m_prefabsCoin = "Home/FlyCoin";
@@ -78,7 +85,10 @@ class UIUserInformation : public engine::Behaviour {
     engine::Node* SpawnFlying(const std::string& name);
     void ReturnFlying();
     static std::string FormatTime(int seconds);
-    static bool CoinAdsOffered();
+    bool CoinAdsOffered() const;
+
+    HomeServices m_s;
+    UIPopUpManager& m_popups;
 
     engine::Node* m_txtCoin = nullptr;
     engine::Node* m_txtPoint = nullptr;
