@@ -9,6 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/EventDispatcher.h"
+#include "framework/GameServices.h"
 #include "framework/NotifyListener.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -22,6 +23,7 @@
 #include "home/UIHomeGoldenTileQuest.h"
 #include "home/UIPopUpDailyAds.h"
 #include "home/UIPopUpLuckyBoard.h"
+#include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -70,7 +72,9 @@ void MenuHomeController::Awake() {
                 t->text = std::to_string(unsigned(DailyLevelCalendar::Today().day()));
     }
     if (engine::Node* golden = root.FindDeep("GoldenQuest"))
-        if (!golden->GetBehaviour<UIHomeGoldenTileQuest>()) golden->AddBehaviour<UIHomeGoldenTileQuest>();
+        if (!golden->GetBehaviour<UIHomeGoldenTileQuest>())
+            golden->AddBehaviour<UIHomeGoldenTileQuest>(GameServices::Prefs(), ProfileManager::Instance(),
+                                                        LifeManager::Instance(), GameManager::Instance());
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
         if (!m_btnDecorate)

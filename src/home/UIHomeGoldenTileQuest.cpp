@@ -10,7 +10,6 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "framework/TimeHelper.h"
 #include "home/UIHomeGoldenTileQuestModel.h"
 #include "home/UIUserInformation.h"
@@ -78,19 +77,18 @@ void UIHomeGoldenTileQuest::OnDisable() {
 }
 
 int UIHomeGoldenTileQuest::StepIndex() const {
-    return GameServices::Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0);
+    return m_prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0);
 }
 
 void UIHomeGoldenTileQuest::Setup() {
-    engine::PreferenceStore& prefs = GameServices::Prefs();
-    ProfileManager& profile = ProfileManager::Instance();
-    const int index = GameManager::Instance().NormalizeGoldenQuestIndex(
-        prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0));
+    engine::PreferenceStore& prefs = m_prefs;
+    ProfileManager& profile = m_profile;
+    const int index =
+        m_game.NormalizeGoldenQuestIndex(prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0));
     if (index >= 0 && index != prefs.GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0))
         prefs.SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, index);
     const GoldenTileQuestStep* step =
-        index >= 0 ? &GameManager::Instance().GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(index)]
-                   : nullptr;
+        index >= 0 ? &m_game.GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(index)] : nullptr;
     m_maxValueGolden = step ? step->TargetGoldenTileCount : 0;
     if (step) {
         SetGoldenGift(step->Gift.GiftType, step->Gift.Amount);
@@ -111,7 +109,7 @@ void UIHomeGoldenTileQuest::Setup() {
     SetBar(m_maxValueGolden > 0 ? float(s.ShownStart) / float(m_maxValueGolden) : 0);
     SetValueText(s.ShownStart);
 
-    const bool open = GameManager::Instance().CheckIsOpenGoldenMap();
+    const bool open = m_game.CheckIsOpenGoldenMap();
     ShowPanel(open);
     m_timerRunning = open;
     if (!open) return;
@@ -134,17 +132,16 @@ std::chrono::local_seconds UIHomeGoldenTileQuest::LocalNow() const {
 }
 
 void UIHomeGoldenTileQuest::UpdateQuestPeriod() {
-    const UserDataModel& record = ProfileManager::Instance().UserData();
+    const UserDataModel& record = m_profile.UserData();
     std::optional<std::chrono::local_seconds> stored =
         TimeHelper::ParseLocalDateTime(record.GoldenQuestStart);
     if (!stored)
-        stored = TimeHelper::ParseLocalDateTime(
-            GameServices::Prefs().GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
-    m_questStart = UIHomeGoldenTileQuestModel::PeriodStart(
-        stored, LocalNow(), GameManager::Instance().GoldenTilesData().TargetQuestDurationAsDay);
+        stored = TimeHelper::ParseLocalDateTime(m_prefs.GetString(BVPlayerPrefsDefine::DAILY_REWARD_DAY, ""));
+    m_questStart = UIHomeGoldenTileQuestModel::PeriodStart(stored, LocalNow(),
+                                                           m_game.GoldenTilesData().TargetQuestDurationAsDay);
     const std::string text = TimeHelper::FormatDateTime(m_questStart);
     if (text == record.GoldenQuestStart) return;
-    ProfileManager::Instance().Change(false, [&](UserDataModel& r) { r.GoldenQuestStart = text; });
+    m_profile.Change(false, [&](UserDataModel& r) { r.GoldenQuestStart = text; });
 }
 
 void UIHomeGoldenTileQuest::SetGoldenGift(GiftTypeDataModel type, int value) {
@@ -156,7 +153,7 @@ void UIHomeGoldenTileQuest::SetGoldenGift(GiftTypeDataModel type, int value) {
 }
 
 void UIHomeGoldenTileQuest::GetGoldenReward(GiftTypeDataModel type, int value) {
-    ProfileManager& p = ProfileManager::Instance();
+    ProfileManager& p = m_profile;
     switch (type) {
         case GiftTypeDataModel::Coin:
             p.CurrencyCoinEarn(value, ProfileManager::CURRENCY_GOLDEN_REWARD);
@@ -180,7 +177,7 @@ void UIHomeGoldenTileQuest::GetGoldenReward(GiftTypeDataModel type, int value) {
             p.SetPoint(p.Point() + value);
             return;
         case GiftTypeDataModel::UnlimitedLife:
-            LifeManager::Instance().AddUnimilitedLife(value);
+            m_lives.AddUnimilitedLife(value);
             return;
         default:
             return;
@@ -189,7 +186,7 @@ void UIHomeGoldenTileQuest::GetGoldenReward(GiftTypeDataModel type, int value) {
 }
 
 void UIHomeGoldenTileQuest::ShowGoldenValue() {
-    const int gold = ProfileManager::Instance().Gold();
+    const int gold = m_profile.Gold();
     m_shownValue = gold;
     SetBar(m_maxValueGolden > 0 ? float(gold) / float(m_maxValueGolden) : 0);
     SetValueText(gold);
@@ -223,7 +220,7 @@ std::string UIHomeGoldenTileQuest::TimeText() const {
 
 long long UIHomeGoldenTileQuest::SecondsLeft() const {
     using namespace std::chrono;
-    const auto end = m_questStart + days{GameManager::Instance().GoldenTilesData().TargetQuestDurationAsDay};
+    const auto end = m_questStart + days{m_game.GoldenTilesData().TargetQuestDurationAsDay};
     return duration_cast<seconds>(end - LocalNow()).count();
 }
 
@@ -231,7 +228,7 @@ void UIHomeGoldenTileQuest::DisplayLeftTime() {
     if (SecondsLeft() <= 0) {
         // The period ran out: golden mode is decided by level again and the next period
         // begins where this one ended.
-        const bool open = GameManager::Instance().CheckIsOpenGoldenMap();
+        const bool open = m_game.CheckIsOpenGoldenMap();
         if (!open) {
             m_timerRunning = false;
             ShowPanel(false);
@@ -280,7 +277,7 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     engine::Engine* e = GetEngine();
     // The information bar flies its own rewards in first.
     co_await engine::WaitUntil([this] { return !m_userInfo || !m_userInfo->IsFlying(); });
-    engine::PreferenceStore& prefs = GameServices::Prefs();
+    engine::PreferenceStore& prefs = m_prefs;
     const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
     if (earned == 0 || !e) {
         ShowGoldenValue();
@@ -312,7 +309,7 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             SetValueText(m_shownValue);
             if (wrapped && m_goldenSlider) {
                 SetBar(0);
-                const int gold = ProfileManager::Instance().Gold();
+                const int gold = m_profile.Gold();
                 StartCoroutine(MoveBar(target > 0 ? float(gold) / float(target) : 0, 2.0f));
             }
             e->Pool().Return(*g);
@@ -338,10 +335,10 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             }
             co_await engine::Wait(0.05);
         }
-        const int next = GameManager::Instance().NormalizeGoldenQuestIndex(StepIndex());
+        const int next = m_game.NormalizeGoldenQuestIndex(StepIndex());
         if (next >= 0) {
             const GoldenTileQuestStep& step =
-                GameManager::Instance().GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(next)];
+                m_game.GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(next)];
             m_maxValueGolden = step.TargetGoldenTileCount;
             m_valuePointTarget = step.Gift.Amount;
             SetGoldenGift(step.Gift.GiftType, step.Gift.Amount);
@@ -363,7 +360,7 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
         co_await engine::WaitUntil([this, giftCount] { return m_arrived >= giftCount; });
     }
     SetBar(0);
-    const int gold = ProfileManager::Instance().Gold();
+    const int gold = m_profile.Gold();
     m_shownValue = gold;
     SetValueText(gold);
     if (m_fxFillGoldBar) m_fxFillGoldBar->SetActive(true);

@@ -13,15 +13,24 @@
 
 namespace engine {
 class Node;
-}
+class PreferenceStore;
+}  // namespace engine
 
 namespace Brivane::Tessly {
 
+class GameManager;
+class LifeManager;
+class ProfileManager;
 class UIUserInformation;
 
 class UIHomeGoldenTileQuest : public engine::Behaviour {
   public:
     static constexpr const char* GOLD_TEMPLATE = "Home/FlyGold";
+
+    // The quest's steps and period are the golden quest configuration the game manager loaded.
+    UIHomeGoldenTileQuest(engine::PreferenceStore& prefs, ProfileManager& profile, LifeManager& lives,
+                          GameManager& game)
+        : m_prefs(prefs), m_profile(profile), m_lives(lives), m_game(game) {}
 
     void Awake() override;
     void Start() override;
@@ -33,7 +42,7 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     engine::Task IEAddGold();
     void SetGoldenGift(GiftTypeDataModel type, int value);
     // Grants a gift: coins, boosters (all five kinds), points or unlimited lives.
-    static void GetGoldenReward(GiftTypeDataModel type, int value);
+    void GetGoldenReward(GiftTypeDataModel type, int value);
     void ShowGoldenValue();
     void DisplayLeftTime();
 
@@ -59,6 +68,11 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     void SetValueText(int shown);
     engine::Node* SpawnItem(const char* templateName, engine::Node& parent, engine::Vec2 at);
     engine::Task MoveBar(float to, float duration);
+
+    engine::PreferenceStore& m_prefs;
+    ProfileManager& m_profile;
+    LifeManager& m_lives;
+    GameManager& m_game;
 
     engine::Node* m_txtCurrentPercent = nullptr;
     engine::Node* m_goldenSlider = nullptr;
