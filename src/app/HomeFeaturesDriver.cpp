@@ -58,7 +58,7 @@ nlohmann::json LuckyBoardState(engine::Engine& engine) {
 nlohmann::json DailyState(engine::Engine& engine) {
     using namespace std::chrono;
     const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
-    const year_month_day today = DailyLevelCalendar::Today();
+    const year_month_day today = DailyLevelCalendar::Today(engine);
     nlohmann::json s = {{"today", DailyLevelData::DateText(today).substr(0, 10)},
                         {"chosen", {model.CurrentYear, model.CurrentMonth, model.CurrentDay}},
                         {"level", DailyLevelData::GetDailyLevelIndex(model)}};

@@ -3,17 +3,14 @@
 
 #include "board/TesslyConfig.h"
 #include "engine/Engine.h"
-#include "framework/GameServices.h"
 #include "profile/DailyLevelData.h"
 
 namespace Brivane::Tessly {
 
 using namespace std::chrono;
 
-year_month_day DailyLevelCalendar::Today() {
-    engine::Engine* e = GameServices::Engine();
-    const auto now = e ? e->Wall().LocalNow() : system_clock::now();
-    return year_month_day{floor<days>(now)};
+year_month_day DailyLevelCalendar::Today(engine::Engine& engine) {
+    return year_month_day{floor<days>(engine.Wall().LocalNow())};
 }
 
 UserDailyLevelData& DailyLevelCalendar::CheckCreateMonthData(DailyDataModel& model, year_month_day date) {

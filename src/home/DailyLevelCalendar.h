@@ -8,11 +8,15 @@
 
 #include "profile/UserDataRecords.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Brivane::Tessly {
 
 struct DailyLevelCalendar {
-    // Today's local date from the game's wall clock (the system clock without an engine).
-    static std::chrono::year_month_day Today();
+    // Today's local date from the game's wall clock.
+    static std::chrono::year_month_day Today(engine::Engine& engine);
 
     static constexpr int CELL_COUNT = 42;
     static constexpr int DAYS_IN_RECORD = 31;

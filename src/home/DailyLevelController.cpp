@@ -72,7 +72,7 @@ void DailyLevelController::BindButtons() {
 }
 
 void DailyLevelController::UpdateView() {
-    const year_month_day today = DailyLevelCalendar::Today();
+    const year_month_day today = DailyLevelCalendar::Today(*GetEngine());
     if (CurrentDaySelecting == 0) CurrentDaySelecting = int(unsigned(today.day()));
     m_currentTimeDisplay = today;
     CurrentMonthSelecting = unsigned(today.month());
@@ -84,7 +84,7 @@ void DailyLevelController::UpdateView() {
 void DailyLevelController::RefreshView() {
     const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
     const year_month shown{m_currentTimeDisplay.year(), m_currentTimeDisplay.month()};
-    const year_month_day today = DailyLevelCalendar::Today();
+    const year_month_day today = DailyLevelCalendar::Today(*GetEngine());
     const auto layout = DailyLevelCalendar::Layout(shown);
     if (m_buttonPlay) m_buttonPlay->SetActive(false);
     for (std::size_t i = 0; i < m_ListDateItems.size(); ++i) {
@@ -158,7 +158,7 @@ void DailyLevelController::OnButtonPlay() {
         return;
     }
     const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
-    if (CurrentDaySelecting == int(unsigned(DailyLevelCalendar::Today().day()))) {
+    if (CurrentDaySelecting == int(unsigned(DailyLevelCalendar::Today(*GetEngine()).day()))) {
         PlayDaily();
         return;
     }

@@ -44,7 +44,7 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
     }
     if (engine::Node* bar = home.FindDeep("UserInformation"))
         bar->AddBehaviour<UIUserInformation>(services, popups);
-    home.AddBehaviour<MenuHomeController>();
+    home.AddBehaviour<MenuHomeController>(services, popups);
 }
 
 }  // namespace Brivane::Tessly

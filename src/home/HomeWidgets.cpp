@@ -94,10 +94,6 @@ std::string PlayButtonLookName(const engine::Node& playButton) {
     return "";
 }
 
-void PlayButtonSound() {
-    SoundManager::Instance().PlayButtonSound();
-}
-
 void PlayLevelFromHome(GameManager& game, ProfileManager& profile, const std::string& location) {
     engine::Log::Info("[Home] play level " + std::to_string(profile.Level()) + " from " + location);
     game.PlayGame(location);

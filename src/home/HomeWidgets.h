@@ -92,7 +92,4 @@ std::string PlayButtonLookName(const engine::Node& playButton);
 // `location` names the button ("home", "home_small", "popup_required", "popup_golden").
 void PlayLevelFromHome(GameManager& game, ProfileManager& profile, const std::string& location);
 
-// Plays the button sound through the sound manager.
-void PlayButtonSound();
-
 }  // namespace Brivane::Tessly

@@ -3,13 +3,11 @@
 
 #include <string>
 
-#include "analytics/TrackingManager.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/NotifyListener.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -21,36 +19,18 @@
 #include "home/UIBoardDecorateController.h"
 #include "home/UIButtonDecorateHome.h"
 #include "home/UIHomeGoldenTileQuest.h"
-#include "home/UIPopUpDailyAds.h"
 #include "home/UIPopUpLuckyBoard.h"
-#include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
-namespace {
-// Controllers of the home features' popups when they are opened by template path alone.
-void RegisterFeaturePopups() {
-    static const bool s_done = [] {
-        UIPopUpManager::RegisterController("UI_PopUp_LuckyBoard",
-                                           [](engine::Node& n) { n.AddBehaviour<UIPopUpLuckyBoard>(); });
-        UIPopUpManager::RegisterController("UI_PopUp_Play_Daily_Ads",
-                                           [](engine::Node& n) { n.AddBehaviour<UIPopUpDailyAds>(); });
-        UIPopUpManager::RegisterController("UI_PopUp_DailyLevel",
-                                           [](engine::Node& n) { n.AddBehaviour<DailyLevelController>(); });
-        return true;
-    }();
-    (void)s_done;
-}
-}  // namespace
-
-MenuHomeController::MenuHomeController() = default;
+MenuHomeController::MenuHomeController(const HomeServices& services, UIPopUpManager& popups)
+    : m_s(services), m_popups(popups) {}
 MenuHomeController::~MenuHomeController() = default;
 
 void MenuHomeController::Awake() {
-    RegisterFeaturePopups();
     engine::Node& root = GetNode();
-    UILoadingSceneController::Instance().CloseLoadingScene();
+    m_s.loading.CloseLoadingScene();
     m_btnPlay = root.FindDeep("BtnPlay");
     m_txtLevel = m_btnPlay ? m_btnPlay->FindDeep("TxtLevel") : nullptr;
     m_btnLuckyBoard = root.FindDeep("BtnLuckyBoard");
@@ -69,18 +49,16 @@ void MenuHomeController::Awake() {
         daily->SetActive(true);
         if (engine::Node* day = daily->FindDeep("TxtDay"))
             if (auto* t = day->GetText())
-                t->text = std::to_string(unsigned(DailyLevelCalendar::Today().day()));
+                t->text = std::to_string(unsigned(DailyLevelCalendar::Today(m_s.engine).day()));
     }
     if (engine::Node* golden = root.FindDeep("GoldenQuest"))
         if (!golden->GetBehaviour<UIHomeGoldenTileQuest>())
-            golden->AddBehaviour<UIHomeGoldenTileQuest>(GameServices::Prefs(), ProfileManager::Instance(),
-                                                        LifeManager::Instance(), GameManager::Instance());
+            golden->AddBehaviour<UIHomeGoldenTileQuest>(m_s.prefs, m_s.profile, m_s.lives, m_s.game);
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
         if (!m_btnDecorate)
-            m_btnDecorate = &small->AddBehaviour<UIButtonDecorateHome>(
-                SoundManager::Instance(), ProfileManager::Instance(), TrackingManager::Instance(),
-                UILoadingSceneController::Instance());
+            m_btnDecorate =
+                &small->AddBehaviour<UIButtonDecorateHome>(m_s.sound, m_s.profile, m_s.tracking, m_s.loading);
     }
     m_objTab.clear();
     m_btnChangeTab.clear();
@@ -123,22 +101,19 @@ void MenuHomeController::Start() {
     for (std::size_t i = 0; i < m_btnChangeTab.size(); ++i)
         if (auto* p = m_btnChangeTab[i]->GetNode().GetPointer())
             p->onClick = [this, i](const engine::PointerEvent&) { OnButtonChangeTab(int(i)); };
-    SoundManager::Instance().LoadMusicBG();
+    m_s.sound.LoadMusicBG();
 }
 
 void MenuHomeController::OnEnable() {
     if (m_luckyBoardBadge) m_luckyBoardBadge->OnEnable();
-    EventDispatcher::Instance().RegisterListener(
-        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
-        EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
+    m_s.bus.RegisterListener(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+                             EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
 }
 
 void MenuHomeController::OnDisable() {
     if (m_luckyBoardBadge) m_luckyBoardBadge->OnDisable();
-    if (!EventDispatcher::HasInstance()) return;
-    EventDispatcher::Instance().RemoveListener(
-        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
-        EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
+    m_s.bus.RemoveListener(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+                           EventHandler::Bind<&MenuHomeController::OnChangeLevelDataVersion>(this));
 }
 
 void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) {
@@ -146,22 +121,22 @@ void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) {
 }
 
 void MenuHomeController::SetupPlayButton() {
-    const int level = ProfileManager::Instance().Level();
+    const int level = m_s.profile.Level();
     if (m_txtLevel)
         if (auto* t = m_txtLevel->GetText()) t->text = "Level " + std::to_string(level);
     if (!m_btnPlay) return;
     // The difficulty list is the one the game manager loaded for the settings' level data.
-    ApplyPlayButtonLook(*m_btnPlay, GameManager::Instance().LevelDifficultConfig.GetDifficulty(level));
+    ApplyPlayButtonLook(*m_btnPlay, m_s.game.LevelDifficultConfig.GetDifficulty(level));
 }
 
 void MenuHomeController::OnButtonPlay() {
-    PlayButtonSound();
-    GameManager::Instance().IsPlayingDailyMode = false;
-    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home");
+    m_s.sound.PlayButtonSound();
+    m_s.game.IsPlayingDailyMode = false;
+    PlayLevelFromHome(m_s.game, m_s.profile, "home");
 }
 
 void MenuHomeController::OnButtonChangeTab(int index) {
-    PlayButtonSound();
+    m_s.sound.PlayButtonSound();
     ChangeTabView(index, false);
 }
 
@@ -170,23 +145,22 @@ void MenuHomeController::OnButtonDecorateSmall() {
         m_btnDecorate->OnButtonUnlockMap();
         return;
     }
-    PlayButtonSound();
+    m_s.sound.PlayButtonSound();
     ChangeTabView(0, false);
 }
 
 void MenuHomeController::OnButtonLuckyBoard() {
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        if (auto* board = popups->CreatePopUp<UIPopUpLuckyBoard>(POPUP_LUCKY_BOARD,
-                                                                 PopUpAppearType::ScaleSmallToBig, 0.4f))
-            board->UpdateBoardView(this);
+    m_s.sound.PlayButtonSound();
+    if (auto* board = m_popups.CreatePopUpWith<UIPopUpLuckyBoard>(
+            POPUP_LUCKY_BOARD, PopUpAppearType::ScaleSmallToBig, 0.4f,
+            [this](engine::Node& n) { n.AddBehaviour<UIPopUpLuckyBoard>(m_s); }))
+        board->UpdateBoardView(this);
 }
 
 void MenuHomeController::OnButtonDaily() {
-    PlayButtonSound();
-    if (UIPopUpManager* popups = UIPopUpManager::Instance())
-        popups->CreatePopUp<DailyLevelController>(DailyLevelController::TEMPLATE,
-                                                  PopUpAppearType::ScaleSmallToBig, 0.4f);
+    m_s.sound.PlayButtonSound();
+    m_popups.CreatePopUp<DailyLevelController>(DailyLevelController::TEMPLATE,
+                                               PopUpAppearType::ScaleSmallToBig, 0.4f);
 }
 
 void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
@@ -225,7 +199,7 @@ void MenuHomeController::OnItemHitButton(engine::Node& button) {
     engine::Node* n = &button;
     auto seq = e->Tweens().CreateSequence(n);
     seq.Append(engine::Tweens::Scale(*e, button, 1.2f, 0.1f).SetEase("InQuad"));
-    seq.AppendCallback([] { SoundManager::Instance().PlaySound(SoundManager::ITEM_CLICK); });
+    seq.AppendCallback([this] { m_s.sound.PlaySound(SoundManager::ITEM_CLICK); });
     seq.Append(engine::Tweens::Scale(*e, button, 1.0f, 0.2f).SetEase("OutQuad"));
 }
 

@@ -7,13 +7,17 @@
 
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
+#include "home/HomeServices.h"
 
 namespace engine {
 class Node;
 }
-namespace Brivane::Notify {
+namespace Brivane {
+class UIPopUpManager;
+namespace Notify {
 class NotifyListener;
 }
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
@@ -27,7 +31,7 @@ class MenuHomeController : public engine::Behaviour {
     static constexpr float TAB_DISTANCE = 1500.0f;
     static constexpr const char* POPUP_LUCKY_BOARD = "Prefabs/UI_PopUp_LuckyBoard";
 
-    MenuHomeController();
+    MenuHomeController(const HomeServices& services, UIPopUpManager& popups);
     ~MenuHomeController() override;
 
     void Awake() override;
@@ -52,6 +56,9 @@ class MenuHomeController : public engine::Behaviour {
   private:
     void OnChangeLevelDataVersion(const EventParam&);
     void BindButtons(engine::Node& node);
+
+    HomeServices m_s;
+    UIPopUpManager& m_popups;
 
     engine::Node* m_txtLevel = nullptr;
     std::vector<engine::Node*> m_objTab;

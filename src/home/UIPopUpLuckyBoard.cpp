@@ -13,7 +13,6 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
-#include "framework/GameServices.h"
 #include "framework/NotifyManager.h"
 #include "framework/SoundManager.h"
 #include "home/DailyLevelCalendar.h"
@@ -25,27 +24,27 @@
 
 namespace Brivane::Tessly {
 namespace {
-int TodayDay() {
-    return int(unsigned(DailyLevelCalendar::Today().day()));
-}
-
 const std::vector<std::string> LOCATION_HOME = {"location", "home"};
 
-std::string BoosterName(GiftTypeDataModel type) {
-    static constexpr std::pair<const char*, const char*> NAMES[] = {{"BOOSTER_UNDO", "Undo"},
-                                                                    {"BOOSTER_POP", "Pop"},
-                                                                    {"BOOSTER_SHUFFLE", "Shuffle"},
-                                                                    {"BOOSTER_EXTRASLOT", "Extra Slot"},
-                                                                    {"BOOSTER_AUTOSELECT", "Auto Select"}};
-    const auto& [term, fallback] = NAMES[UIPopUpLuckyBoardModel::IconIndex(type)];
-    engine::Engine* e = GameServices::Engine();
-    return e ? e->Loc().Text(term, fallback) : fallback;
-}
+constexpr std::pair<const char*, const char*> NAMES[] = {{"BOOSTER_UNDO", "Undo"},
+                                                         {"BOOSTER_POP", "Pop"},
+                                                         {"BOOSTER_SHUFFLE", "Shuffle"},
+                                                         {"BOOSTER_EXTRASLOT", "Extra Slot"},
+                                                         {"BOOSTER_AUTOSELECT", "Auto Select"}};
 
 constexpr const char* ICONS[] = {"Textures/UI/booster_undo", "Textures/UI/booster_pop",
                                  "Textures/UI/booster_shuffle", "Textures/UI/booster_extraslot",
                                  "Textures/UI/booster_autoselect"};
 }  // namespace
+
+int UIPopUpLuckyBoard::TodayDay() const {
+    return int(unsigned(DailyLevelCalendar::Today(m_s.engine).day()));
+}
+
+std::string UIPopUpLuckyBoard::BoosterName(GiftTypeDataModel type) const {
+    const auto& [term, fallback] = NAMES[UIPopUpLuckyBoardModel::IconIndex(type)];
+    return m_s.engine.Loc().Text(term, fallback);
+}
 
 void UIPopUpLuckyBoard::Awake() {
     m_board = FindPart("Board");
@@ -97,11 +96,11 @@ void UIPopUpLuckyBoard::ReturnCells() {
 }
 
 void UIPopUpLuckyBoard::UpdateBoardView(MenuHomeController* menuHome) {
-    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_show", LOCATION_HOME);
-    ProfileManager& profile = ProfileManager::Instance();
+    m_s.tracking.LogEventAccumulated("popup_lucky_board_show", LOCATION_HOME);
+    ProfileManager& profile = m_s.profile;
     const bool rebuild = UIPopUpLuckyBoardModel::NeedsRebuild(profile.LuckyBoardData(), TodayDay());
 
-    GameManager& manager = GameManager::Instance();
+    GameManager& manager = m_s.game;
     m_luckyBoardConfig = manager.LuckyBoardConfig;
     if (rebuild) manager.LoadLuckyBoardConfig();  // the next opening's version
     if (!m_luckyBoardConfig) m_luckyBoardConfig = LoadLuckyBoardConfig(manager.AssetLoader()).Record;
@@ -132,7 +131,7 @@ void UIPopUpLuckyBoard::UpdateBoardView(MenuHomeController* menuHome) {
 }
 
 void UIPopUpLuckyBoard::BuildCells(bool rebuild) {
-    ProfileManager::Instance().Change(true, [&](UserDataModel& r) {
+    m_s.profile.Change(true, [&](UserDataModel& r) {
         UserLuckyBoardData& board = r.LuckyBoardData;
         if (rebuild) {
             std::vector<LuckyBoardItemConfigDataModel> items = m_luckyBoardConfig->ListItemConfigs;
@@ -177,7 +176,7 @@ void UIPopUpLuckyBoard::SetRollButtonsShown(bool shown) {
 
 int UIPopUpLuckyBoard::GetRandomReward() {
     if (!m_luckyBoardConfig) return -1;
-    const UserLuckyBoardData& board = ProfileManager::Instance().LuckyBoardData();
+    const UserLuckyBoardData& board = m_s.profile.LuckyBoardData();
     auto claimed = [&board](std::int32_t id) {
         for (const auto& cell : board.ListItemLuckyBoard)
             if (cell.Id == id) return cell.Claimed;
@@ -197,24 +196,24 @@ int UIPopUpLuckyBoard::GetRandomReward() {
 
 void UIPopUpLuckyBoard::OnClickRoll() {
     if (m_isSpinning || m_isClaiming) return;
-    SoundManager::Instance().PlayButtonSound();
-    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_click_free", LOCATION_HOME);
+    m_s.sound.PlayButtonSound();
+    m_s.tracking.LogEventAccumulated("popup_lucky_board_click_free", LOCATION_HOME);
     const int target = GetRandomReward();
     if (target < 0) return;
     SetRollButtonsShown(false);
     m_isSpinning = true;
     StartCoroutine(Roll(target));
     BVPlayerPrefsDefine::SetUsedFreeRollToday();
-    Notify::NotifyManager::Instance().ShowNotify(Notify::NotifyID::Home_LuckyBoard);
+    m_s.notify.ShowNotify(Notify::NotifyID::Home_LuckyBoard);
 }
 
 void UIPopUpLuckyBoard::OnClickAdsRoll() {
     if (m_isSpinning || m_isClaiming) return;
-    SoundManager::Instance().PlayButtonSound();
-    TrackingManager::Instance().LogEventAccumulated("popup_lucky_board_click_ads", LOCATION_HOME);
+    m_s.sound.PlayButtonSound();
+    m_s.tracking.LogEventAccumulated("popup_lucky_board_click_ads", LOCATION_HOME);
     const int target = GetRandomReward();
     if (target < 0) return;
-    AdsManager::Instance().ShowRewardedAds(PLACEMENT_ROLL, [this, target] {
+    m_s.ads.ShowRewardedAds(PLACEMENT_ROLL, [this, target] {
         if (m_isSpinning || !GetNode().ActiveInHierarchy()) return;
         SetRollButtonsShown(false);
         m_isSpinning = true;
@@ -247,7 +246,7 @@ engine::Task UIPopUpLuckyBoard::Roll(int target) {
         if (m_skipRoll) break;
         m_highlightPoint = step.Point;
         if (m_highlight) m_highlight->position = m_listPoints[std::size_t(step.Point)];
-        SoundManager::Instance().PlaySound(SoundManager::LUCKYBOARD_ROLL);
+        m_s.sound.PlaySound(SoundManager::LUCKYBOARD_ROLL);
         co_await engine::Wait(step.Interval);
         rolled += step.Interval;
         if (m_btnSkipRoll && !m_btnSkipRoll->ActiveSelf() && rolled >= TIME_SKIP_ALLOWED)
@@ -286,7 +285,7 @@ engine::Task UIPopUpLuckyBoard::Roll(int target) {
                 pop.Append(engine::Tweens::Scale(*e, *n, 1.0f, 0.3f).SetEase("OutBack"));
             }
             node.SetAsLastSibling();
-            SoundManager::Instance().PlaySound(SoundManager::REWARD_LAND);
+            m_s.sound.PlaySound(SoundManager::REWARD_LAND);
             break;
         }
 
@@ -342,14 +341,14 @@ void UIPopUpLuckyBoard::ShowClaimPanel() {
 
 void UIPopUpLuckyBoard::OnClickClaim() {
     if (!m_reward || m_isSpinning || m_isClaiming) return;
-    SoundManager::Instance().PlayButtonSound();
+    m_s.sound.PlayButtonSound();
     Claim(m_reward->Quantity);
 }
 
 void UIPopUpLuckyBoard::OnClickClaimX2() {
     if (!m_reward || m_isSpinning || m_isClaiming) return;
-    SoundManager::Instance().PlayButtonSound();
-    AdsManager::Instance().ShowRewardedAds(PLACEMENT_CLAIM_X2, [this] {
+    m_s.sound.PlayButtonSound();
+    m_s.ads.ShowRewardedAds(PLACEMENT_CLAIM_X2, [this] {
         if (!m_reward || m_isClaiming || !GetNode().ActiveInHierarchy()) return;
         Claim(m_reward->Quantity * 2);
     });
@@ -357,7 +356,7 @@ void UIPopUpLuckyBoard::OnClickClaimX2() {
 
 void UIPopUpLuckyBoard::Claim(int quantity) {
     m_isClaiming = true;
-    ProfileManager& profile = ProfileManager::Instance();
+    ProfileManager& profile = m_s.profile;
     profile.Change(true, [&](UserDataModel& r) {
         for (auto& cell : r.LuckyBoardData.ListItemLuckyBoard)
             if (cell.Id == m_reward->ID) cell.Claimed = true;

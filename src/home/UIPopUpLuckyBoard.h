@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/task/Task.h"
 #include "framework/UIPopUp.h"
+#include "home/HomeServices.h"
 
 namespace engine {
 class Node;
@@ -29,6 +30,8 @@ class UIPopUpLuckyBoard : public UIPopUp {
     static constexpr const char* BEAR_THROW = "vut";
     static constexpr const char* PLACEMENT_ROLL = "lucky_board_get_roll";
     static constexpr const char* PLACEMENT_CLAIM_X2 = "lucky_board_claim_x2";
+
+    explicit UIPopUpLuckyBoard(const HomeServices& services) : m_s(services) {}
 
     // Template values.
     int m_row = 5;
@@ -79,6 +82,10 @@ class UIPopUpLuckyBoard : public UIPopUp {
     engine::Task ClaimReward(int quantity);
     void PlayBear(const char* clip, bool loop);
     float BearClipLength(const char* clip) const;
+    int TodayDay() const;
+    std::string BoosterName(GiftTypeDataModel type) const;
+
+    HomeServices m_s;
 
     engine::Node* m_board = nullptr;
     engine::Node* m_cellParent = nullptr;
