@@ -6,10 +6,11 @@
 
 #include "app/Session.h"
 #include "engine/Engine.h"
-#include "engine/storage/PreferenceStore.h"
 #include "engine/scene/Node.h"
+#include "engine/storage/PreferenceStore.h"
 #include "framework/GameServices.h"
 #include "framework/SceneID.h"
+#include "home/DailyLevelController.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
 #include "home/HomeScene.h"
@@ -32,13 +33,16 @@ void Collect(engine::Node& node, const std::string& handler, std::vector<engine:
 }  // namespace
 
 void RegisterHomeScene(Session& session) {
-    session.Engine().Scenes().Register(Brivane::SceneID::MenuHome, "MenuHome", [&session](engine::Node& root) {
-        const HomeServices services{session.Engine(),   GameServices::Prefs(), session.Bus(),
-                                    session.Notify(),   session.Sound(),       session.Loading(),
-                                    session.Tracking(), session.Ads(),         session.Game(),
-                                    session.Profile(),  session.Lives()};
-        BuildHomeScene(services, root);
-    });
+    // The calendar's chosen day lives as long as the scene's builder: the session.
+    auto daily = std::make_shared<DailyLevelSelection>();
+    session.Engine().Scenes().Register(
+        Brivane::SceneID::MenuHome, "MenuHome", [&session, daily](engine::Node& root) {
+            const HomeServices services{session.Engine(),   GameServices::Prefs(), session.Bus(),
+                                        session.Notify(),   session.Sound(),       session.Loading(),
+                                        session.Tracking(), session.Ads(),         session.Game(),
+                                        session.Profile(),  session.Lives(),       *daily};
+            BuildHomeScene(services, root);
+        });
 }
 
 void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {

@@ -25,12 +25,6 @@ constexpr const char* BADGE_ON = "Textures/UI/star";
 constexpr const char* BADGE_OFF = "Textures/UI/star_empty";
 }  // namespace
 
-void DailyLevelController::ResetSelection() {
-    m_currentTimeDisplay = {};
-    CurrentMonthSelecting = 0;
-    CurrentDaySelecting = 0;
-}
-
 void DailyLevelController::Awake() {
     m_txtTitleYear = FindPart("TxtTitleYear");
     m_txtPlay = FindPart("TxtPlay");
@@ -72,19 +66,19 @@ void DailyLevelController::BindButtons() {
 }
 
 void DailyLevelController::UpdateView() {
-    const year_month_day today = DailyLevelCalendar::Today(*GetEngine());
-    if (CurrentDaySelecting == 0) CurrentDaySelecting = int(unsigned(today.day()));
+    const year_month_day today = DailyLevelCalendar::Today(m_s.engine);
+    if (m_s.daily.CurrentDaySelecting == 0) m_s.daily.CurrentDaySelecting = int(unsigned(today.day()));
     m_currentTimeDisplay = today;
-    CurrentMonthSelecting = unsigned(today.month());
-    ProfileManager::Instance().Change(
+    m_s.daily.CurrentMonthSelecting = unsigned(today.month());
+    m_s.profile.Change(
         false, [&](UserDataModel& r) { DailyLevelCalendar::CheckCreateMonthData(r.DailyData, today); });
     RefreshView();
 }
 
 void DailyLevelController::RefreshView() {
-    const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
+    const DailyDataModel& model = m_s.profile.DailyDataModel();
     const year_month shown{m_currentTimeDisplay.year(), m_currentTimeDisplay.month()};
-    const year_month_day today = DailyLevelCalendar::Today(*GetEngine());
+    const year_month_day today = DailyLevelCalendar::Today(m_s.engine);
     const auto layout = DailyLevelCalendar::Layout(shown);
     if (m_buttonPlay) m_buttonPlay->SetActive(false);
     for (std::size_t i = 0; i < m_ListDateItems.size(); ++i) {
@@ -94,7 +88,8 @@ void DailyLevelController::RefreshView() {
         const int d = i < layout.size() ? layout[i] : 0;
         if (d == 0) continue;
         const year_month_day date = shown / day{unsigned(d)};
-        const bool chosen = d == CurrentDaySelecting && unsigned(shown.month()) == CurrentMonthSelecting;
+        const bool chosen =
+            d == m_s.daily.CurrentDaySelecting && unsigned(shown.month()) == m_s.daily.CurrentMonthSelecting;
         cell->Setup(*this, date, chosen, DailyLevelData::IsLevelDailyUnlocked(model, date),
                     sys_days{date} > sys_days{today}, sys_days{date} < sys_days{today});
     }
@@ -113,14 +108,14 @@ void DailyLevelController::RefreshView() {
 
 void DailyLevelController::ChooseDay(DailyLevelItem& item, bool isInitialize) {
     const year_month_day date = item.Date();
-    ProfileManager::Instance().Change(false, [&](UserDataModel& r) {
+    m_s.profile.Change(false, [&](UserDataModel& r) {
         r.DailyData.CurrentYear = int(date.year());
         r.DailyData.CurrentMonth = int(unsigned(date.month()));
         r.DailyData.CurrentDay = item.Day();
     });
     if (!isInitialize) {
-        CurrentDaySelecting = item.Day();
-        CurrentMonthSelecting = unsigned(m_currentTimeDisplay.month());
+        m_s.daily.CurrentDaySelecting = item.Day();
+        m_s.daily.CurrentMonthSelecting = unsigned(m_currentTimeDisplay.month());
         RefreshView();
     }
     m_currentTimeDisplay =
@@ -151,27 +146,28 @@ DailyLevelItem* DailyLevelController::CellOfDay(int d) const {
 }
 
 void DailyLevelController::OnButtonPlay() {
-    SoundManager::Instance().PlayButtonSound();
-    GameManager::Instance().IsPlayingDailyMode = true;
-    if (!LifeManager::Instance().IsUnlimitedLife() && ProfileManager::Instance().Life() <= 0) {
+    m_s.sound.PlayButtonSound();
+    m_s.game.IsPlayingDailyMode = true;
+    if (!m_s.lives.IsUnlimitedLife() && m_s.profile.Life() <= 0) {
         if (UIPopUpManager* popups = Manager()) popups->CreatePopupLifeRefill(GameManager::LIFE_EMPTY);
         return;
     }
-    const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
-    if (CurrentDaySelecting == int(unsigned(DailyLevelCalendar::Today(*GetEngine()).day()))) {
+    const DailyDataModel& model = m_s.profile.DailyDataModel();
+    if (m_s.daily.CurrentDaySelecting == int(unsigned(DailyLevelCalendar::Today(m_s.engine).day()))) {
         PlayDaily();
         return;
     }
     if (DailyLevelData::IsLevelDailyUnlocked(model, DailyLevelData::CurrentDate(model))) return;
     UIPopUpManager* popups = Manager();
     if (!popups) return;
-    auto* ads = popups->CreatePopUp<UIPopUpDailyAds>(UIPopUpDailyAds::TEMPLATE,
-                                                     PopUpAppearType::ScaleSmallToBig, 0.4f);
+    auto* ads = popups->CreatePopUpWith<UIPopUpDailyAds>(
+        UIPopUpDailyAds::TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [this](engine::Node& n) { n.AddBehaviour<UIPopUpDailyAds>(m_s.sound, m_s.tracking, m_s.ads); });
     if (ads) ads->Setup(PlayText(), [this] { PlayDaily(); });
 }
 
 void DailyLevelController::PlayDaily() {
-    PlayLevelFromHome(GameManager::Instance(), ProfileManager::Instance(), "home");
+    PlayLevelFromHome(m_s.game, m_s.profile, "home");
 }
 
 }  // namespace Brivane::Tessly

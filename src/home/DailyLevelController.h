@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/UIPopUp.h"
+#include "home/HomeServices.h"
 
 namespace engine {
 class Node;
@@ -17,6 +18,14 @@ namespace Brivane::Tessly {
 
 class DailyLevelItem;
 
+// The calendar's chosen day. It outlives the calendar and the home screen (the player
+// finds the day they chose when they come back) but not the session: a new session starts
+// on today.
+struct DailyLevelSelection {
+    unsigned CurrentMonthSelecting = 0;
+    int CurrentDaySelecting = 0;  // 0 = none yet
+};
+
 class DailyLevelController : public UIPopUp {
   public:
     static constexpr const char* TEMPLATE = "Prefabs/UI_PopUp_DailyLevel";
@@ -25,11 +34,7 @@ class DailyLevelController : public UIPopUp {
     float m_cellSizeWith = 120.0f;
     float m_cellSizeHeight = 88.3f;
 
-    // Survive scene changes for the whole process.
-    static inline std::chrono::year_month_day m_currentTimeDisplay{};
-    static inline unsigned CurrentMonthSelecting = 0;
-    static inline int CurrentDaySelecting = 0;  // 0 = none yet
-    static void ResetSelection();
+    explicit DailyLevelController(const HomeServices& services) : m_s(services) {}
 
     void Awake() override;
     void UpdateView() override;
@@ -49,6 +54,9 @@ class DailyLevelController : public UIPopUp {
   private:
     void BindButtons() override;
     void PlayDaily();
+
+    HomeServices m_s;
+    std::chrono::year_month_day m_currentTimeDisplay{};
 
     std::vector<DailyLevelItem*> m_ListDateItems;
     engine::Node* m_txtTitleYear = nullptr;

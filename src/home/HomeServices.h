@@ -24,6 +24,7 @@ namespace Brivane::Tessly {
 class GameManager;
 class ProfileManager;
 class LifeManager;
+struct DailyLevelSelection;
 
 struct HomeServices {
     engine::Engine& engine;
@@ -39,6 +40,8 @@ struct HomeServices {
     GameManager& game;
     ProfileManager& profile;
     LifeManager& lives;
+    // The daily calendar's chosen day, kept from one home screen to the next.
+    DailyLevelSelection& daily;
 };
 
 }  // namespace Brivane::Tessly

@@ -159,8 +159,9 @@ void MenuHomeController::OnButtonLuckyBoard() {
 
 void MenuHomeController::OnButtonDaily() {
     m_s.sound.PlayButtonSound();
-    m_popups.CreatePopUp<DailyLevelController>(DailyLevelController::TEMPLATE,
-                                               PopUpAppearType::ScaleSmallToBig, 0.4f);
+    m_popups.CreatePopUpWith<DailyLevelController>(
+        DailyLevelController::TEMPLATE, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [this](engine::Node& n) { n.AddBehaviour<DailyLevelController>(m_s); });
 }
 
 void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {

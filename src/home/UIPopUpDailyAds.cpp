@@ -17,14 +17,14 @@ void UIPopUpDailyAds::Setup(const std::string& text, std::function<void()> onSuc
     m_onSuccess = std::move(onSuccess);
     if (engine::Node* label = FindPart("TxtDay"))
         if (auto* t = label->GetText()) t->text = text;
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_play_daily_show");
+    m_tracking.LogEventAccumulated("popup_ads_play_daily_show");
 }
 
 void UIPopUpDailyAds::OnButtonAds() {
-    SoundManager::Instance().PlayButtonSound();
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_play_daily_click");
-    AdsManager::Instance().ShowRewardedAds(PLACEMENT, [this] {
-        TrackingManager::Instance().LogEventAccumulated("ads_reward_to_play_daily");
+    m_sound.PlayButtonSound();
+    m_tracking.LogEventAccumulated("popup_ads_play_daily_click");
+    m_ads.ShowRewardedAds(PLACEMENT, [this] {
+        m_tracking.LogEventAccumulated("ads_reward_to_play_daily");
         auto action = m_onSuccess;
         if (action) action();
         ClosePopUp(false, false);
@@ -32,7 +32,7 @@ void UIPopUpDailyAds::OnButtonAds() {
 }
 
 void UIPopUpDailyAds::ClosePopUp(bool hasSound, bool closeByButtonBack) {
-    TrackingManager::Instance().LogEventAccumulated("popup_ads_play_daily_close");
+    m_tracking.LogEventAccumulated("popup_ads_play_daily_close");
     UIPopUp::ClosePopUp(hasSound, closeByButtonBack);
 }
 
