@@ -45,6 +45,7 @@ const char* CommandLine::Usage() {
            "  --window WxH          the window size (default 540x960)\n"
            "  --analytics URL       send analytics events to this collector (also TESSLY_ANALYTICS_URL)\n"
            "  --remote-config URL   fetch remote settings from this address (also TESSLY_REMOTE_CONFIG)\n"
+           "  --cloud URL           the cloud save service (also TESSLY_CLOUD_URL); https, or http on this machine\n"
            "  --autoplay N          with --headless: a reference player plays N levels and prints a summary\n"
            "  --check-board         after every board operation, check that the screen shows what the\n"
            "                        board holds (always on with --autoplay and in developer builds)\n"
@@ -130,6 +131,14 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
                 return std::nullopt;
             }
             c.level = static_cast<int>(n);
+        } else if (a == "--cloud") {
+            auto v = value("--cloud");
+            if (!v) return std::nullopt;
+            if (v->rfind("http://", 0) != 0 && v->rfind("https://", 0) != 0) {
+                *error = "--cloud needs an http or https address, not '" + *v + "'";
+                return std::nullopt;
+            }
+            c.cloudUrl = *v;
         } else if (a == "--analytics" || a == "--remote-config") {
             auto v = value(a.c_str());
             if (!v) return std::nullopt;

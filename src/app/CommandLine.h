@@ -22,6 +22,7 @@ struct CommandLine {
     int windowWidth = 540, windowHeight = 960;
     std::string analyticsUrl;     // a collector for analytics events (empty: JSON lines in the data folder)
     std::string remoteConfigUrl;  // the remote settings service (empty: the settings file's address)
+    std::string cloudUrl;         // the cloud save service (empty: TESSLY_CLOUD_URL, else Settings/Cloud)
     int autoplay = 0;             // > 0: the reference player plays this many levels, headless
     bool checkBoard = false;      // check the board's screen against its model after every operation
     int level = 0;                // > 0: this level starts once start-up is over (trying a level)

@@ -46,6 +46,8 @@
 #include "framework/SceneID.h"
 #include "level/LevelRun.h"
 #include "app/Session.h"
+#include "app/CloudDriver.h"
+#include "app/CloudWiring.h"
 #include "framework/SingletonMono.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
@@ -87,6 +89,7 @@ Game::~Game() {
         m_engine->Scenes().UnloadAll();
     }
     // Quitting never waits on the network.
+    m_cloud.reset();  // a transfer in progress is abandoned; the record it carried is still due
     if (m_session) m_session->Close();
     StopAnalytics();
     m_driver.reset();
@@ -116,6 +119,7 @@ bool Game::Init(std::string* error) {
     if (m_cmd.checkBoard || m_cmd.autoplay > 0) MapController::SetAgreementChecks(true);
     GameServices::Init(*m_engine, m_cmd.dataDir);
     m_session = std::make_unique<Session>(*m_engine);
+    m_cloud = std::make_unique<CloudSave>(*m_session, CloudServiceAddress(*m_session, m_cmd.cloudUrl));
     StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
     WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },
                   [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });
@@ -124,7 +128,8 @@ bool Game::Init(std::string* error) {
         const AdsManager* ads = AdsManager::InstanceIfExists();
         return ads && ads->IsInitSDKSuccess;
     });
-    m_engine->AddPauseListener([](bool paused) {
+    m_engine->AddPauseListener([this](bool paused) {
+        if (!paused && m_cloud) m_cloud->OnForeground();
         if (paused) PersistAnalytics();
         if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
         if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
@@ -231,6 +236,7 @@ void Game::RegisterDriver() {
     RegisterAudioDriver(*m_driver, *m_engine);
     RegisterLayoutDriver(*m_driver, *m_engine);
     RegisterBrowserDriver(*m_driver);
+    RegisterCloudDriver(*m_driver, *m_cloud);
     m_driver->AddStatePart([](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();

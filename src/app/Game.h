@@ -14,6 +14,7 @@ namespace Brivane::Tessly {
 
 class ScriptDriver;
 class Session;
+class CloudSave;
 
 class Game {
 public:
@@ -36,6 +37,7 @@ private:
     CommandLine m_cmd;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<Session> m_session;
+    std::unique_ptr<CloudSave> m_cloud;
     std::unique_ptr<ScriptDriver> m_driver;
 };
 

@@ -158,6 +158,7 @@ void CloudSync::Persist() {
 
 void CloudSync::Start() {
     Load();
+    m_watched = Fingerprint(m_record.CurrentRecord());
     if (m_state.enabled) Sync();
 }
 
@@ -232,6 +233,11 @@ void CloudSync::AfterRead(const CloudAnswer& a) {
             return Upload(there);
         case CloudStep::Adopt:
             if (record.is_null()) return Upload(there);
+            if (!m_record.CanReplaceNow()) {
+                // Taken once the player is out of the level; nothing is sent over it meanwhile.
+                m_retryAt = (m_clock.seconds ? m_clock.seconds() : 0) + kFirstRetry;
+                return;
+            }
             return Adopt(there, record);
         case CloudStep::Choose: {
             if (record.is_null()) return Upload(there);
@@ -285,6 +291,10 @@ void CloudSync::Adopt(std::int64_t version, const nlohmann::json& record) {
 
 bool CloudSync::Choose(bool keepThisDevice) {
     if (!m_choice || m_busy) return false;
+    if (!keepThisDevice && !m_record.CanReplaceNow()) {
+        m_message = "finish or leave the level first";
+        return false;
+    }
     const Choice choice = std::move(*m_choice);
     m_choice.reset();
     m_message.clear();
@@ -389,8 +399,18 @@ void CloudSync::Succeeded() {
 }
 
 void CloudSync::Tick() {
-    if (m_retryAt < 0 || m_busy || !m_clock.seconds) return;
-    if (m_clock.seconds() >= m_retryAt) Sync();
+    if (!m_state.enabled || m_busy || !m_clock.seconds) return;
+    const double now = m_clock.seconds();
+    if (m_retryAt >= 0) {
+        if (now >= m_retryAt) Sync();
+        return;
+    }
+    if (now < m_nextWatch || m_choice) return;
+    m_nextWatch = now + kWatchSeconds;
+    const std::string seen = Fingerprint(m_record.CurrentRecord());
+    if (seen == m_watched) return;
+    m_watched = seen;
+    if (seen != m_state.fingerprint) Sync();
 }
 
 nlohmann::json CloudSync::State() const {

@@ -47,6 +47,8 @@ class ICloudRecord {
     virtual nlohmann::json CurrentRecord() const = 0;
     // Puts `record` in place of the player's and saves it; false (with why) when it is no record.
     virtual bool ReplaceRecord(const nlohmann::json& record, std::string* why) = 0;
+    // Whether the record may be replaced now (not in the middle of a level).
+    virtual bool CanReplaceNow() const { return true; }
 };
 
 // One side of a choice: what a player recognises of their progress.
@@ -69,6 +71,7 @@ class CloudSync {
     static constexpr const char* kFile = "cloud_sync";
     static constexpr double kFirstRetry = 2.0;
     static constexpr double kLongestRetry = 300.0;
+    static constexpr double kWatchSeconds = 2.0;
 
     struct Clock {
         std::function<double()> seconds;       // a steady clock (the game's time)
@@ -77,7 +80,7 @@ class CloudSync {
     // `url` is the service's address (empty: cloud save cannot be turned on).
     CloudSync(ICloudRecord& record, engine::SaveStorage& storage, engine::MainThreadQueue& main,
               std::string url, Clock clock);
-    ~CloudSync();
+    virtual ~CloudSync();
     CloudSync(const CloudSync&) = delete;
     CloudSync& operator=(const CloudSync&) = delete;
 
@@ -91,9 +94,10 @@ class CloudSync {
     void RequestLinkCode();
     void EnterLinkCode(const std::string& code);
     // The player's answer to a choice: keep this device's record, or the other one.
-    // False when no choice is waiting.
+    // False when no choice is waiting (or the other one cannot replace this one now).
     bool Choose(bool keepThisDevice);
-    // Each frame: a retry whose time has come.
+    // Each frame: a retry whose time has come, and (every kWatchSeconds) a look whether the
+    // record changed since it was last looked at, which makes an upload due.
     void Tick();
     // Ends the worker (a request in progress is abandoned; nothing is lost by it).
     void Stop();
@@ -146,6 +150,8 @@ class CloudSync {
     bool m_adopting = false;
     double m_retryAt = -1;
     double m_retryDelay = kFirstRetry;
+    double m_nextWatch = 0;
+    std::string m_watched;  // fingerprint of the record when last looked at
 
     // Answers posted to the main thread after this object is gone are dropped.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -1,0 +1,113 @@
+// Cloud save in the game.
+#include "app/CloudWiring.h"
+
+#include <cstdlib>
+
+#include "app/Session.h"
+#include "cloudsave/CloudSync.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/JsonRecord.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Node.h"
+#include "framework/GameServices.h"
+#include "framework/SceneID.h"
+#include "framework/TimeHelper.h"
+#include "profile/ProfileManager.h"
+
+namespace Brivane::Tessly {
+namespace {}  // namespace
+
+class CloudSave::Record final : public ICloudRecord {
+  public:
+    Record(engine::Engine& engine, ProfileManager& profile) : m_engine(engine), m_profile(profile) {}
+
+    nlohmann::json CurrentRecord() const override {
+        return nlohmann::json::parse(engine::WriteRecord(m_profile.UserData()), nullptr, false);
+    }
+
+    bool ReplaceRecord(const nlohmann::json& record, std::string* why) override {
+        // Read with the same checks as the save file, so a record the service holds is
+        // taken only when this game could have written it.
+        auto parsed = engine::ReadRecord<UserDataModel>(record.dump(), "the cloud save record");
+        if (!parsed.Ok()) {
+            *why = parsed.Error();
+            return false;
+        }
+        m_profile.Change(true, [&](UserDataModel& r) { r = parsed.Value(); });
+        engine::Log::Info("[Cloud] the record from the cloud save is now this device's (level " +
+                          std::to_string(m_profile.Level()) + ")");
+        // Every screen shows the record it was built from: home is built anew.
+        if (m_engine.Scenes().ActiveIndex() == SceneID::MenuHome)
+            m_engine.Scenes().LoadScene(SceneID::MenuHome);
+        return true;
+    }
+
+    bool CanReplaceNow() const override { return m_engine.Scenes().ActiveIndex() != SceneID::MainGame; }
+
+  private:
+    engine::Engine& m_engine;
+    ProfileManager& m_profile;
+};
+
+class CloudSave::Ticker final : public engine::Behaviour {
+  public:
+    Ticker(engine::Engine& engine, CloudSync& sync) : m_engine(engine), m_sync(sync) {}
+    void Forget() { m_gone = true; }
+    void Update(float) override {
+        if (m_gone) return;
+        if (!m_started) {
+            const int scene = m_engine.Scenes().ActiveIndex();
+            if (scene != SceneID::MenuHome && scene != SceneID::MainGame) return;
+            m_started = true;
+            m_sync.Start();
+            return;
+        }
+        m_sync.Tick();
+    }
+
+  private:
+    engine::Engine& m_engine;
+    CloudSync& m_sync;
+    bool m_started = false;
+    bool m_gone = false;
+};
+
+std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl) {
+    if (!commandLineUrl.empty()) return commandLineUrl;
+    if (const char* env = std::getenv("TESSLY_CLOUD_URL"); env && *env) return env;
+    const auto text = session.Engine().Res().LoadText("Settings/Cloud");
+    if (!text) return "";
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    return j.is_object() && j.value("serviceUrl", nlohmann::json()).is_string()
+               ? j["serviceUrl"].get<std::string>()
+               : "";
+}
+
+CloudSave::CloudSave(Session& session, const std::string& url)
+    : m_record(std::make_unique<Record>(session.Engine(), session.Profile())) {
+    engine::Engine& e = session.Engine();
+    m_sync = std::make_unique<CloudSync>(
+        *m_record, GameServices::Saves(), e.MainThread(), url,
+        CloudSync::Clock{[&e] { return e.Clock().UnscaledTime(); },
+                         [&e] {
+                             return TimeHelper::FormatDateTime(
+                                 std::chrono::floor<std::chrono::seconds>(e.Wall().UtcNow()));
+                         }});
+    m_ticker = &e.PersistentRoot().CreateChild("CloudSave");
+    m_ticker->AddBehaviour<Ticker>(e, *m_sync);
+}
+
+CloudSave::~CloudSave() {
+    if (m_ticker) {
+        if (auto* ticker = m_ticker->GetBehaviour<Ticker>()) ticker->Forget();
+        m_ticker->Destroy();
+    }
+    m_sync->Stop();
+}
+
+void CloudSave::OnForeground() {
+    m_sync->OnForeground();
+}
+
+}  // namespace Brivane::Tessly

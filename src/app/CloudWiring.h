@@ -1,0 +1,39 @@
+// Cloud save in the game: the player's record as the sync sees it, and the sync made for
+// this session with the service's address (--cloud, then TESSLY_CLOUD_URL, then the
+// assets' Settings/Cloud).
+#pragma once
+#include <memory>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+namespace Brivane::Tessly {
+
+class CloudSync;
+class Session;
+
+// Empty when no service is set (cloud save then cannot be turned on, and says why).
+std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl);
+
+// The session's cloud save: the sync over the player's record, started once start-up has
+// loaded the record (so nothing is ever sent before it is read), then ticked every frame.
+class CloudSave {
+  public:
+    CloudSave(Session& session, const std::string& url);
+    ~CloudSave();
+    CloudSave(const CloudSave&) = delete;
+    CloudSave& operator=(const CloudSave&) = delete;
+    CloudSync& Sync() { return *m_sync; }
+    void OnForeground();
+
+  private:
+    class Record;
+    class Ticker;
+    std::unique_ptr<Record> m_record;
+    std::unique_ptr<CloudSync> m_sync;
+    engine::Node* m_ticker = nullptr;
+};
+
+}  // namespace Brivane::Tessly
