@@ -5,9 +5,8 @@
 
 #include <filesystem>
 
+#include "app/Session.h"
 #include "engine/Engine.h"
-#include "framework/GameServices.h"
-#include "framework/SingletonMono.h"
 #include "profile/ProfileManager.h"
 
 namespace fs = std::filesystem;
@@ -48,16 +47,17 @@ void BM_ProfileSave(benchmark::State& state) {
     o.audio = false;
     o.assetRoots = {TESSLY_ASSETS_DIR};
     engine::Engine engine(o);
-    // The shipped work factor, so the one-off derivation is the real one.
-    if (!GameServices::Init(engine, dir)) GameServices::InitForTests(&engine, dir);
-    ProfileManager& profile = ProfileManager::Instance();
+    // The shipped settings, so the one-off derivation is the real one.
+    Tessly::SessionOptions options;
+    options.dataDir = dir;
+    auto session = std::make_unique<Tessly::Session>(engine, options);
+    ProfileManager& profile = session->Profile();
     profile.Change(false, [](UserDataModel& r) { r = LongPlayedRecord(); });
     profile.WriteUserData();  // derives the key
     for (auto _ : state) benchmark::DoNotOptimize(profile.WriteUserData());
     profile.WriteNow();
     state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "user_data"));
-    SingletonRegistry::ResetAll();
-    GameServices::Shutdown();
+    session.reset();
     fs::remove_all(dir);
 }
 BENCHMARK(BM_ProfileSave)->Unit(benchmark::kMillisecond);

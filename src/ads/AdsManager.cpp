@@ -14,9 +14,9 @@
 #include "engine/platform/Reachability.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/UILoadingScreen.h"
 #include "framework/UIPopUpManager.h"
+#include "profile/IScreenPopups.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane {
@@ -24,57 +24,52 @@ namespace Brivane {
 Ads::AdsController* AdsManager::CurrentAdsController = nullptr;
 
 namespace {
-struct Wiring {
-    std::function<bool()> skipAds;
-    std::function<bool()> reachable;
-    AdsManager::NetworkFactory factory;
-    std::function<int()> level;
-    std::function<void(const std::string&, const std::string&)> noAdsMessage;
-};
-Wiring& W() {
-    static Wiring w;
-    return w;
-}
-
 void Log(const std::string& message) {
     engine::Log::Info(std::string(AdsManager::LOG_TAG) + message);
 }
 }  // namespace
 
+AdsManager::AdsManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BVGameConfig& buildConfig,
+                       TrackingManager& tracking, BV_MMPManager& mmp, Tessly::ProfileManager& profile,
+                       UILoadingScreen& loading, IScreenPopups& popups)
+    : m_bus(bus),
+      m_prefs(prefs),
+      m_buildConfig(buildConfig),
+      m_tracking(tracking),
+      m_mmp(mmp),
+      m_profile(profile),
+      m_loading(loading),
+      m_popups(popups) {}
+
 void AdsManager::SetSkipAdsProvider(std::function<bool()> p) {
-    W().skipAds = std::move(p);
+    m_wiring.skipAds = std::move(p);
 }
 void AdsManager::SetNetworkReachableProvider(std::function<bool()> p) {
-    W().reachable = std::move(p);
+    m_wiring.reachable = std::move(p);
 }
 void AdsManager::SetNetworkFactory(NetworkFactory f) {
-    W().factory = std::move(f);
+    m_wiring.factory = std::move(f);
 }
 void AdsManager::SetPlayerLevelProvider(std::function<int()> p) {
-    W().level = std::move(p);
+    m_wiring.level = std::move(p);
 }
 void AdsManager::SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> h) {
-    W().noAdsMessage = std::move(h);
+    m_wiring.noAdsMessage = std::move(h);
 }
-void AdsManager::ResetWiring() {
-    W() = {};
-}
-
 void AdsManager::InitSingleton() {}
 
 void AdsManager::OnEnable() {
     if (m_listening) return;
     m_listening = true;
-    EventDispatcher::Instance().RegisterListener(BVEventID::AdsStatusChange,
-                                                 EventHandler::Bind<&AdsManager::OnAdsStatusChange>(this));
+    m_bus.RegisterListener(BVEventID::AdsStatusChange,
+                           EventHandler::Bind<&AdsManager::OnAdsStatusChange>(this));
 }
 
 void AdsManager::OnDisable() {
     if (!m_listening) return;
     m_listening = false;
-    if (EventDispatcher::HasInstance())
-        EventDispatcher::Instance().RemoveListener(BVEventID::AdsStatusChange,
-                                                   EventHandler::Bind<&AdsManager::OnAdsStatusChange>(this));
+    m_bus.RemoveListener(BVEventID::AdsStatusChange,
+                         EventHandler::Bind<&AdsManager::OnAdsStatusChange>(this));
 }
 
 void AdsManager::OnDestroy() {
@@ -95,9 +90,8 @@ double AdsManager::Now() const {
 }
 
 int AdsManager::PlayerLevel() const {
-    if (W().level) return W().level();
-    if (auto* p = Tessly::ProfileManager::InstanceIfExists()) return p->Level();
-    return 0;
+    if (m_wiring.level) return m_wiring.level();
+    return m_profile.Level();
 }
 
 void AdsManager::DetectAdsMediation() {
@@ -108,8 +102,8 @@ void AdsManager::DetectAdsMediation() {
         return;
     }
     std::unique_ptr<Ads::IAdNetwork> network;
-    if (W().factory) {
-        network = W().factory(*e);
+    if (m_wiring.factory) {
+        network = m_wiring.factory(*e);
     } else {
         std::string error;
         auto text = e->Res().LoadText("Settings/AdNetwork");
@@ -119,7 +113,9 @@ void AdsManager::DetectAdsMediation() {
             engine::Log::Warning(std::string(LOG_TAG) + error + "; the simulated network uses defaults");
         network = std::make_unique<Ads::SimulatedAdNetwork>(*e, std::move(b));
     }
-    CurrentAdsController = &GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network));
+    auto& mediation = GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network));
+    mediation.SetPopups(&m_popups);
+    CurrentAdsController = &mediation;
 }
 
 Ads::IAdNetwork* AdsManager::Network() const {
@@ -158,7 +154,7 @@ void AdsManager::Initialize() {
                                        m_remoteData.InterstitialLoadBackup);
     auto token = Ads::BVAdsEvent::OnSDKInitializeSuccessEvent.Subscribe([this] {
         IsInitSDKSuccess = true;
-        EventDispatcher::Instance().PostEvent(BVEventID::AdsSDKInitSuccess);
+        m_bus.PostEvent(BVEventID::AdsSDKInitSuccess);
     });
     m_unsubscribe.push_back([token] { Ads::BVAdsEvent::OnSDKInitializeSuccessEvent.Unsubscribe(token); });
     SubscribeTracking();
@@ -170,12 +166,12 @@ void AdsManager::UnsubscribeAll() {
 }
 
 bool AdsManager::IsAdsAvailable() const {
-    if (W().skipAds) return !W().skipAds();
-    return !BVGameConfig::Instance().IsSkipAds();
+    if (m_wiring.skipAds) return !m_wiring.skipAds();
+    return !m_buildConfig.IsSkipAds();
 }
 
 bool AdsManager::IsNetworkNotAvailable() const {
-    if (W().reachable) return !W().reachable();
+    if (m_wiring.reachable) return !m_wiring.reachable();
     if (auto* sim = dynamic_cast<Ads::SimulatedAdNetwork*>(Network()); sim && sim->Behaviour().Offline)
         return true;
     return !engine::CreateDesktopReachability()->IsOnline();
@@ -204,10 +200,10 @@ void AdsManager::TesslyShowInterstitialAfterLevel(bool won) {
 
 bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& placement) {
     if (!IsAdsAvailable()) return false;
-    if (UIPopUpManager* popups = UIPopUpManager::Instance(); popups && popups->IsHoldingAds()) return false;
+    if (UIPopUpManager* popups = m_popups.Current(); popups && popups->IsHoldingAds()) return false;
     DetectAdsMediation();
     m_interstitialPlacement = placement;
-    engine::PreferenceStore& prefs = GameServices::Prefs();
+    engine::PreferenceStore& prefs = m_prefs;
     if (prefs.GetInt(FIRST_TIME_JOINGAME_SHOW_ADS, 0) == 0) {
         prefs.SetInt(FIRST_TIME_JOINGAME_SHOW_ADS, 1);
         if (!m_remoteData.IsFirstUserShowInterstitial) return false;
@@ -220,16 +216,16 @@ bool AdsManager::ShowInterstitialAds(bool forceShowAds, const std::string& place
             now - m_countTimeRewardedAds < m_remoteData.RewardedTimeShow)
             return false;
     }
-    BV_MMPManager::Instance().LogEvent(BV_MMPEvent::INTERS_AD_ELIGIBLE);
+    m_mmp.LogEvent(BV_MMPEvent::INTERS_AD_ELIGIBLE);
     if (CurrentAdsController->IsInterstitialAdsLoaded()) {
-        BV_MMPManager::Instance().LogEvent(BV_MMPEvent::INTERS_API_CALLED);
+        m_mmp.LogEvent(BV_MMPEvent::INTERS_API_CALLED);
         CountGamePlayAds = 0;
         m_wasShowAsdFirstTime = true;
         m_levelsSinceInterstitial = 0;
         CurrentAdsController->ShowInterstitialAds();
         return true;
     }
-    TrackingManager::Instance().LogEventAccumulated("ads_interstitial_show_notready");
+    m_tracking.LogEventAccumulated("ads_interstitial_show_notready");
     return false;
 }
 
@@ -240,13 +236,13 @@ void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFail
     DetectAdsMediation();
     // The outcome handlers run on the main thread (the adapter calls them there).
     Callback success = [this, viewAdsSuccess, placement] {
-        if (auto* l = UILoadingScreen::InstanceIfExists()) l->OffLoadingScreen();
+        m_loading.OffLoadingScreen();
         if (viewAdsSuccess) viewAdsSuccess();
         m_countTimeRewardedAds = float(Now());
         if (placement == "continue") m_continuedThisLevel = true;
     };
     Callback failure = [this, viewAdsFailure] {
-        if (auto* l = UILoadingScreen::InstanceIfExists()) l->OffLoadingScreen();
+        m_loading.OffLoadingScreen();
         if (viewAdsFailure) viewAdsFailure();
         m_countTimeRewardedAds = float(Now());
     };
@@ -259,17 +255,17 @@ void AdsManager::ViewRewardedVideo(Callback viewAdsSuccess, Callback viewAdsFail
         NoAdsToShow(nullptr, failure, showAdsNotAvailable);
         return;
     }
-    UILoadingScreen::Instance().OnLoadingScreen(true, false);
+    m_loading.OnLoadingScreen(true, false);
     if (CurrentAdsController->IsRewardedVideoLoaded()) {
         CurrentAdsController->ShowRewardedVideo(success, failure);
-        TrackingManager::Instance().LogEventAccumulated("ads_rewarded_show_ready");
+        m_tracking.LogEventAccumulated("ads_rewarded_show_ready");
     } else {
         StartCoroutine(WaitAdsRewardedShow(success, failure, showAdsNotAvailable));
     }
 }
 
 engine::Task AdsManager::WaitAdsRewardedShow(Callback success, Callback failure, bool showAdsNotAvailable) {
-    EventDispatcher::Instance().PostEvent(BVEventID::AdsStartWaitToShow);
+    m_bus.PostEvent(BVEventID::AdsStartWaitToShow);
     m_isWaitingAdsRewardedShow = true;
     m_isRewardedLoadFailed = false;
     const float maxTime = m_remoteData.RewardedAdsTimeWaitLoad;
@@ -279,16 +275,16 @@ engine::Task AdsManager::WaitAdsRewardedShow(Callback success, Callback failure,
     for (;;) {
         if (CurrentAdsController && CurrentAdsController->IsRewardedVideoLoaded()) {
             CurrentAdsController->ShowRewardedVideo(success, failure);
-            EventDispatcher::Instance().PostEvent(BVEventID::AdsWaitCompleted);
-            TrackingManager::Instance().LogEventAccumulated("ads_rewarded_show_ready");
+            m_bus.PostEvent(BVEventID::AdsWaitCompleted);
+            m_tracking.LogEventAccumulated("ads_rewarded_show_ready");
             m_isWaitingAdsRewardedShow = false;
             co_return;
         }
         if (m_isRewardedLoadFailed || (!keepWaiting && steps * double(STEP_TIME_WAIT) > maxTime + 1e-6)) {
             Log("no rewarded advertisement after " + std::to_string(steps * STEP_TIME_WAIT) + " s");
             NoAdsToShow(success, failure, showAdsNotAvailable);
-            if (auto* l = UILoadingScreen::InstanceIfExists()) l->OffLoadingScreen();
-            EventDispatcher::Instance().PostEvent(BVEventID::AdsWaitCompleted);
+            m_loading.OffLoadingScreen();
+            m_bus.PostEvent(BVEventID::AdsWaitCompleted);
             m_isWaitingAdsRewardedShow = false;
             co_return;
         }
@@ -305,7 +301,7 @@ void AdsManager::NoAdsToShow(Callback success, Callback failure, bool showAdsNot
         return;
     }
     if (failure) failure();
-    TrackingManager::Instance().LogEventAccumulated("ads_rewarded_show_notready");
+    m_tracking.LogEventAccumulated("ads_rewarded_show_notready");
     if (!showAdsNotAvailable) return;
     engine::Engine* e = GetEngine();
     std::string title = e ? e->Loc().Text("FAILED") : "";
@@ -320,9 +316,9 @@ void AdsManager::NoAdsToShow(Callback success, Callback failure, bool showAdsNot
     m_lastNoAdsTitle = title;
     m_lastNoAdsText = text;
     Log(title + ": " + text);
-    if (W().noAdsMessage)
-        W().noAdsMessage(title, text);
-    else if (UIPopUpManager* popups = UIPopUpManager::Instance())
+    if (m_wiring.noAdsMessage)
+        m_wiring.noAdsMessage(title, text);
+    else if (UIPopUpManager* popups = m_popups.Current())
         popups->CreateNotificationPopUp(title, text);
 }
 

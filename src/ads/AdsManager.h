@@ -14,10 +14,24 @@
 #include "config/RemoteConfigDataModel.h"
 #include "framework/SingletonMono.h"
 
+namespace engine {
+class PreferenceStore;
+}
+
 namespace Brivane {
 
+class BVGameConfig;
+class BV_MMPManager;
+class EventDispatcher;
+class TrackingManager;
+class UILoadingScreen;
+struct IScreenPopups;
+namespace Tessly {
+class ProfileManager;
+}
+
 class AdsManager : public SingletonMono<AdsManager> {
-  public:
+public:
     using Callback = std::function<void()>;
     using NetworkFactory = std::function<std::unique_ptr<Ads::IAdNetwork>(engine::Engine&)>;
 
@@ -25,8 +39,11 @@ class AdsManager : public SingletonMono<AdsManager> {
     static constexpr float STEP_TIME_WAIT = 0.2f;
     static constexpr const char* LOG_TAG = "[AdsManager] ";
     static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
-    static constexpr const char* NO_NETWORK_TEXT =
-        "No network available, please connect to the network and try again!";
+    static constexpr const char* NO_NETWORK_TEXT = "No network available, please connect to the network and try again!";
+
+    AdsManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BVGameConfig& buildConfig,
+               TrackingManager& tracking, BV_MMPManager& mmp, Tessly::ProfileManager& profile,
+               UILoadingScreen& loading, IScreenPopups& popups);
 
     // The adapter; created on first need on this manager's node.
     static Ads::AdsController* CurrentAdsController;
@@ -87,14 +104,13 @@ class AdsManager : public SingletonMono<AdsManager> {
     // The network behind the adapter (null with the base adapter).
     Ads::IAdNetwork* Network() const;
 
-    // Wiring by the app (the layers above own these facts).
-    static void SetSkipAdsProvider(std::function<bool()> provider);  // BVGameConfig.IsSkipAds
-    static void SetNetworkReachableProvider(std::function<bool()> provider);
-    static void SetNetworkFactory(NetworkFactory factory);              // the simulated network by default
-    static void SetPlayerLevelProvider(std::function<int()> provider);  // the profile's level by default
+    // Wiring by the app and tests.
+    void SetSkipAdsProvider(std::function<bool()> provider);  // BVGameConfig.IsSkipAds
+    void SetNetworkReachableProvider(std::function<bool()> provider);
+    void SetNetworkFactory(NetworkFactory factory);              // the simulated network by default
+    void SetPlayerLevelProvider(std::function<int()> provider);  // the profile's level by default
     // Shows the "no advertisement" message; the current screen's notification popup by default.
-    static void SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> hook);
-    static void ResetWiring();
+    void SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> hook);
 
   protected:
     void InitSingleton() override;
@@ -102,7 +118,7 @@ class AdsManager : public SingletonMono<AdsManager> {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
+private:
     void Initialize();
     void SubscribeTracking();
     void UnsubscribeAll();
@@ -112,6 +128,23 @@ class AdsManager : public SingletonMono<AdsManager> {
     int PlayerLevel() const;
     void OnAdsStatusChange();
 
+    struct Wiring {
+        std::function<bool()> skipAds;
+        std::function<bool()> reachable;
+        NetworkFactory factory;
+        std::function<int()> level;
+        std::function<void(const std::string&, const std::string&)> noAdsMessage;
+    };
+
+    EventDispatcher& m_bus;
+    engine::PreferenceStore& m_prefs;
+    BVGameConfig& m_buildConfig;
+    TrackingManager& m_tracking;
+    BV_MMPManager& m_mmp;
+    Tessly::ProfileManager& m_profile;
+    UILoadingScreen& m_loading;
+    IScreenPopups& m_popups;
+    Wiring m_wiring;
     bool m_isInit = false;
     float m_countTimeInterstitialAds = 0;
     float m_countTimeRewardedAds = 0;

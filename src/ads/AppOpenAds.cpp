@@ -6,16 +6,14 @@
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "framework/UIPopUpManager.h"
+#include "profile/IScreenPopups.h"
 
 namespace Brivane::Ads {
 
-namespace {
-// A shown tutorial is never covered by an advertisement the player did not ask for.
-bool HeldByPopup() {
-    UIPopUpManager* popups = UIPopUpManager::Instance();
+bool BVAdFormat::HeldByPopup() const {
+    UIPopUpManager* popups = m_popups ? m_popups->Current() : nullptr;
     return popups && popups->IsHoldingAds();
 }
-}  // namespace
 
 namespace {
 constexpr const char* TAG = "[Ads] AppOpenAds ";

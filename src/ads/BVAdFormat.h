@@ -11,11 +11,17 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 
+namespace Brivane {
+struct IScreenPopups;
+}
+
 namespace Brivane::Ads {
 
 class BVAdFormat : public engine::Behaviour {
 public:
     void SetNetwork(IAdNetwork* network) { m_network = network; }
+    // Where a shown tutorial is asked whether it holds advertisements back.
+    void SetPopups(IScreenPopups* popups) { m_popups = popups; }
 
     virtual void Initialize(const std::string& /*id*/) {}
     virtual void Initialize(const std::string& /*id*/, int /*targetPos*/) {}
@@ -48,6 +54,9 @@ protected:
     BVAdImpressionData Impression(const AdNetworkAdInfo& info) const;
 
     IAdNetwork* m_network = nullptr;
+    IScreenPopups* m_popups = nullptr;
+    // A shown tutorial is never covered by an advertisement the player did not ask for.
+    bool HeldByPopup() const;
     std::string m_adID;
     bool m_isEnable = true;
     BVAdInfo m_adInfo;

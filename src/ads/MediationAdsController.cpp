@@ -90,6 +90,7 @@ void MediationAdsController::InitializeConsent(Callback onConsentCompleted, Call
             m_appOpenID = s.MediationAppOpenID;
         }
         m_appOpenAd->SetNetwork(m_network.get());
+        m_appOpenAd->SetPopups(m_popups);
         m_bannerCollapsible = &GetNode().AddBehaviour<DirectBannerCollapsible>();
         m_bannerCollapsible->SetNetwork(m_network.get());
     }

@@ -18,6 +18,10 @@ namespace engine {
 class Engine;
 }
 
+namespace Brivane {
+struct IScreenPopups;
+}
+
 namespace Brivane::Ads {
 
 class MediationAdsController : public AdsController, public IAdNetworkListener {
@@ -31,6 +35,8 @@ public:
 
     MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network);
     ~MediationAdsController() override;
+    // The app-open advertisement asks these whether a shown tutorial holds it back.
+    void SetPopups(IScreenPopups* popups) { m_popups = popups; }
     void OnDestroy() override;
 
     // The retry back-off after the n-th consecutive failure.
@@ -120,6 +126,7 @@ private:
 
     engine::Engine& m_engine;
     std::unique_ptr<IAdNetwork> m_network;
+    IScreenPopups* m_popups = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_interstitialBackupID;
     std::string m_sdkKey;

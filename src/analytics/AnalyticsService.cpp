@@ -12,8 +12,8 @@
 #include "analytics/OutboxTransport.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 
 namespace Brivane {
 
@@ -28,6 +28,7 @@ struct State {
     EventIdentity identity;
     std::vector<EventRecord> backlog;
     std::uint64_t sequence = 0;
+    const engine::WallClock* clock = nullptr;
 };
 
 State& Current() {
@@ -45,15 +46,15 @@ std::string RandomId() {
 }
 
 std::int64_t NowMs() {
-    engine::Engine* engine = GameServices::Engine();
-    const auto now = engine ? engine->Wall().UtcNow() : std::chrono::system_clock::now();
+    const engine::WallClock* clock = Current().clock;
+    const auto now = clock ? clock->UtcNow() : std::chrono::system_clock::now();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
 }
 
 }  // namespace
 
-void AnalyticsService::Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir) {
-    engine::PreferenceStore& prefs = GameServices::Prefs();
+void AnalyticsService::Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir,
+                             engine::PreferenceStore& prefs, const engine::WallClock* clock) {
     std::string device = prefs.GetString(DEVICE_ID_KEY);
     if (device.empty()) {
         device = RandomId();
@@ -65,11 +66,13 @@ void AnalyticsService::Start(const AnalyticsSettings& settings, const std::files
     if (!settings.CollectorUrl.empty())
         engine::Log::Info("[Analytics] events go to the collector " +
                           OutboxTransport::Redacted(settings.CollectorUrl));
-    Install(std::move(transport), std::move(identity));
+    Install(std::move(transport), std::move(identity), clock);
 }
 
-void AnalyticsService::Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity) {
+void AnalyticsService::Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity,
+                               const engine::WallClock* clock) {
     State& s = Current();
+    s.clock = clock;
     if (s.transport) s.transport->Stop();
     s.transport = std::move(transport);
     s.identity = std::move(identity);
@@ -80,6 +83,7 @@ void AnalyticsService::Install(std::unique_ptr<IEventTransport> transport, Event
 
 void AnalyticsService::Shutdown() {
     State& s = Current();
+    s.clock = nullptr;
     if (s.transport) s.transport->Stop();
     s.transport.reset();
 }

@@ -12,6 +12,11 @@
 
 #include "analytics/EventTransport.h"
 
+namespace engine {
+class PreferenceStore;
+class WallClock;
+}  // namespace engine
+
 namespace Brivane {
 
 struct AnalyticsSettings;
@@ -24,11 +29,14 @@ class AnalyticsService {
     static constexpr std::string_view DEVICE_ID_KEY = "analytics_device_id";
 
     // Starts the outbox in `dataDir`, delivering to the collector when the settings
-    // name one, otherwise to JSON lines in `dataDir`. The device id comes from the
-    // preference store (made on first use). Replaces any transport in use.
-    static void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir);
+    // name one, otherwise to JSON lines in `dataDir`. The device id comes from `prefs`
+    // (made on first use); events are stamped by `clock` (the system's when none).
+    // Replaces any transport in use.
+    static void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir,
+                      engine::PreferenceStore& prefs, const engine::WallClock* clock);
     // Uses the given transport (tests, benchmarks).
-    static void Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity);
+    static void Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity,
+                        const engine::WallClock* clock = nullptr);
     // Stops the transport (its events are made durable first) and forgets it.
     static void Shutdown();
     static bool IsStarted();

@@ -9,22 +9,10 @@
 #include "analytics/TrackingManager.h"
 #include "engine/core/Log.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 
 namespace Brivane {
 
 namespace {
-
-struct MMPWiring {
-    std::optional<MMPSettings> settings;
-    std::function<std::unique_ptr<IMMPBridge>()> factory;
-    std::function<bool()> isAdsReady;
-};
-
-MMPWiring& Wires() {
-    static MMPWiring wiring;
-    return wiring;
-}
 
 // An identifier shown in the log by its first and last characters only.
 std::string Masked(const std::string& secret) {
@@ -33,10 +21,8 @@ std::string Masked(const std::string& secret) {
     return secret.substr(0, 2) + "…" + secret.substr(secret.size() - 2);
 }
 
-MMPSettings LoadSettings() {
+MMPSettings LoadSettings(engine::Engine* engine) {
     MMPSettings settings;
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
-    if (!engine) engine = GameServices::Engine();
     if (!engine) return settings;
     std::optional<std::string> text = engine->Res().LoadText("Settings/Attribution");
     if (!text) {
@@ -81,26 +67,15 @@ bool MMPSettings::FromJson(std::string_view text, MMPSettings& out, std::string*
     return true;
 }
 
-void BV_MMPManager::UseSettings(MMPSettings settings) {
-    Wires().settings = std::move(settings);
-}
-
-void BV_MMPManager::UseBridgeFactory(std::function<std::unique_ptr<IMMPBridge>()> factory) {
-    Wires().factory = std::move(factory);
-}
-
-void BV_MMPManager::UseAdsReadyProvider(std::function<bool()> isAdsReady) {
-    Wires().isAdsReady = std::move(isAdsReady);
-}
-
-void BV_MMPManager::ResetWiring() {
-    Wires().settings.reset();
-    Wires().factory = nullptr;
-    Wires().isAdsReady = nullptr;
-}
+BV_MMPManager::BV_MMPManager(EventDispatcher& bus, std::function<bool()> isAdsReady,
+                             std::optional<MMPSettings> settings, BridgeFactory bridge)
+    : m_bus(bus),
+      m_isAdsReady(std::move(isAdsReady)),
+      m_givenSettings(std::move(settings)),
+      m_bridgeFactory(std::move(bridge)) {}
 
 void BV_MMPManager::InitSingleton() {
-    m_settings = Wires().settings ? *Wires().settings : LoadSettings();
+    m_settings = m_givenSettings ? *m_givenSettings : LoadSettings(GetEngine());
     if (!m_settings.IsManualSetup) {
         SetupWrapper();
         return;
@@ -109,19 +84,19 @@ void BV_MMPManager::InitSingleton() {
 }
 
 void BV_MMPManager::OnDestroy() {
-    if (m_waitingForAds && EventDispatcher::HasInstance())
-        EventDispatcher::Instance().RemoveListener(
-            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+    if (m_waitingForAds)
+        m_bus.RemoveListener(BVEventID::AdsSDKInitSuccess,
+                             EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
     m_waitingForAds = false;
     SingletonMono<BV_MMPManager>::OnDestroy();
 }
 
 void BV_MMPManager::SetupAttribution() {
-    const bool adsAlreadyReady = Wires().isAdsReady && Wires().isAdsReady();
+    const bool adsAlreadyReady = m_isAdsReady && m_isAdsReady();
     if (m_settings.IsWaitCallbackSetup && !adsAlreadyReady) {
         m_waitingForAds = true;
-        EventDispatcher::Instance().RegisterListener(
-            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+        m_bus.RegisterListener(BVEventID::AdsSDKInitSuccess,
+                               EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
         return;
     }
     OnSetupAttribution();
@@ -131,8 +106,8 @@ void BV_MMPManager::OnSetupAttribution() {
     if (m_sdkStarted) return;
     if (m_waitingForAds) {
         m_waitingForAds = false;
-        EventDispatcher::Instance().RemoveListener(
-            BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
+        m_bus.RemoveListener(BVEventID::AdsSDKInitSuccess,
+                             EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
     }
     // Configured with the app id, production environment, quiet logging.
     engine::Log::Info("[BV_MMPManager] attribution started for app " + Masked(m_settings.AppID));
@@ -141,7 +116,7 @@ void BV_MMPManager::OnSetupAttribution() {
 }
 
 void BV_MMPManager::SetupWrapper() {
-    m_mmpBridge = Wires().factory ? Wires().factory() : std::make_unique<MMPAttribution>();
+    m_mmpBridge = m_bridgeFactory ? m_bridgeFactory() : std::make_unique<MMPAttribution>();
     m_mmpBridge->Initialize();
     m_initCompleted = true;
     if (m_queueEvents.empty()) return;
@@ -224,7 +199,7 @@ void BV_MMPManager::OnAttributionChanged(const MMPAttributionResult& attribution
     const std::string campaign = attribution.Campaign.empty()
                                      ? std::string(TrackingEventParameterValue::UNKNOWN)
                                      : attribution.Campaign;
-    TrackingManager::Instance().LogEvent(TrackingEventName::MMP_ATTRIBUTION, std::string_view(campaign));
+    if (m_tracking) m_tracking->LogEvent(TrackingEventName::MMP_ATTRIBUTION, std::string_view(campaign));
 }
 
 }  // namespace Brivane

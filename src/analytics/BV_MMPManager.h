@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "framework/SingletonMono.h"
 
 namespace Brivane {
+
+class EventDispatcher;
+class TrackingManager;
 
 struct BV_MMPEvent {
     static constexpr std::string_view INTERS_AD_ELIGIBLE = "ze_inters_ad_eligible";
@@ -55,16 +59,16 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     static constexpr double FLUSH_DELAY = 0.5;
 
     using Action = std::function<void()>;
+    using BridgeFactory = std::function<std::unique_ptr<IMMPBridge>()>;
 
-    // Settings used by the next manager created (tests; the app reads the file).
-    // Without a call the manager loads "Settings/Attribution" through the engine.
-    static void UseSettings(MMPSettings settings);
-    // The bridge the next manager creates (tests); MMPAttribution by default.
-    static void UseBridgeFactory(std::function<std::unique_ptr<IMMPBridge>()> factory);
-    // Whether the ad SDK has already reported ready: a manager created after that moment
-    // starts at once instead of waiting for a report that has passed. None: not yet.
-    static void UseAdsReadyProvider(std::function<bool()> isAdsReady);
-    static void ResetWiring();
+    // `isAdsReady`: whether the ad SDK has already reported ready, so a manager made
+    // after that moment starts at once instead of waiting for a report that has passed
+    // (none: not yet). `settings`: none loads "Settings/Attribution" through the engine.
+    // `bridge`: MMPAttribution when none.
+    BV_MMPManager(EventDispatcher& bus, std::function<bool()> isAdsReady,
+                  std::optional<MMPSettings> settings = std::nullopt, BridgeFactory bridge = {});
+    // Where the attribution result is reported (the tracker, once it is made).
+    void AttachTracking(TrackingManager* tracking) { m_tracking = tracking; }
 
     void LogEvent(std::string_view eventName);
     void LogEvent(std::string_view eventName, std::vector<std::string> parametersString);
@@ -95,6 +99,11 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     void RunQueue();
     void SendOrQueue(Action action);
 
+    EventDispatcher& m_bus;
+    TrackingManager* m_tracking = nullptr;
+    std::function<bool()> m_isAdsReady;
+    std::optional<MMPSettings> m_givenSettings;
+    BridgeFactory m_bridgeFactory;
     MMPSettings m_settings;
     std::unique_ptr<IMMPBridge> m_mmpBridge;
     bool m_initCompleted = false;

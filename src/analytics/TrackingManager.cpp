@@ -10,51 +10,38 @@
 #include "engine/platform/Reachability.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 
 namespace Brivane {
 
 namespace {
 
-struct Wiring {
-    std::function<TrackingContext()> context;
-    std::function<bool()> serviceReady;
-    std::unique_ptr<engine::Reachability> reachability;
-    bool seenReady = false;
-};
-
-Wiring& Wires() {
-    static Wiring wiring;
-    return wiring;
-}
-
 using P = TrackingEventParameterName;
 
 }  // namespace
 
+TrackingManager::TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp)
+    : m_bus(bus), m_prefs(prefs), m_mmp(mmp) {
+    m_mmp.AttachTracking(this);
+}
+
+TrackingManager::~TrackingManager() {
+    m_mmp.AttachTracking(nullptr);
+}
+
 void TrackingManager::SetContextProvider(std::function<TrackingContext()> provider) {
-    Wires().context = std::move(provider);
+    m_context = std::move(provider);
 }
 
 void TrackingManager::SetServiceReadyProvider(std::function<bool()> provider) {
-    Wires().serviceReady = std::move(provider);
+    m_serviceReady = std::move(provider);
 }
 
 void TrackingManager::SetReachability(std::unique_ptr<engine::Reachability> reachability) {
-    Wires().reachability = std::move(reachability);
-}
-
-void TrackingManager::ResetWiring() {
-    Wiring& w = Wires();
-    w.context = nullptr;
-    w.serviceReady = nullptr;
-    w.reachability.reset();
-    w.seenReady = false;
+    m_reachability = std::move(reachability);
 }
 
 bool TrackingManager::IsServiceReady() const {
-    const Wiring& w = Wires();
-    return w.serviceReady ? w.serviceReady() : w.seenReady;
+    return m_serviceReady ? m_serviceReady() : m_seenReady;
 }
 
 void TrackingManager::InitSingleton() {
@@ -65,22 +52,19 @@ void TrackingManager::InitSingleton() {
 void TrackingManager::OnEnable() {
     if (m_listening) return;
     m_listening = true;
-    EventDispatcher::Instance().RegisterListener(
-        BVEventID::RemoteServiceInitSuccess,
-        EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
+    m_bus.RegisterListener(BVEventID::RemoteServiceInitSuccess,
+                           EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
 }
 
 void TrackingManager::OnDisable() {
     if (!m_listening) return;
     m_listening = false;
-    if (EventDispatcher::HasInstance())
-        EventDispatcher::Instance().RemoveListener(
-            BVEventID::RemoteServiceInitSuccess,
-            EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
+    m_bus.RemoveListener(BVEventID::RemoteServiceInitSuccess,
+                         EventHandler::Bind<&TrackingManager::OnRemoteServiceInitSuccess>(this));
 }
 
 void TrackingManager::OnRemoteServiceInitSuccess() {
-    Wires().seenReady = true;
+    m_seenReady = true;
     m_heldEvents = 0;
     AnalyticsService::ReleaseHeld();
     OnLogRemoteServiceQueueEvent();
@@ -120,8 +104,7 @@ TrackingParameters TrackingManager::Pairs(const std::vector<std::string>& values
 }
 
 int TrackingManager::PlayerLevel() const {
-    const Wiring& w = Wires();
-    return w.context ? w.context().Level : 0;
+    return m_context ? m_context().Level : 0;
 }
 
 void TrackingManager::LogEvent(std::string_view eventName) {
@@ -166,7 +149,7 @@ void TrackingManager::LogEventLevel(std::string_view eventName, const std::vecto
 void TrackingManager::LogEventAccumulated(std::string_view eventName,
                                           const std::vector<std::string>& eventParams) {
     if (eventParams.size() % 2 != 0) return;
-    engine::PreferenceStore& prefs = GameServices::Prefs();
+    engine::PreferenceStore& prefs = m_prefs;
     const int count = prefs.GetInt(eventName, 0);
     prefs.SetInt(eventName, count + 1);
     TrackingParameters params = Pairs(eventParams);
@@ -177,19 +160,19 @@ void TrackingManager::LogEventAccumulated(std::string_view eventName,
 
 void TrackingManager::LogLevelStart(int levelName) {
     LogEvent(TrackingEventName::LEVEL_START, P::LEVEL, std::to_string(levelName));
-    BV_MMPManager& mmp = BV_MMPManager::Instance();
+    BV_MMPManager& mmp = m_mmp;
     mmp.LogEventWithLevel(mmp.Settings().EventLevelStart, levelName);
 }
 
 void TrackingManager::LogLevelFail(int levelName) {
     LogEvent(TrackingEventName::LEVEL_FAIL, P::LEVEL, std::to_string(levelName));
-    BV_MMPManager& mmp = BV_MMPManager::Instance();
+    BV_MMPManager& mmp = m_mmp;
     mmp.LogEventWithLevel(mmp.Settings().EventLevelFail, levelName);
 }
 
 void TrackingManager::LogLevelCompleted(int levelName) {
     LogEvent(TrackingEventName::LEVEL_COMPLETED, P::LEVEL, std::to_string(levelName));
-    BV_MMPManager& mmp = BV_MMPManager::Instance();
+    BV_MMPManager& mmp = m_mmp;
     mmp.LogEventWithLevel(mmp.Settings().EventLevelCompleted, levelName);
     LogCheckpoint(levelName);
 }
@@ -198,7 +181,7 @@ void TrackingManager::LogCheckpoint(int index) {
     if (index > MAX_CHECKPOINT || index < 0) return;
     char name[32];
     std::snprintf(name, sizeof name, "checkpoint_%02d", index);
-    engine::PreferenceStore& prefs = GameServices::Prefs();
+    engine::PreferenceStore& prefs = m_prefs;
     if (prefs.GetInt(name, 0) != 0) return;
     prefs.SetInt(name, 1);
     LogEvent(name);
@@ -228,7 +211,7 @@ void TrackingManager::LogVirtualCurrencyEarn(std::string_view currencyName, std:
           {std::string(P::VALUE), value},
           {std::string(P::SOURCE), std::string(source)},
           {std::string(P::LEVEL), std::int64_t{level}}});
-    BV_MMPManager::Instance().LogCurrencyEarn(currencyName, value, source, level);
+    m_mmp.LogCurrencyEarn(currencyName, value, source, level);
 }
 
 void TrackingManager::LogVirtualCurrencySpend(std::string_view currencyName, std::int64_t value,
@@ -238,13 +221,12 @@ void TrackingManager::LogVirtualCurrencySpend(std::string_view currencyName, std
           {std::string(P::VALUE), value},
           {std::string(P::ITEM_NAME), std::string(itemName)},
           {std::string(P::LEVEL), std::int64_t{level}}});
-    BV_MMPManager::Instance().LogCurrencySpend(currencyName, value, itemName, level);
+    m_mmp.LogCurrencySpend(currencyName, value, itemName, level);
 }
 
 std::string TrackingManager::GetConnectStatus() const {
-    Wiring& w = Wires();
-    if (!w.reachability) w.reachability = engine::CreateDesktopReachability();
-    return std::string(w.reachability->IsOnline() ? TrackingEventParameterValue::ONLINE
+    if (!m_reachability) m_reachability = engine::CreateDesktopReachability();
+    return std::string(m_reachability->IsOnline() ? TrackingEventParameterValue::ONLINE
                                                   : TrackingEventParameterValue::OFFLINE);
 }
 

@@ -20,10 +20,14 @@
 #include "framework/SingletonMono.h"
 
 namespace engine {
+class PreferenceStore;
 class Reachability;
-}
+}  // namespace engine
 
 namespace Brivane {
+
+class BV_MMPManager;
+class EventDispatcher;
 
 class TrackingManager : public SingletonMono<TrackingManager> {
   public:
@@ -41,6 +45,11 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     static constexpr int MAX_CHECKPOINT = 20;
 
     using LogAction = std::function<void()>;
+
+    // The per-device counters live in `prefs`; level, currency and impression events are
+    // forwarded to `mmp`, which reports its attribution result back here.
+    TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp);
+    ~TrackingManager() override;
 
     // The event with no parameters.
     void LogEvent(std::string_view eventName);
@@ -91,15 +100,13 @@ class TrackingManager : public SingletonMono<TrackingManager> {
 
     // Wiring done by the app (the layers above own these facts).
     // The shared parameters: the player's level.
-    static void SetContextProvider(std::function<TrackingContext()> provider);
+    void SetContextProvider(std::function<TrackingContext()> provider);
     // Whether the analytics service is usable (the remote-settings service's own flag).
     // Without a provider the tracker counts the service ready once it has seen the
     // service-ready event.
-    static void SetServiceReadyProvider(std::function<bool()> provider);
+    void SetServiceReadyProvider(std::function<bool()> provider);
     // The device's network reachability; the desktop one by default.
-    static void SetReachability(std::unique_ptr<engine::Reachability> reachability);
-    // Forgets the providers and the seen readiness (tests).
-    static void ResetWiring();
+    void SetReachability(std::unique_ptr<engine::Reachability> reachability);
 
     bool IsServiceReady() const;
 
@@ -114,6 +121,13 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     static TrackingParameters Pairs(const std::vector<std::string>& values);
     int PlayerLevel() const;
 
+    EventDispatcher& m_bus;
+    engine::PreferenceStore& m_prefs;
+    BV_MMPManager& m_mmp;
+    std::function<TrackingContext()> m_context;
+    std::function<bool()> m_serviceReady;
+    mutable std::unique_ptr<engine::Reachability> m_reachability;
+    bool m_seenReady = false;
     std::deque<LogAction> m_queueActionRemoteService;
     std::size_t m_heldEvents = 0;  // logged before the service was ready (they wait in the outbox)
     bool m_listening = false;

@@ -15,16 +15,17 @@
 namespace Brivane::Tessly {
 
 void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
-                    const std::string& collectorUrl) {
+                    const std::string& collectorUrl, engine::PreferenceStore& prefs) {
     const std::optional<std::string> text = engine.Res().LoadText("Settings/Analytics");
     AnalyticsSettings settings = AnalyticsSettings::Load(text.value_or(""), text.has_value());
     if (!collectorUrl.empty()) settings.CollectorUrl = collectorUrl;
-    AnalyticsService::Start(settings, dataDir);
+    AnalyticsService::Start(settings, dataDir, prefs, &engine.Wall());
 }
 
-void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::function<bool()> serviceReady) {
-    if (context) TrackingManager::SetContextProvider(std::move(context));
-    if (serviceReady) TrackingManager::SetServiceReadyProvider(std::move(serviceReady));
+void WireAnalytics(TrackingManager& tracking, std::function<Brivane::TrackingContext()> context,
+                   std::function<bool()> serviceReady) {
+    if (context) tracking.SetContextProvider(std::move(context));
+    if (serviceReady) tracking.SetServiceReadyProvider(std::move(serviceReady));
 }
 
 void RegisterAnalyticsDriver(ScriptDriver& driver) {

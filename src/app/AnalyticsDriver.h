@@ -11,6 +11,11 @@
 
 namespace engine {
 class Engine;
+class PreferenceStore;
+}  // namespace engine
+
+namespace Brivane {
+class TrackingManager;
 }
 
 namespace Brivane::Tessly {
@@ -19,10 +24,11 @@ class ScriptDriver;
 
 // `collectorUrl`: the --analytics value, empty when not given.
 void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
-                    const std::string& collectorUrl);
+                    const std::string& collectorUrl, engine::PreferenceStore& prefs);
 // The shared parameters (the player's level) and the analytics service's readiness,
 // from the layers that own them; either may be empty.
-void WireAnalytics(std::function<Brivane::TrackingContext()> context, std::function<bool()> serviceReady);
+void WireAnalytics(TrackingManager& tracking, std::function<Brivane::TrackingContext()> context,
+                   std::function<bool()> serviceReady);
 // `state` gains "analytics_pending" and "analytics_logged" (events logged in this run);
 // "analytics_flush [SECONDS]" waits (real time, 5 s by default) until every event is
 // stored and every deliverable one delivered, and answers {"ok", "pending", "held"},

@@ -17,7 +17,7 @@ void RegisterConfigDriver(ScriptDriver& driver) {
     driver.AddStatePart([](nlohmann::json& s) {
         if (auto* service = RemoteServiceManager::InstanceIfExists()) {
             s["remoteLoaded"] = service->IsLoadRemoteCompleted;
-            s["remoteInit"] = RemoteServiceManager::IsInitSuccess.load();
+            s["remoteInit"] = service->IsInitSuccess.load();
         }
     });
 }

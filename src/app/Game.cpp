@@ -8,15 +8,14 @@
 #include "analytics/BV_MMPManager.h"
 #include "analytics/TrackingManager.h"
 #include "app/AdsDriver.h"
-#include "app/Autoplay.h"
 #include "app/AnalyticsDriver.h"
 #include "app/AudioDriver.h"
+#include "app/Autoplay.h"
 #include "app/BoardDriver.h"
 #include "app/BrowserDriver.h"
 #include "app/ConfigDriver.h"
 #include "app/DebugDriver.h"
 #include "app/EventWiring.h"
-#include "debug/UIButtonGMTool.h"
 #include "app/HomeDriver.h"
 #include "app/HomeFeaturesDriver.h"
 #include "app/LayoutDriver.h"
@@ -24,33 +23,32 @@
 #include "app/PopupDriver.h"
 #include "app/ProfileDriver.h"
 #include "app/ResultDriver.h"
-#include "framework/SoundManager.h"
-#include "profile/LifeManager.h"
-#include "profile/ProfileManager.h"
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 #include "board/MapController.h"
-#include "engine/Engine.h"
-#include "engine/storage/PreferenceStore.h"
-#include "engine/storage/SaveStorage.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
+#include "debug/UIButtonGMTool.h"
+#include "engine/Engine.h"
 #include "engine/platform/Reachability.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/SaveStorage.h"
 #include "framework/BVSceneManager.h"
-#include "framework/UIPopUpHooks.h"
-#include "framework/UIPopUpManager.h"
-#include "profile/ProfileConfig.h"
 #include "framework/GameInitializer.h"
-#include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
 #include "level/LevelRun.h"
-#include "app/Session.h"
 #include "app/CloudDriver.h"
 #include "app/CloudWiring.h"
 #include "framework/SingletonMono.h"
+#include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
+#include "framework/UIPopUpHooks.h"
+#include "framework/UIPopUpManager.h"
+#include "profile/LifeManager.h"
+#include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 
@@ -94,10 +92,6 @@ Game::~Game() {
     StopAnalytics();
     m_driver.reset();
     m_session.reset();
-    SingletonRegistry::ResetAll();
-    if (m_engine) m_engine->Step(0);  // lets the managers' nodes go
-    GameServices::Shutdown();
-    SingletonRegistry::Bind(nullptr);
     m_engine.reset();
 }
 
@@ -117,43 +111,39 @@ bool Game::Init(std::string* error) {
     m_engine = std::make_unique<engine::Engine>(options);
     if (!m_engine->Init(error)) return false;
     if (m_cmd.checkBoard || m_cmd.autoplay > 0) MapController::SetAgreementChecks(true);
-    GameServices::Init(*m_engine, m_cmd.dataDir);
-    m_session = std::make_unique<Session>(*m_engine);
-    m_cloud = std::make_unique<CloudSave>(*m_session, CloudServiceAddress(*m_session, m_cmd.cloudUrl));
-    StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl);
-    WireAnalytics([] { return TrackingContext{ProfileManager::Instance().Level()}; },
-                  [] { return RemoteServiceManager::IsInitSuccess || !RemoteServiceManager::Instance().HasAddress(); });
-    TrackingManager::Instance();  // hears the services' readiness from the start
-    BV_MMPManager::UseAdsReadyProvider([] {
-        const AdsManager* ads = AdsManager::InstanceIfExists();
-        return ads && ads->IsInitSDKSuccess;
-    });
-    m_engine->AddPauseListener([this](bool paused) {
+    SessionOptions sessionOptions;
+    sessionOptions.dataDir = m_cmd.dataDir;
+    sessionOptions.remoteConfigUrl = m_cmd.remoteConfigUrl;
+    m_session = std::make_unique<Session>(*m_engine, std::move(sessionOptions));
+    Session& session = *m_session;
+    m_cloud = std::make_unique<CloudSave>(session, CloudServiceAddress(session, m_cmd.cloudUrl));
+    StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl, session.Prefs());
+    WireAnalytics(
+        session.Tracking(), [&session] { return TrackingContext{session.Profile().Level()}; },
+        [&session] { return session.Remote().IsInitSuccess || !session.Remote().HasAddress(); });
+    m_engine->AddPauseListener([this, &session](bool paused) {
         if (!paused && m_cloud) m_cloud->OnForeground();
         if (paused) PersistAnalytics();
-        if (auto* profile = ProfileManager::InstanceIfExists()) profile->OnApplicationPause(paused);
-        if (auto* lives = LifeManager::InstanceIfExists()) lives->OnApplicationPause(paused);
+        // Before start-up has loaded the record there are neither a record nor lives to keep.
+        if (session.Profile().IsInit()) {
+            session.Profile().OnApplicationPause(paused);
+            session.Lives().OnApplicationPause(paused);
+        }
         // Everything handed to the writer is on the disk before the game may be killed
         // (and preferences a full disk refused earlier are tried again).
-        if (paused) GameServices::Prefs().Flush();
-        if (paused) GameServices::Saves().Flush();
+        if (paused) session.Prefs().Flush();
+        if (paused) session.Saves().Flush();
         if (!paused) NotifyAdsForeground();
     });
-    BVGameConfig::Instance();
     InstallDebugTools();
-    RemoteServiceSettings::SetAddressOverride(m_cmd.remoteConfigUrl);
-    RemoteServiceManager::Instance();
     WireManagers();
     WireEventHooks();
     RegisterScenes();
     WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
-    if (m_cmd.level > 0) m_engine->PersistentRoot().CreateChild("StartLevel").AddBehaviour<StartLevelOnce>(m_cmd.level, *m_session);
-    // The persistent screens exist before the first scene.
-    UILoadingSceneController::Instance();
-    UILoadingScreen::Instance();
-    BVSceneManager::Instance();
+    if (m_cmd.level > 0)
+        m_engine->PersistentRoot().CreateChild("StartLevel").AddBehaviour<StartLevelOnce>(m_cmd.level, *m_session);
     m_engine->Scenes().LoadScene(SceneID::SplashScreen);
     return true;
 }
@@ -169,32 +159,12 @@ void Game::RegisterScenes() {
 }
 
 void Game::WireManagers() {
-    GameManagerHooks& g = GameManager::Hooks();
-    g.GetLife = [] { return ProfileManager::Instance().Life(); };
-    g.DecreaseLife = [] { LifeManager::Instance().DecreaseLife(); };
-    g.IsUnlimitedLife = [] { return LifeManager::Instance().IsUnlimitedLife(); };
-    g.CurrentLevel = [] { return ProfileManager::Instance().Level(); };
-    g.CurrentChestContentIndex = [] { return ProfileManager::Instance().CurrentChestContentIndex(); };
-    g.SetIsEnableGoldenMode = [](bool on) { ProfileManager::Instance().SetIsEnableGoldenMode(on); };
-    g.OpenLifeRefill = [](const std::string& location) {
-        if (auto* popups = UIPopUpManager::Instance()) popups->CreatePopupLifeRefill(location);
-    };
-    g.ForceDefaultData = [] {
-        ProfileManager::Instance().ForceDefaultData();
-        ProfileManager::Instance().SaveLocalUserData(true);
-    };
-    g.InitConsent = [](bool skip) { AdsManager::Instance().InitConsent(skip); };
-    g.SetupConfig = [](const RemoteConfigDataModel& record) { AdsManager::Instance().SetupConfig(&record); };
     // The settings popup's vibration switch is the game manager's.
     UIPopUpHooks& popups = UIPopUpHooks::Get();
     popups.IsVibrationOn = [] { return GameManager::Instance().IsVibration(); };
     popups.ChangeVibrationSetting = [] { return GameManager::Instance().ChangeViabrtionSetting(); };
     popups.PolicyUrl = [] { return GameManager::Instance().RemoteConfigData().URLPolicy; };
     popups.NewGameUrl = [] { return GameManager::Instance().RemoteConfigData().URLNewGame; };
-    ProfileConfig::SetRemoteConfigSource(
-        []() -> const RemoteConfigDataModel& { return GameManager::Instance().RemoteConfigData(); });
-    ProfileConfig::SetChestContentSource(
-        []() -> const ChestContentConfigDataModel& { return GameManager::Instance().ChestContentConfig; });
 }
 
 void Game::WireStartup() {
@@ -237,10 +207,10 @@ void Game::RegisterDriver() {
     RegisterLayoutDriver(*m_driver, *m_engine);
     RegisterBrowserDriver(*m_driver);
     RegisterCloudDriver(*m_driver, *m_cloud);
-    m_driver->AddStatePart([](nlohmann::json& s) {
+    m_driver->AddStatePart([this](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
         if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
-        if (engine::Node* root = GameServices::Engine() ? GameServices::Engine()->SceneRoot() : nullptr)
+        if (engine::Node* root = m_engine->SceneRoot())
             if (auto* init = root->GetBehaviourInChildren<GameInitializer>())
                 s["progress"] = init->m_currentPercentLoadGame;
     });

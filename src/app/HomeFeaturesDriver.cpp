@@ -14,6 +14,7 @@
 #include "home/UIPopUpLuckyBoard.h"
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/DailyLevelData.h"
+#include "profile/EarnedRewards.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -92,7 +93,7 @@ void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
         s["daily"] = DailyState(engine);
         nlohmann::json g = {
             {"gold", ProfileManager::Instance().Gold()},
-            {"earned_gold", GameServices::Prefs().GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0)},
+            {"earned_gold", ProfileManager::Instance().Earned().Peek(EarnedRewards::Kind::Gold)},
             {"step", GameServices::Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0)}};
         if (auto* quest = FindShown<UIHomeGoldenTileQuest>(engine)) {
             g["shown"] = true;
@@ -125,7 +126,9 @@ void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
         try {
             ProfileManager::Instance().SetGold(std::stoi(a[0]));
             ProfileManager::Instance().SaveLocalUserData(true);
-            GameServices::Prefs().SetInt(BVPlayerPrefsDefine::EARNED_GOLD, std::stoi(a[1]));
+            EarnedRewards& earned = ProfileManager::Instance().Earned();
+            earned.Take(EarnedRewards::Kind::Gold);
+            earned.Add(EarnedRewards::Kind::Gold, std::stoi(a[1]));
             if (a.size() == 3)
                 GameServices::Prefs().SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, std::stoi(a[2]));
         } catch (...) {

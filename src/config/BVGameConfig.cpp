@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/SaveStorage.h"
-#include "framework/GameServices.h"
 
 namespace Brivane {
 namespace {
@@ -33,11 +32,11 @@ GameConfigSettings BVGameConfig::ReadSettings(const std::optional<std::string>& 
 }
 
 engine::SaveStorage& BVGameConfig::SaveSetting() const {
-    return GameServices::Saves();
+    return m_saves;
 }
 
 void BVGameConfig::InitSingleton() {
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    engine::Engine* engine = GetEngine();
     std::optional<std::string> text = engine ? engine->Res().LoadText(SETTINGS_PATH) : std::nullopt;
     const GameConfigSettings settings = ReadSettings(text);
     IsWaitRemoteConfigLoaded = settings.IsWaitRemoteConfigLoaded;

@@ -62,6 +62,9 @@ class BVGameConfig : public SingletonMono<BVGameConfig> {
     static constexpr bool IS_DEVELOPER_BUILD = false;
 #endif
 
+    // The debug record is kept in `saves`.
+    explicit BVGameConfig(engine::SaveStorage& saves) : m_saves(saves) {}
+
     bool IsWaitRemoteConfigLoaded = true;
     float TimeWaitLoadRemoteConfig = 5.0f;  // seconds
     bool IsDebugMode = false;
@@ -99,6 +102,7 @@ class BVGameConfig : public SingletonMono<BVGameConfig> {
     void OnDestroy() override;
 
   private:
+    engine::SaveStorage& m_saves;
     int m_targetFrameRate = 60;
 };
 

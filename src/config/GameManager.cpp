@@ -8,7 +8,6 @@
 #include "engine/platform/Haptics.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"
 
@@ -24,38 +23,45 @@ T Take(LoadedDatabase<T> loaded) {
 
 }  // namespace
 
-GameManagerHooks& GameManager::Hooks() {
-    static GameManagerHooks hooks;
-    return hooks;
-}
+GameManager::GameManager(engine::PreferenceStore& prefs, engine::SaveStorage& saves,
+                         BVGameConfig& buildConfig, TrackingManager& tracking,
+                         UILoadingSceneController& curtain, IGameManagerHost& host)
+    : m_prefs(prefs),
+      m_saves(saves),
+      m_buildConfig(buildConfig),
+      m_tracking(tracking),
+      m_curtain(curtain),
+      m_host(host) {}
 
 GameManager::ButtonBackAction GameManager::MakeButtonBackAction(std::function<void()> action) {
     return std::make_shared<const std::function<void()>>(std::move(action));
 }
 
-GameManager::~GameManager() = default;
+GameManager::~GameManager() {
+    *m_self = nullptr;
+}
 
 void GameManager::InitSingleton() {
-    m_isVibration = GameServices::Prefs().GetInt(VIBRATION_STATUS, 1) == 1;
+    m_isVibration = m_prefs.GetInt(VIBRATION_STATUS, 1) == 1;
 }
 
 // ---- Start-up ----
 
 void GameManager::InitializeTessly() {
-    if (Hooks().InitConsent) Hooks().InitConsent(false);
+    m_host.InitConsent(false);
     LoadLocalRemoteConfig();
-    m_isVibration = GameServices::Prefs().GetInt(VIBRATION_STATUS, 1) == 1;
+    m_isVibration = m_prefs.GetInt(VIBRATION_STATUS, 1) == 1;
     LoadChestGiftConfig();
     LoadGoldenTileQuestConfig();
     LoadSurpriseGiftConfig();
     LoadLuckyBoardConfig();
     LoadLevelDifficultConfig();
     if (!m_sceneHandlerRegistered) {
-        if (engine::Engine* engine = SingletonRegistry::BoundEngine()) {
+        if (engine::Engine* engine = GetEngine()) {
             m_sceneHandlerRegistered = true;
-            // Looks the manager up at each load, so a manager made again later is the one cleared.
-            engine->Scenes().AddActivatedListener([](int) {
-                if (GameManager* manager = GameManager::InstanceIfExists()) manager->ClearButtonBackAction();
+            // The listener outlives a manager that goes before the engine.
+            engine->Scenes().AddActivatedListener([self = m_self](int) {
+                if (GameManager* manager = *self) manager->ClearButtonBackAction();
             });
         }
     }
@@ -64,47 +70,42 @@ void GameManager::InitializeTessly() {
 // ---- Level start ----
 
 int GameManager::PlayerLevel() const {
-    const int level = Hooks().CurrentLevel ? Hooks().CurrentLevel() : 1;
+    const int level = m_host.CurrentLevel();
     return level < 0 ? 1 : level;
 }
 
 bool GameManager::DebugUnlimitedLife() const {
-    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+    const BVGameConfig* config = &m_buildConfig;
     return config && config->IsDebugMode && config->DebugConfig.UnlimitedLife;
 }
 
 std::optional<int> GameManager::DebugTileSet() const {
-    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+    const BVGameConfig* config = &m_buildConfig;
     if (config && config->IsDebugMode) return config->DebugConfig.TileSet;
     return std::nullopt;
 }
 
 std::optional<int> GameManager::DebugVersionData() const {
-    const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+    const BVGameConfig* config = &m_buildConfig;
     if (config && config->IsDebugMode) return config->DebugConfig.VersionData;
     return std::nullopt;
 }
 
 void GameManager::PlayGame(std::string_view /*location*/) {
-    const GameManagerHooks& hooks = Hooks();
-    const int life = hooks.GetLife ? hooks.GetLife() : 0;
-    const bool unlimited = hooks.IsUnlimitedLife && hooks.IsUnlimitedLife();
+    const int life = m_host.GetLife();
+    const bool unlimited = m_host.IsUnlimitedLife();
     if (life <= 0 && !unlimited) {
-        if (hooks.OpenLifeRefill) {
-            hooks.OpenLifeRefill(LIFE_EMPTY);
-        } else {
-            engine::Log::Warning(std::string(kTag) + "no lives left and no refill dialog to open");
-        }
+        m_host.OpenLifeRefill(LIFE_EMPTY);
         return;
     }
-    if (!DebugUnlimitedLife() && hooks.DecreaseLife) hooks.DecreaseLife();
-    UILoadingSceneController::Instance().LoadScene(SceneID::MainGame);
-    TrackingManager::Instance().LogLevelStart(PlayerLevel());
+    if (!DebugUnlimitedLife()) m_host.DecreaseLife();
+    m_curtain.LoadScene(SceneID::MainGame);
+    m_tracking.LogLevelStart(PlayerLevel());
 }
 
 bool GameManager::CheckIsOpenGoldenMap() {
     const bool open = PlayerLevel() >= m_goldenTilesData.FirstLevelToShow;
-    if (Hooks().SetIsEnableGoldenMode) Hooks().SetIsEnableGoldenMode(open);
+    m_host.SetIsEnableGoldenMode(open);
     return open;
 }
 
@@ -118,7 +119,7 @@ RemoteConfigDataModel& GameManager::RemoteConfigData() {
 void GameManager::LoadLocalRemoteConfig() {
     if (m_remoteConfigData.HasRecord()) return;
     std::optional<std::string> stored;
-    engine::SaveStorage& saves = GameServices::Saves();
+    engine::SaveStorage& saves = m_saves;
     if (saves.Exists(REMOTE_CONFIG_PATH)) {
         engine::LoadResult loaded = saves.Load(REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey);
         if (loaded.Ok()) {
@@ -130,15 +131,15 @@ void GameManager::LoadLocalRemoteConfig() {
         }
     }
     std::optional<std::string> shipped = AssetLoader()(REMOTE_CONFIG_PATH);
-    m_remoteConfigData.SetSetupConfigHook(Hooks().SetupConfig);
+    m_remoteConfigData.SetSetupConfigHook([this](const RemoteConfigDataModel& r) { m_host.SetupConfig(r); });
     m_remoteConfigData.LoadLocalRemoteConfig(stored, shipped);
 }
 
 void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& record, bool isSaveFile) {
-    m_remoteConfigData.SetSetupConfigHook(Hooks().SetupConfig);
+    m_remoteConfigData.SetSetupConfigHook([this](const RemoteConfigDataModel& r) { m_host.SetupConfig(r); });
     std::optional<std::string> text = m_remoteConfigData.UpdateNewRemoteconfig(record, isSaveFile);
     if (!text) return;
-    GameServices::Saves().SaveLater(
+    m_saves.SaveLater(
         REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text, [](bool written) {
             if (!written)
                 engine::Log::Warning(std::string(kTag) +
@@ -149,8 +150,7 @@ void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& record, boo
 // ---- Databases ----
 
 TextLoader GameManager::AssetLoader() const {
-    return [](const std::string& path) -> std::optional<std::string> {
-        engine::Engine* engine = SingletonRegistry::BoundEngine();
+    return [engine = GetEngine()](const std::string& path) -> std::optional<std::string> {
         if (!engine) return std::nullopt;
         return engine->Res().LoadText(path);
     };
@@ -159,7 +159,7 @@ TextLoader GameManager::AssetLoader() const {
 void GameManager::LoadChestContentConfig(bool isForceDefault) {
     const int tileSet = DebugTileSet().value_or(RemoteConfigData().TileSetConfig);
     ChestContentConfig = Take(Tessly::LoadChestContentConfig(AssetLoader(), tileSet));
-    if (isForceDefault && Hooks().ForceDefaultData) Hooks().ForceDefaultData();
+    if (isForceDefault) m_host.ForceDefaultData();
 }
 
 void GameManager::LoadChestGiftConfig() {
@@ -189,7 +189,7 @@ void GameManager::LoadLevelDifficultConfig() {
 }
 
 const ChestContentBlockStep* GameManager::GetCurrentChestContent() const {
-    const int index = Hooks().CurrentChestContentIndex ? Hooks().CurrentChestContentIndex() : 1;
+    const int index = m_host.CurrentChestContentIndex();
     return ChestContentConfig.GetStepByIndex(index);
 }
 
@@ -215,7 +215,7 @@ void GameManager::Update(float /*deltaTime*/) {
 }
 
 void GameManager::ButtonBackControl() {
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    engine::Engine* engine = GetEngine();
     if (engine && engine->GetInput().GetBackKeyDown()) ExcuteButtonBackAction();
 }
 
@@ -261,7 +261,7 @@ void GameManager::OnTriggerVibration() {
 
 bool GameManager::ChangeViabrtionSetting() {
     m_isVibration = !m_isVibration;
-    GameServices::Prefs().SetInt(VIBRATION_STATUS, m_isVibration ? 1 : 0);
+    m_prefs.SetInt(VIBRATION_STATUS, m_isVibration ? 1 : 0);
     return m_isVibration;
 }
 

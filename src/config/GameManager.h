@@ -4,7 +4,7 @@
 // chest is being filled and whether golden mode is open.
 //
 // Lives, the player's level and the other facts of the layers above come in through
-// GameManagerHooks, which the app fills.
+// IGameManagerHost, which the app implements.
 #pragma once
 #include <deque>
 #include <functional>
@@ -17,6 +17,7 @@
 #include "config/ChestGiftDataModel.h"
 #include "config/GameDatabase.h"
 #include "config/GoldenTileQuestConfigDataModel.h"
+#include "config/IGameManagerHost.h"
 #include "config/ListLevelDifficultConfig.h"
 #include "config/LuckyBoardConfig.h"
 #include "config/RemoteConfigDataModelHolder.h"
@@ -24,28 +25,18 @@
 #include "engine/platform/Haptics.h"
 #include "framework/SingletonMono.h"
 
-namespace Brivane::Tessly {
+namespace engine {
+class PreferenceStore;
+class SaveStorage;
+}  // namespace engine
 
-struct GameManagerHooks {
-    // The player's lives and their level as stored (the profile and the lives).
-    std::function<int()> GetLife;
-    std::function<void()> DecreaseLife;
-    // A timed unlimited-lives window is running: levels are free, whatever the count.
-    std::function<bool()> IsUnlimitedLife;
-    std::function<int()> CurrentLevel;
-    // The player's collection chest counter (1 for a new player).
-    std::function<int()> CurrentChestContentIndex;
-    // Writes the golden-mode flag to the player's record and saves it.
-    std::function<void(bool)> SetIsEnableGoldenMode;
-    // Opens the life refill dialog, told where it was asked from ("life_empty").
-    std::function<void(const std::string& location)> OpenLifeRefill;
-    // The player's once-per-installation re-seeding of themes and tiles from the chest
-    // content set just loaded.
-    std::function<void()> ForceDefaultData;
-    // The ad policy: consent flow at start, and each new remote settings record.
-    std::function<void(bool)> InitConsent;
-    std::function<void(const RemoteConfigDataModel&)> SetupConfig;
-};
+namespace Brivane {
+class BVGameConfig;
+class TrackingManager;
+class UILoadingSceneController;
+}  // namespace Brivane
+
+namespace Brivane::Tessly {
 
 class GameManager : public SingletonMono<GameManager> {
   public:
@@ -57,7 +48,8 @@ class GameManager : public SingletonMono<GameManager> {
     using ButtonBackAction = std::shared_ptr<const std::function<void()>>;
     static ButtonBackAction MakeButtonBackAction(std::function<void()> action);
 
-    static GameManagerHooks& Hooks();
+    GameManager(engine::PreferenceStore& prefs, engine::SaveStorage& saves, BVGameConfig& buildConfig,
+                TrackingManager& tracking, UILoadingSceneController& curtain, IGameManagerHost& host);
 
     ChestGiftDataModel ChestGiftConfig;
     ChestContentConfigDataModel ChestContentConfig;
@@ -129,6 +121,14 @@ class GameManager : public SingletonMono<GameManager> {
     std::optional<int> DebugTileSet() const;
     std::optional<int> DebugVersionData() const;
 
+    engine::PreferenceStore& m_prefs;
+    engine::SaveStorage& m_saves;
+    BVGameConfig& m_buildConfig;
+    TrackingManager& m_tracking;
+    UILoadingSceneController& m_curtain;
+    IGameManagerHost& m_host;
+    // Shared with the scene-load listener, which may outlive the manager.
+    std::shared_ptr<GameManager*> m_self = std::make_shared<GameManager*>(this);
     GoldenTileQuestConfigDataModel m_goldenTilesData;
     RemoteConfigDataModelHolder m_remoteConfigData;
     std::deque<ButtonBackAction> m_executionQueue;  // the top is the front

@@ -19,16 +19,6 @@ namespace {
 constexpr std::string_view kTag = "[RemoteServiceManager] ";
 constexpr int SET_PROPERTY_CHECKS = 10;
 
-std::optional<std::string>& Override() {
-    static std::optional<std::string> url;
-    return url;
-}
-
-std::function<void(std::string_view, std::string_view)>& PropertyHandler() {
-    static std::function<void(std::string_view, std::string_view)> handler;
-    return handler;
-}
-
 // The address without its query, so nothing carried in it reaches the log.
 std::string Where(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
@@ -38,7 +28,8 @@ std::string Where(const std::string& url) {
 
 // ---- Settings ----
 
-RemoteServiceSettings RemoteServiceSettings::Load(const std::optional<std::string>& fileText) {
+RemoteServiceSettings RemoteServiceSettings::Load(const std::optional<std::string>& fileText,
+                                                  const std::string& addressOverride) {
     RemoteServiceSettings settings;
     if (!fileText) {
         engine::Log::Warning(std::string(kTag) + SETTINGS_PATH + " is missing; no remote settings address");
@@ -64,20 +55,8 @@ RemoteServiceSettings RemoteServiceSettings::Load(const std::optional<std::strin
         }
     }
     if (const char* url = std::getenv(std::string(URL_ENVIRONMENT).c_str()); url && *url) settings.Url = url;
-    if (Override()) settings.Url = *Override();
+    if (!addressOverride.empty()) settings.Url = addressOverride;
     return settings;
-}
-
-void RemoteServiceSettings::SetAddressOverride(std::string url) {
-    if (url.empty()) {
-        Override().reset();
-    } else {
-        Override() = std::move(url);
-    }
-}
-
-const std::optional<std::string>& RemoteServiceSettings::AddressOverride() {
-    return Override();
 }
 
 Tessly::RemoteFetchSettings RemoteServiceSettings::ToFetchSettings() const {
@@ -91,20 +70,25 @@ Tessly::RemoteFetchSettings RemoteServiceSettings::ToFetchSettings() const {
 
 // ---- The service ----
 
+RemoteServiceManager::RemoteServiceManager(EventDispatcher& bus, Tessly::GameManager& game,
+                                           std::string addressOverride)
+    : m_bus(bus), m_game(game), m_addressOverride(std::move(addressOverride)) {}
+
 RemoteServiceManager::~RemoteServiceManager() {
     m_alive->Value = false;
     JoinWorker();
 }
 
 void RemoteServiceManager::InitSingleton() {
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    engine::Engine* engine = GetEngine();
     m_settings = RemoteServiceSettings::Load(
-        engine ? engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH) : std::nullopt);
+        engine ? engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH) : std::nullopt,
+        m_addressOverride);
 }
 
 void RemoteServiceManager::OnDestroy() {
     m_alive->Value = false;
-    if (engine::Engine* engine = SingletonRegistry::BoundEngine()) engine->Tasks().StopOwner(this);
+    if (engine::Engine* engine = GetEngine()) engine->Tasks().StopOwner(this);
     JoinWorker();
     SingletonMono<RemoteServiceManager>::OnDestroy();
 }
@@ -124,7 +108,7 @@ bool RemoteServiceManager::IsNetworkAvaiable() const {
 
 void RemoteServiceManager::ReportCompletedAtOnce(const std::string& why) {
     engine::Log::Info(std::string(kTag) + why + "; keeping the local settings");
-    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+    m_bus.PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
     IsLoadRemoteCompleted = true;
 }
 
@@ -139,26 +123,27 @@ void RemoteServiceManager::Initialize() {
         ReportCompletedAtOnce("no remote settings address configured");
         return;
     }
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    engine::Engine* engine = GetEngine();
     if (!engine) {
         ReportCompletedAtOnce("no engine to deliver the answer");
         return;
     }
     engine::MainThreadQueue& mainThread = engine->MainThread();
     mainThread.BeginJob();
-    m_worker = std::thread([&mainThread, alive = m_alive, fetch = m_settings.ToFetchSettings()] {
+    // The answers are applied only while `alive` holds: the manager clears it before it goes.
+    m_worker = std::thread([this, &mainThread, alive = m_alive, fetch = m_settings.ToFetchSettings()] {
         // The check: the address must answer with a JSON object.
         Tessly::RemoteFetchResult check = Tessly::RemoteFetch::FetchNow(fetch, &alive->Value);
         const bool usable = check.Ok;
-        mainThread.Post([alive, check = std::move(check)] {
+        mainThread.Post([this, alive, check = std::move(check)] {
             if (!alive->Value) return;
-            if (RemoteServiceManager* self = InstanceIfExists()) self->OnDependencies(check);
+            OnDependencies(check);
         });
         if (usable && alive->Value) {
             Tessly::RemoteFetchResult values = Tessly::RemoteFetch::FetchNow(fetch, &alive->Value);
-            mainThread.Post([alive, values = std::move(values)] {
+            mainThread.Post([this, alive, values = std::move(values)] {
                 if (!alive->Value) return;
-                if (RemoteServiceManager* self = InstanceIfExists()) self->OnFetched(values);
+                OnFetched(values);
             });
         }
         mainThread.EndJob();
@@ -170,11 +155,11 @@ void RemoteServiceManager::OnDependencies(const Tessly::RemoteFetchResult& check
         m_lastError = check.Error;
         IsLoadRemoteFailed = true;
         engine::Log::Warning(std::string(kTag) + "the remote settings service is not usable: " + check.Error);
-        EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+        m_bus.PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
         return;
     }
     IsInitSuccess = true;
-    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
+    m_bus.PostEvent(BVEventID::RemoteServiceInitSuccess);
 }
 
 void RemoteServiceManager::OnFetched(const Tessly::RemoteFetchResult& fetch) {
@@ -184,7 +169,7 @@ void RemoteServiceManager::OnFetched(const Tessly::RemoteFetchResult& fetch) {
         engine::Log::Warning(std::string(kTag) + "the remote settings fetch failed: " + fetch.Error);
         return;
     }
-    Tessly::GameManager& manager = Tessly::GameManager::Instance();
+    Tessly::GameManager& manager = m_game;
     Tessly::RemoteConfigDataModel& record = manager.RemoteConfigData();
     const Tessly::RemoteApplyReport report =
         Tessly::ApplyRemoteValues(record, Tessly::RemoteValuesFromJson(fetch.Values));
@@ -192,19 +177,19 @@ void RemoteServiceManager::OnFetched(const Tessly::RemoteFetchResult& fetch) {
                       " remote values from " + Where(m_settings.Url));
     IsLoadRemoteCompleted = true;
     manager.UpdateNewRemoteconfig(record, true);
-    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
+    m_bus.PostEvent(BVEventID::RemoteServiceLoadRemoteCompleted);
 }
 
 // ---- User property ----
 
 void RemoteServiceManager::SetUserPropertyHandler(
     std::function<void(std::string_view name, std::string_view value)> handler) {
-    PropertyHandler() = std::move(handler);
+    m_propertyHandler = std::move(handler);
 }
 
 void RemoteServiceManager::SetUserProperti(const std::string& segmentValue) {
     std::string value = segmentValue.empty() ? std::string("unknow") : segmentValue;
-    engine::Engine* engine = SingletonRegistry::BoundEngine();
+    engine::Engine* engine = GetEngine();
     if (!engine) return;
     engine->Tasks().Start(SetUserPropertyWhenReady(std::move(value)), this);
 }
@@ -213,8 +198,8 @@ engine::Task RemoteServiceManager::SetUserPropertyWhenReady(std::string value) {
     for (int check = 0; check < SET_PROPERTY_CHECKS && !IsInitSuccess; ++check)
         co_await engine::WaitRealtime(1.0);
     if (!IsInitSuccess) co_return;
-    if (PropertyHandler()) {
-        PropertyHandler()(AB_SEGMENT, value);
+    if (m_propertyHandler) {
+        m_propertyHandler(AB_SEGMENT, value);
     } else {
         engine::Log::Info(std::string(kTag) + "user property " + std::string(AB_SEGMENT) + " = " + value);
     }

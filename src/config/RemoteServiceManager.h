@@ -26,6 +26,11 @@ class Reachability;
 
 namespace Brivane {
 
+class EventDispatcher;
+namespace Tessly {
+class GameManager;
+}
+
 struct RemoteServiceSettings {
     static constexpr const char* SETTINGS_PATH = "Settings/RemoteService";
     static constexpr std::string_view URL_ENVIRONMENT = "TESSLY_REMOTE_CONFIG";
@@ -35,11 +40,10 @@ struct RemoteServiceSettings {
     std::size_t MaxBytes = 1024 * 1024;  // a larger answer fails
 
     // The file's text (missing members keep their defaults; a damaged or missing file
-    // gives defaults and a warning), then the environment variable, then the override.
-    static RemoteServiceSettings Load(const std::optional<std::string>& fileText);
-    // The command line's address; an empty text clears the override.
-    static void SetAddressOverride(std::string url);
-    static const std::optional<std::string>& AddressOverride();
+    // gives defaults and a warning), then the environment variable, then the command
+    // line's address (`addressOverride`; empty: none).
+    static RemoteServiceSettings Load(const std::optional<std::string>& fileText,
+                                      const std::string& addressOverride = {});
 
     Tessly::RemoteFetchSettings ToFetchSettings() const;
 };
@@ -49,8 +53,12 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
     // The analytics user property that carries the test segment.
     static constexpr std::string_view AB_SEGMENT = "absegment";
 
-    // The service reported itself usable; process-wide, set once.
-    static inline std::atomic<bool> IsInitSuccess{false};
+    // New remote values go into `game`'s record; `addressOverride` is the command line's
+    // address (empty: none).
+    RemoteServiceManager(EventDispatcher& bus, Tessly::GameManager& game, std::string addressOverride = {});
+
+    // The service reported itself usable; set once.
+    std::atomic<bool> IsInitSuccess{false};
     // Remote values have been applied, or there was no network (or no address) at start.
     bool IsLoadRemoteCompleted = false;
     // The check or the fetch failed: no remote values will come in this run.
@@ -70,8 +78,7 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
     // The device's reachability; the desktop one by default.
     void SetReachability(std::unique_ptr<engine::Reachability> reachability);
     // Receives user properties (the analytics client); by default they are logged.
-    static void SetUserPropertyHandler(
-        std::function<void(std::string_view name, std::string_view value)> handler);
+    void SetUserPropertyHandler(std::function<void(std::string_view name, std::string_view value)> handler);
     // Why the last check or fetch failed; empty when none did.
     const std::string& LastError() const { return m_lastError; }
     // Abandons a check or fetch in flight (quitting never waits on the network); nothing
@@ -95,6 +102,10 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
     engine::Task SetUserPropertyWhenReady(std::string value);
     void JoinWorker();
 
+    EventDispatcher& m_bus;
+    Tessly::GameManager& m_game;
+    std::string m_addressOverride;
+    std::function<void(std::string_view, std::string_view)> m_propertyHandler;
     RemoteServiceSettings m_settings;
     std::unique_ptr<engine::Reachability> m_reachability;
     bool m_isInit = false;

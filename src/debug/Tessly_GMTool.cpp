@@ -43,7 +43,7 @@ class GameClosingSteps : public GMToolClosingSteps {
         GameManager& gm = GameManager::Instance();
         gm.ChestContentConfig = LoadChestContentConfig(gm.AssetLoader(), tileSet).Record;
         ProfileManager& p = ProfileManager::Instance();
-        p.Change(true, [](UserDataModel& r) { r.ForceDefaultDataFromGMTool(); });
+        p.ForceDefaultDataFromGMTool();
     }
     void PostDisplayBooster() override {
         EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER);

@@ -12,6 +12,10 @@ std::unique_ptr<EventDispatcher>& Slot() {
     static std::unique_ptr<EventDispatcher> instance;
     return instance;
 }
+EventDispatcher*& Installed() {
+    static EventDispatcher* installed = nullptr;
+    return installed;
+}
 
 template <class Map, class Key>
 void PostTo(Map& map, const Key& key, const EventParam& param) {
@@ -45,13 +49,18 @@ std::size_t CountIn(const Map& map, const Key& key) {
 }  // namespace
 
 EventDispatcher& EventDispatcher::Instance() {
+    if (Installed()) return *Installed();
     auto& slot = Slot();
     if (!slot) slot = std::make_unique<EventDispatcher>();
     return *slot;
 }
 
 bool EventDispatcher::HasInstance() {
-    return Slot() != nullptr;
+    return Installed() != nullptr || Slot() != nullptr;
+}
+
+void EventDispatcher::Install(EventDispatcher* instance) {
+    Installed() = instance;
 }
 
 void EventDispatcher::ResetInstance() {

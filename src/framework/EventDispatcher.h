@@ -23,6 +23,8 @@ class EventDispatcher {
     static bool HasInstance();
     // Destroys the instance (clearing every listener); the next Instance() makes a new one.
     static void ResetInstance();
+    // The session's own bus: Instance() answers it while it is installed (nullptr lets it go).
+    static void Install(EventDispatcher* instance);
 
     EventDispatcher() = default;
     ~EventDispatcher();

@@ -10,16 +10,25 @@ std::unique_ptr<NotifyManager>& Slot() {
     static std::unique_ptr<NotifyManager> instance;
     return instance;
 }
+NotifyManager*& Installed() {
+    static NotifyManager* installed = nullptr;
+    return installed;
+}
 }  // namespace
 
 NotifyManager& NotifyManager::Instance() {
+    if (Installed()) return *Installed();
     auto& slot = Slot();
     if (!slot) slot = std::make_unique<NotifyManager>();
     return *slot;
 }
 
 bool NotifyManager::HasInstance() {
-    return Slot() != nullptr;
+    return Installed() != nullptr || Slot() != nullptr;
+}
+
+void NotifyManager::Install(NotifyManager* instance) {
+    Installed() = instance;
 }
 
 void NotifyManager::ResetInstance() {

@@ -17,6 +17,8 @@ class NotifyManager {
     static NotifyManager& Instance();
     static bool HasInstance();
     static void ResetInstance();
+    // The session's own badge service: Instance() answers it while it is installed (nullptr lets it go).
+    static void Install(NotifyManager* instance);
 
     NotifyManager() = default;
     NotifyManager(const NotifyManager&) = delete;

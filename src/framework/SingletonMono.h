@@ -1,17 +1,16 @@
 // The base of every persistent manager (ProfileManager, GameManager, SoundManager, ...):
-// created on first use on a node named after the manager under the engine's persistent
-// root, so it survives scene changes; the first copy found wins and later copies
-// destroy their own node when they are created.
-//
-// The game binds its engine once at start (SingletonRegistry::Bind); tests bind their
-// own engine and call SingletonRegistry::ResetAll() between cases.
+// the session makes each one on a node named after it under the engine's persistent root
+// (so it survives scene changes) and installs it here, for the code that still reaches
+// a manager by its type.
 #pragma once
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 
@@ -31,60 +30,29 @@ public:
 template <class T>
 class SingletonMono : public engine::Behaviour {
 public:
-    static T& Instance() {
-        if (s_instance) return *s_instance;
-        engine::Engine* engine = SingletonRegistry::BoundEngine();
-        if (engine) {
-            // A copy placed in a scene or the persistent root counts as the instance.
-            for (engine::Node* root : engine->Roots())
-                if (T* found = root->GetBehaviourInChildren<T>()) {
-                    Adopt(found);
-                    return *found;
-                }
-            engine::Node& node = engine->PersistentRoot().CreateChild(SingletonRegistry::ShortTypeName(typeid(T)));
-            T& made = node.AddBehaviour<T>();  // its Awake adopts it
-            if (!s_instance) Adopt(&made);
-            return *s_instance;
-        }
-        // No engine (plain unit tests): a detached node kept by the registry.
-        static std::vector<std::unique_ptr<engine::Node>> detached;
-        detached.push_back(std::make_unique<engine::Node>(SingletonRegistry::ShortTypeName(typeid(T))));
-        T& made = detached.back()->AddBehaviour<T>();
-        Adopt(&made);
-        static_cast<SingletonMono<T>&>(made).InitSingleton();
-        return made;
+  // The instance the session made and installed; using a manager before the session has
+  // made it is a wiring fault.
+  static T& Instance() {
+      if (!s_instance) {
+          engine::Log::Error("[SingletonMono] " + SingletonRegistry::ShortTypeName(typeid(T)) +
+                             " is used before the session made it");
+          std::abort();
+      }
+      return *s_instance;
     }
     static T* InstanceIfExists() { return s_instance; }
     static bool Exists() { return s_instance != nullptr; }
+    // The session installs each manager it makes (nullptr when it lets it go).
+    static void Install(T* instance) { s_instance = instance; }
 
-protected:
-    void Awake() override {
-        if (s_instance && s_instance != this) {
-            GetNode().Destroy();
-            return;
-        }
-        if (!s_instance) Adopt(static_cast<T*>(this));
-        InitSingleton();
-    }
+  protected:
+    void Awake() override { InitSingleton(); }
     void OnDestroy() override {
         if (s_instance == this) s_instance = nullptr;
     }
     virtual void InitSingleton() {}
 
-private:
-    static void Adopt(T* instance) {
-        s_instance = instance;
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            SingletonRegistry::AddReset([] {
-                if (!s_instance) return;
-                T* doomed = s_instance;
-                s_instance = nullptr;
-                doomed->GetNode().Destroy();
-            });
-        }
-    }
+  private:
     static inline T* s_instance = nullptr;
 };
 

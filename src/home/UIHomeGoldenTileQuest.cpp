@@ -13,6 +13,7 @@
 #include "framework/TimeHelper.h"
 #include "home/UIHomeGoldenTileQuestModel.h"
 #include "home/UIUserInformation.h"
+#include "profile/EarnedRewards.h"
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
@@ -95,7 +96,7 @@ void UIHomeGoldenTileQuest::Setup() {
         m_valuePointTarget = step->Gift.Amount;
     }
     m_currentGold = profile.Gold();
-    const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    const int earned = m_profile.Earned().Peek(EarnedRewards::Kind::Gold);
     const GoldenQuestSetup s = UIHomeGoldenTileQuestModel::Setup(m_currentGold, earned, m_maxValueGolden);
     m_canGetChest = s.Completed;
     if (s.Completed) {
@@ -183,6 +184,18 @@ void UIHomeGoldenTileQuest::GetGoldenReward(GiftTypeDataModel type, int value) {
             return;
     }
     p.SaveLocalUserData(true);
+}
+
+void UIHomeGoldenTileQuest::PayCompletedStep() {
+    const int next = m_game.NormalizeGoldenQuestIndex(StepIndex());
+    if (next >= 0) {
+        const GoldenTileQuestStep& step = m_game.GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(next)];
+        m_maxValueGolden = step.TargetGoldenTileCount;
+        m_valuePointTarget = step.Gift.Amount;
+        SetGoldenGift(step.Gift.GiftType, step.Gift.Amount);
+    }
+    GetGoldenReward(m_completedGiftType, m_completedGiftValue);
+    m_canGetChest = false;
 }
 
 void UIHomeGoldenTileQuest::ShowGoldenValue() {
@@ -277,14 +290,15 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     engine::Engine* e = GetEngine();
     // The information bar flies its own rewards in first.
     co_await engine::WaitUntil([this] { return !m_userInfo || !m_userInfo->IsFlying(); });
-    engine::PreferenceStore& prefs = m_prefs;
-    const int earned = prefs.GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    const int earned = m_profile.Earned().Peek(EarnedRewards::Kind::Gold);
     if (earned == 0 || !e) {
+        // Nothing to fly in (the gold was won in an earlier run): a completed step still pays.
+        if (m_canGetChest) PayCompletedStep();
         ShowGoldenValue();
         co_return;
     }
     m_isAnimating = true;
-    prefs.SetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0);
+    m_profile.Earned().Take(EarnedRewards::Kind::Gold);
     const int target = m_maxValueGolden;
     m_shownValue = m_currentGold - earned;
     const float barEnd = m_canGetChest ? 1.0f : (target > 0 ? float(m_currentGold) / float(target) : 0.0f);
@@ -335,16 +349,7 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             }
             co_await engine::Wait(0.05);
         }
-        const int next = m_game.NormalizeGoldenQuestIndex(StepIndex());
-        if (next >= 0) {
-            const GoldenTileQuestStep& step =
-                m_game.GoldenTilesData().ListGoldenTileQuestSteps[std::size_t(next)];
-            m_maxValueGolden = step.TargetGoldenTileCount;
-            m_valuePointTarget = step.Gift.Amount;
-            SetGoldenGift(step.Gift.GiftType, step.Gift.Amount);
-        }
-        GetGoldenReward(type, m_completedGiftValue);
-        m_canGetChest = false;
+        PayCompletedStep();
         engine::Node* to = m_positionsReward[std::size_t(UIHomeGoldenTileQuestModel::RewardTarget(type))];
         for (auto it = gifts.rbegin(); it != gifts.rend(); ++it) {
             engine::Node* g = *it;

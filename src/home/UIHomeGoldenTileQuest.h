@@ -58,6 +58,8 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     std::string TimeText() const;
 
   private:
+    // Pays the completed step's gift and shows the next step's target and gift.
+    void PayCompletedStep();
     // The panel and the golden button of the bar show together, while golden mode is on.
     void ShowPanel(bool shown);
     // Reads the stored start of the quest period, moves it on when the period ran out,

@@ -20,6 +20,7 @@
 #include "home/HomeWidgets.h"
 #include "home/UIPopUpPointRequired.h"
 #include "home/UIPopupGolden.h"
+#include "profile/EarnedRewards.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
@@ -285,31 +286,30 @@ void UIUserInformation::ReturnFlying() {
 }
 
 engine::Task UIUserInformation::AnimTakeReward() {
-    engine::PreferenceStore& prefs = m_s.prefs;
     ProfileManager& profile = m_s.profile;
     m_isFlying = true;
 
-    const int earnedCoin = prefs.GetInt(EARNED_COIN, 0);
+    const int earnedCoin = profile.Earned().Peek(EarnedRewards::Kind::Coin);
     if (earnedCoin != 0) {
         if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
-        prefs.SetInt(EARNED_COIN, 0);
+        profile.Earned().Take(EarnedRewards::Kind::Coin);
         co_await FlyCoins(earnedCoin);
         co_await engine::Wait(0.5);
     }
     ShowCoin(profile.Coin());
 
-    const int earnedLife = prefs.GetInt(EARNED_LIFE, 0);
+    const int earnedLife = profile.Earned().Peek(EarnedRewards::Kind::Life);
     if (earnedLife != 0) {
         if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
-        prefs.SetInt(EARNED_LIFE, 0);
+        profile.Earned().Take(EarnedRewards::Kind::Life);
         co_await FlyLives(earnedLife);
     }
     SetupLife();
 
-    const int earnedPoint = prefs.GetInt(EARNED_HAMMER, 0);
+    const int earnedPoint = profile.Earned().Peek(EarnedRewards::Kind::Hammer);
     if (earnedPoint != 0) {
         if (m_boardBlockScene) m_boardBlockScene->SetActive(true);
-        prefs.SetInt(EARNED_HAMMER, 0);
+        profile.Earned().Take(EarnedRewards::Kind::Hammer);
         co_await FlyPoints(earnedPoint);
     }
     ShowPoint(profile.Point());

@@ -25,9 +25,6 @@ class UITopItem;
 
 class UIUserInformation : public engine::Behaviour {
   public:
-    static constexpr const char* EARNED_COIN = "earned_coin";
-    static constexpr const char* EARNED_LIFE = "earned_life";
-    static constexpr const char* EARNED_HAMMER = "earned_hammer";
     static constexpr int COIN_FLY_COUNT = 10;
 
     UIUserInformation(const HomeServices& services, UIPopUpManager& popups)

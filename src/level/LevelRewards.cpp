@@ -8,6 +8,7 @@
 #include "level/LevelRun.h"
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/DailyLevelData.h"
+#include "profile/EarnedRewards.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 
@@ -16,7 +17,7 @@ namespace Brivane::Tessly {
 namespace {
 void GrantChest(ProfileManager& profile, const ChestReward& chest, int level) {
     profile.CurrencyCoinEarn(chest.Coins, "chest", level);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, chest.Coins);
+    profile.Earned().Add(EarnedRewards::Kind::Coin, chest.Coins);
     SetBoosterStock(profile, chest.Booster, BoosterStock(profile, chest.Booster) + chest.BoosterCount);
 }
 }  // namespace
@@ -47,16 +48,16 @@ void LevelRewards::ApplyWin(const WinInputs& in, const WinOutcome& out) {
     ProfileManager& profile = m_services.profile;
     for (int i = 0; i < out.Lives; ++i) m_services.lives.IncreaseLife();
     profile.SetPoint(profile.Point() + out.Points);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_HAMMER, out.Points);
+    profile.Earned().Add(EarnedRewards::Kind::Hammer, out.Points);
     profile.CurrencyCoinEarn(out.Coins, "level", 0);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, out.Coins);
+    profile.Earned().Add(EarnedRewards::Kind::Coin, out.Coins);
     if (out.DailyUnlock)
         profile.Change(false, [](UserDataModel& r) {
             DailyLevelData::AddDailyUnlocked(r.DailyData, DailyLevelData::CurrentDate(r.DailyData));
         });
     if (in.IsGoldenLevel) {
         profile.SetGold(profile.Gold() + out.Gold);
-        BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_GOLD, out.Gold);
+        profile.Earned().Add(EarnedRewards::Kind::Gold, out.Gold);
     }
 
     profile.SetChestCoinCount(out.ChestMeter.After);
@@ -100,7 +101,7 @@ void LevelRewards::ApplyBonus(const WinOutcome& out, WinBonus bonus) {
     switch (bonus) {
         case WinBonus::ClaimX3:
             profile.CurrencyCoinEarn(out.ClaimX3Coins, "level", 0);
-            BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_COIN, out.ClaimX3Coins);
+            profile.Earned().Add(EarnedRewards::Kind::Coin, out.ClaimX3Coins);
             break;
         case WinBonus::ChestTwice:
             if (!out.Chest) return;

@@ -76,9 +76,4 @@ void BVPlayerPrefsDefine::SetUsedFreeRollToday() {
     GameServices::Prefs().SetInt(LUCKYBOARD_FREE_ROLL_TODAY, DateKey(Today()));
 }
 
-void BVPlayerPrefsDefine::AddEarned(const char* key, int amount) {
-    auto& prefs = GameServices::Prefs();
-    prefs.SetInt(key, prefs.GetInt(key, 0) + amount);
-}
-
 }  // namespace Brivane::Tessly

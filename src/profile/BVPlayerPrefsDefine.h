@@ -11,10 +11,6 @@ struct BVPlayerPrefsDefine {
     static constexpr const char* FREE_BOOSTER_POP = "free_booster_pop";
     static constexpr const char* FREE_BOOSTER_EXTRASLOT = "free_booster_extraslot";
     static constexpr const char* FREE_BOOSTER_AUTOSELECT = "free_booster_autoselect";
-    static constexpr const char* EARNED_COIN = "earned_coin";
-    static constexpr const char* EARNED_LIFE = "earned_life";
-    static constexpr const char* EARNED_HAMMER = "earned_hammer";
-    static constexpr const char* EARNED_GOLD = "earned_gold";
     static constexpr const char* GOLDEN_LEVEL_INDEX = "golden_level_index";
     static constexpr const char* LUCKYBOARD_FREE_ROLL_TODAY = "luckyboard_day_use_free_roll";
     static constexpr const char* SOUND_STATUS = "sound_status";
@@ -44,9 +40,6 @@ struct BVPlayerPrefsDefine {
     // still counts for a day of that number.
     static bool IsUsedFreeRollToday();
     static void SetUsedFreeRollToday();
-
-    // Adds to one of the "earned_*" fly-in counters.
-    static void AddEarned(const char* key, int amount);
 };
 
 }  // namespace Brivane::Tessly

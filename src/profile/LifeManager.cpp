@@ -7,30 +7,15 @@
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/TimeHelper.h"
 #include "profile/BVPlayerPrefsDefine.h"
+#include "profile/EarnedRewards.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
 namespace {
 
 using namespace std::chrono;
-
-engine::Engine* Engine() {
-    return GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
-}
-
-sys_seconds WallSeconds() {
-    engine::Engine* engine = Engine();
-    return floor<seconds>(engine ? engine->Wall().UtcNow() : system_clock::now());
-}
-
-// Seconds of frame time since launch: what has surely passed while the game ran.
-double FrameTime() {
-    engine::Engine* engine = Engine();
-    return engine ? engine->Clock().UnscaledTime() : 0.0;
-}
 
 // A count of seconds as an int, saturated at about 31 years: stored times may lie
 // centuries away, and the screens count these seconds down in a float.
@@ -43,21 +28,28 @@ std::string Text(sys_seconds time) {
     return TimeHelper::FormatDateTime(time);
 }
 
-ProfileManager& Profile() {
-    return ProfileManager::Instance();
-}
-
-void PostLifeChange() {
-    EventDispatcher::Instance().PostEvent(EventID::LifeChange);
-}
-
 }  // namespace
+
+sys_seconds LifeManager::WallSeconds() const {
+    engine::Engine* engine = GetEngine();
+    return floor<seconds>(engine ? engine->Wall().UtcNow() : system_clock::now());
+}
+
+// Seconds of frame time since launch: what has surely passed while the game ran.
+double LifeManager::FrameTime() const {
+    engine::Engine* engine = GetEngine();
+    return engine ? engine->Clock().UnscaledTime() : 0.0;
+}
+
+void LifeManager::PostLifeChange() {
+    m_bus.PostEvent(EventID::LifeChange);
+}
 
 sys_seconds LifeManager::Now() {
     if (!m_latestLoaded) {
         m_latestLoaded = true;
-        const auto stored = TimeHelper::ParseDateTime(
-            GameServices::Prefs().GetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, ""));
+        const auto stored =
+            TimeHelper::ParseDateTime(m_prefs.GetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, ""));
         m_latest = m_latestStored = stored.value_or(sys_seconds::min());
         m_latestFrameTime = FrameTime();
     }
@@ -79,7 +71,7 @@ sys_seconds LifeManager::Now() {
 
 void LifeManager::KeepLatestTime() {
     if (!m_latestLoaded || m_latest == m_latestStored || m_latest == sys_seconds::min()) return;
-    GameServices::Prefs().SetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, Text(m_latest));
+    m_prefs.SetString(BVPlayerPrefsDefine::LIFE_LATEST_TIME, Text(m_latest));
     m_latestStored = m_latest;
 }
 
@@ -165,7 +157,7 @@ void LifeManager::DecreaseLife() {
 void LifeManager::IncreaseLife() {
     if (Profile().Life() > MAX_LIFE - 1) return;
     Profile().SetLife(Profile().Life() + 1);
-    BVPlayerPrefsDefine::AddEarned(BVPlayerPrefsDefine::EARNED_LIFE, 1);
+    m_earned.Add(EarnedRewards::Kind::Life, 1);
     CheckLifeChanged();
     Profile().SaveLocalUserData(true);
 }

@@ -14,7 +14,18 @@
 
 #include "framework/SingletonMono.h"
 
+namespace engine {
+class PreferenceStore;
+}
+
+namespace Brivane {
+class EventDispatcher;
+}
+
 namespace Brivane::Tessly {
+
+class EarnedRewards;
+class ProfileManager;
 
 class LifeManager : public SingletonMono<LifeManager> {
   public:
@@ -24,6 +35,12 @@ class LifeManager : public SingletonMono<LifeManager> {
     // Countdown start used when the stored one cannot be read: lives refill.
     static constexpr std::chrono::sys_seconds dtTimeline{
         std::chrono::sys_days{std::chrono::year{2018} / std::chrono::January / 1}};
+
+    // The lives are kept in `profile`'s record; the latest moment seen in `prefs`; a life
+    // given back is also put in `earned` for the home screen to fly in.
+    LifeManager(EventDispatcher& bus, engine::PreferenceStore& prefs, ProfileManager& profile,
+                EarnedRewards& earned)
+        : m_bus(bus), m_prefs(prefs), m_profile(profile), m_earned(earned) {}
 
     // CheckCountDown, then CheckUnimitedLife.
     void Initialize();
@@ -59,6 +76,16 @@ class LifeManager : public SingletonMono<LifeManager> {
     std::chrono::sys_seconds Now();
 
   private:
+    ProfileManager& Profile() { return m_profile; }
+    void PostLifeChange();
+    std::chrono::sys_seconds WallSeconds() const;
+    double FrameTime() const;
+
+    EventDispatcher& m_bus;
+    engine::PreferenceStore& m_prefs;
+    ProfileManager& m_profile;
+    EarnedRewards& m_earned;
+
     // After every change of Life: restamps the countdown start (`carriedSeconds`
     // before now) and starts or stops the countdown, unless one is already running
     // below five lives.

@@ -5,80 +5,102 @@
 #include <algorithm>
 #include <chrono>
 
+#include "config/GameDatabase.h"
+#include "config/GameManager.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/TimeHelper.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/GameDataFilePath.h"
-#include "profile/ProfileConfig.h"
-#include "profile/ProfileTracking.h"
+#include "profile/IScreenPopups.h"
 
 namespace Brivane::Tessly {
 namespace {
 
 const std::string kTag = "[ProfileManager] ";
 
-engine::Engine* BoundEngine() {
-    return GameServices::Engine() ? GameServices::Engine() : SingletonRegistry::BoundEngine();
-}
+}  // namespace
 
-bool IsLevelSceneActive() {
-    engine::Engine* engine = BoundEngine();
+ProfileManager::ProfileManager(EventDispatcher& bus, engine::SaveStorage& saves,
+                               engine::PreferenceStore& prefs, GameManager& game, TrackingManager& tracking,
+                               UILoadingSceneController& curtain, IScreenPopups& popups,
+                               EarnedRewards& earned)
+    : m_bus(bus),
+      m_saves(saves),
+      m_prefs(prefs),
+      m_game(game),
+      m_curtain(curtain),
+      m_popups(popups),
+      m_earned(earned),
+      m_reports(tracking) {}
+
+bool ProfileManager::IsLevelSceneActive() const {
+    engine::Engine* engine = GetEngine();
     return engine && engine->Scenes().ActiveIndex() == SceneID::MainGame;
 }
 
-double FrameTime() {
-    engine::Engine* engine = BoundEngine();
+double ProfileManager::FrameTime() const {
+    engine::Engine* engine = GetEngine();
     return engine ? engine->Clock().Time() : 0.0;
 }
 
-std::chrono::system_clock::time_point UtcNow() {
-    engine::Engine* engine = BoundEngine();
+std::chrono::system_clock::time_point ProfileManager::UtcNow() const {
+    engine::Engine* engine = GetEngine();
     return engine ? engine->Wall().UtcNow() : std::chrono::system_clock::now();
 }
 
-std::chrono::system_clock::time_point LocalNow() {
-    engine::Engine* engine = BoundEngine();
+std::chrono::system_clock::time_point ProfileManager::LocalNow() const {
+    engine::Engine* engine = GetEngine();
     return engine ? engine->Wall().LocalNow() : std::chrono::system_clock::now();
 }
 
 // "20250704T080503Z": a file-name-safe UTC stamp.
-std::string FileStamp() {
+std::string ProfileManager::FileStamp() const {
     std::string text = TimeHelper::FormatDateTime(std::chrono::floor<std::chrono::seconds>(UtcNow()));
     std::erase(text, '-');
     std::erase(text, ':');
     return text + "Z";
 }
 
-void Post(std::string_view eventID) {
-    EventDispatcher::Instance().PostEvent(eventID);
+void ProfileManager::Post(std::string_view eventID) {
+    m_bus.PostEvent(eventID);
 }
 
-}  // namespace
+const ChestContentConfigDataModel& ProfileManager::ChestContent() {
+    if (m_game.ChestContentConfig.FirstStep()) return m_game.ChestContentConfig;
+    if (!m_defaultChestContent) {
+        engine::Engine* engine = GetEngine();
+        TextLoader loader = [engine](const std::string& path) -> std::optional<std::string> {
+            if (!engine) return std::nullopt;
+            return engine->Res().LoadText(path);
+        };
+        auto loaded = LoadChestContentConfig(loader, -1);
+        if (!loaded.Message.empty()) engine::Log::Warning(kTag + loaded.Message);
+        m_defaultChestContent = std::make_unique<ChestContentConfigDataModel>(std::move(loaded.Record));
+    }
+    return *m_defaultChestContent;
+}
 
 void ProfileManager::Initialize() {
     if (m_isInit) return;
     m_isInit = true;
     LoadUserData();
-    EventDispatcher::Instance().PostEvent(BVEventID::AdsStatusChange);
+    m_bus.PostEvent(BVEventID::AdsStatusChange);
     if (m_notice != RecordNotice::None) StartCoroutine(ShowNotice());
 }
 
 engine::Task ProfileManager::ShowNotice() {
-    co_await engine::WaitUntil([] {
-        engine::Engine* engine = BoundEngine();
-        if (!engine || !UIPopUpManager::Instance()) return false;
+    co_await engine::WaitUntil([this] {
+        engine::Engine* engine = GetEngine();
+        if (!engine || !m_popups.Current()) return false;
         const int scene = engine->Scenes().ActiveIndex();
-        auto* curtain = UILoadingSceneController::InstanceIfExists();
-        return (scene == SceneID::MenuHome || scene == SceneID::MainGame) &&
-               !(curtain && curtain->IsLoading());
+        return (scene == SceneID::MenuHome || scene == SceneID::MainGame) && !m_curtain.IsLoading();
     });
-    engine::Engine* engine = BoundEngine();
-    UIPopUpManager* popups = UIPopUpManager::Instance();
+    engine::Engine* engine = GetEngine();
+    UIPopUpManager* popups = m_popups.Current();
     if (!engine || !popups) co_return;
     const char* term = NoticeTerm(m_notice);
     popups->CreateNotificationPopUp(engine->Loc().Text("NOTICE", "Notice"), engine->Loc().Text(term, term));
@@ -98,8 +120,8 @@ std::string RecordProblem(std::string_view text) {
 
 void ProfileManager::LoadUserData() {
     std::lock_guard lock(m_lockSaveData);
-    engine::LoadResult read = GameServices::Saves().Load(GameDataFilePath::USER_DATA,
-                                                         GameDataFilePath::USER_DATA_KEY, RecordProblem);
+    engine::LoadResult read =
+        m_saves.Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, RecordProblem);
     if (read.Missing()) {
         CreateNewUserData();
         return;
@@ -126,7 +148,7 @@ void ProfileManager::LoadUserData() {
     if (read.recovered) {
         // The damaged newest copy goes aside, so the next save starts from the good one.
         std::error_code ec;
-        if (std::filesystem::exists(GameServices::Saves().Folder() / GameDataFilePath::USER_DATA, ec))
+        if (std::filesystem::exists(m_saves.Folder() / GameDataFilePath::USER_DATA, ec))
             KeepUnreadableAside(read.message);
         SetSavedText("");
         SetNotice(RecordNotice::Recovered, "the newest saved record was damaged (" + read.message +
@@ -160,7 +182,7 @@ const char* ProfileManager::NoticeTerm(RecordNotice notice) {
 
 void ProfileManager::KeepUnreadableAside(const std::string& why) {
     engine::Log::Warning(kTag + "the saved record cannot be read (" + why + ")");
-    auto aside = GameServices::Saves().MoveAside(GameDataFilePath::USER_DATA, "unreadable-" + FileStamp());
+    auto aside = m_saves.MoveAside(GameDataFilePath::USER_DATA, "unreadable-" + FileStamp());
     if (aside) {
         engine::Log::Warning(kTag + "the unreadable saved record was kept as '" + aside->string() + "'");
     } else {
@@ -170,7 +192,7 @@ void ProfileManager::KeepUnreadableAside(const std::string& why) {
 
 void ProfileManager::CreateNewUserData() {
     UserDataModel record;
-    record.CreateNewData();
+    record.CreateNewData(m_game.RemoteConfigData(), ChestContent());
     if (record.FirstTimePlayGame.empty()) {
         record.FirstTimePlayGame = TimeHelper::FormatDateTime(std::chrono::local_seconds{
             std::chrono::floor<std::chrono::seconds>(LocalNow()).time_since_epoch()});
@@ -250,7 +272,7 @@ bool ProfileManager::WriteNow() {
         if (!handedOver) WriteUserData();
     }
     // Confirmed only once the disk has it.
-    GameServices::Saves().Flush();
+    m_saves.Flush();
     return !m_recordNotRead && !HasUnsavedChanges();
 }
 
@@ -259,8 +281,8 @@ bool ProfileManager::RetryNotReadRecord() {
     const double now = FrameTime();
     if (m_lastReadRetry > 0 && now - m_lastReadRetry < 5.0) return false;
     m_lastReadRetry = now;
-    engine::LoadResult read = GameServices::Saves().Load(GameDataFilePath::USER_DATA,
-                                                         GameDataFilePath::USER_DATA_KEY, RecordProblem);
+    engine::LoadResult read =
+        m_saves.Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, RecordProblem);
     if (read.NotRead()) return false;
     m_recordNotRead = false;
     if (!read.Ok()) {
@@ -271,7 +293,7 @@ bool ProfileManager::RetryNotReadRecord() {
     engine::Log::Warning(kTag + "the saved record could be read at last; it replaces the new record");
     m_userData = engine::ReadRecord<UserDataModel>(read.value, GameDataFilePath::USER_DATA).Value();
     SetSavedText(read.recovered ? std::string() : engine::WriteRecord(m_userData));
-    EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
+    m_bus.PostEvent(BVEventID::CoinChanged);
     Post(EventID::PointChange);
     Post(EventID::LifeChange);
     Post(EventID::ThemeSelectedChagne);
@@ -298,17 +320,17 @@ bool ProfileManager::WriteUserData() {
                            "the saved record could not be written; the progress stays in memory and is "
                            "written with the next save");
     };
-    GameServices::Saves().SaveLater(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text,
-                                    std::move(done));
+    m_saves.SaveLater(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text, std::move(done));
     return true;
 }
 
+// A record that was never loaded is never written: it would replace the player's.
 void ProfileManager::OnApplicationPause(bool paused) {
-    if (paused) WriteNow();
+    if (paused && m_isInit) WriteNow();
 }
 
 void ProfileManager::OnApplicationQuit() {
-    WriteNow();
+    if (m_isInit) WriteNow();
 }
 
 // ---- properties ----
@@ -384,7 +406,7 @@ void ProfileManager::SetIsRated(bool value) {
 // ---- operations ----
 
 std::pair<bool, bool> ProfileManager::IsBoosterAvailable(BoosterType type) {
-    const RemoteConfigDataModel& remote = ProfileConfig::RemoteConfigData();
+    const RemoteConfigDataModel& remote = m_game.RemoteConfigData();
     const int level = Level();
     switch (type) {
         case BoosterType::Undo:
@@ -430,22 +452,22 @@ void ProfileManager::UpgradeDecorateItem(int id, int level) {
     });
     const std::vector<std::string> pairs = {"level", std::to_string(Decorate_CurrentLevel()), "id",
                                             std::to_string(id)};
-    ProfileTracking::LogEvent("decorate_upgrate_item", pairs);
-    if (level == 3) ProfileTracking::LogEvent("decorate_completed_item", pairs);
+    m_reports.LogEvent("decorate_upgrate_item", pairs);
+    if (level == 3) m_reports.LogEvent("decorate_completed_item", pairs);
 }
 
 void ProfileManager::CurrencyCoinEarn(int value, std::string_view source, int level) {
     if (level <= 0) level = Level();
-    ProfileTracking::LogVirtualCurrencyEarn("coin", value, std::string(source), level);
+    m_reports.LogVirtualCurrencyEarn("coin", value, std::string(source), level);
     Change(true, [&](UserDataModel& r) { r.Coin += value; });
-    EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
+    m_bus.PostEvent(BVEventID::CoinChanged);
 }
 
 void ProfileManager::CurrencyCoinSpend(int value, std::string_view itemID, int level) {
     if (level <= 0) level = Level();
-    ProfileTracking::LogVirtualCurrencySpend("coin", value, std::string(itemID), level);
+    m_reports.LogVirtualCurrencySpend("coin", value, std::string(itemID), level);
     Change(true, [&](UserDataModel& r) { r.Coin -= value; });
-    EventDispatcher::Instance().PostEvent(BVEventID::CoinChanged);
+    m_bus.PostEvent(BVEventID::CoinChanged);
 }
 
 }  // namespace Brivane::Tessly

@@ -12,6 +12,7 @@
 // one started; a file that could not be read is never set aside or written over, and
 // is tried again while the game runs. Either way the player is told once (Notice()).
 #pragma once
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,11 +20,28 @@
 #include <utility>
 #include <vector>
 
+#include "config/ChestContentConfigDataModel.h"
 #include "framework/SingletonMono.h"
 #include "profile/BoosterType.h"
+#include "profile/ProfileTracking.h"
 #include "profile/UserDataModel.h"
 
+namespace engine {
+class PreferenceStore;
+class SaveStorage;
+}  // namespace engine
+
+namespace Brivane {
+class EventDispatcher;
+class TrackingManager;
+class UILoadingSceneController;
+struct IScreenPopups;
+}  // namespace Brivane
+
 namespace Brivane::Tessly {
+
+class EarnedRewards;
+class GameManager;
 
 class ProfileManager : public SingletonMono<ProfileManager> {
   public:
@@ -40,6 +58,12 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     // What the last load had to do beyond reading the record, for the player to be told.
     enum class RecordNotice { None, Recovered, StartedAfresh, NotRead };
 
+    // The record is kept in `saves`; new players are seeded from `game`'s records; the
+    // notice is shown on the `popups` of the screen on show once the `curtain` is down.
+    ProfileManager(EventDispatcher& bus, engine::SaveStorage& saves, engine::PreferenceStore& prefs,
+                   GameManager& game, TrackingManager& tracking, UILoadingSceneController& curtain,
+                   IScreenPopups& popups, EarnedRewards& earned);
+
     // Loads the record once per process; later calls do nothing.
     void Initialize();
     bool IsInit() const { return m_isInit; }
@@ -50,8 +74,16 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void CreateNewUserData();
     void SaveLocalUserData(bool forceSave);
     void ForceDefaultData() {
-        Change(false, [](UserDataModel& r) { r.ForceDefaultData(); });
+        Change(false, [this](UserDataModel& r) { r.ForceDefaultData(m_prefs, ChestContent()); });
     }
+    // The same without the once-per-install guard (debug panel); forces the save.
+    void ForceDefaultDataFromGMTool() {
+        Change(true, [this](UserDataModel& r) { r.ForceDefaultDataFromGMTool(ChestContent()); });
+    }
+    // The profile's reports to analytics.
+    ProfileTracking& Reports() { return m_reports; }
+    // What the home screen has still to fly in.
+    EarnedRewards& Earned() { return m_earned; }
 
     const UserDataModel& UserData() const { return m_userData; }
     // The one way to change the record: `change` edits it, then a save is asked for,
@@ -159,7 +191,8 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void CurrencyCoinEarn(int value, std::string_view source, int level = 0);
     void CurrencyCoinSpend(int value, std::string_view itemID, int level = 0);
 
-    // Background (true) and quit write whatever is not on the disk yet.
+    // Background (true) and quit write whatever is not on the disk yet (nothing before
+    // the record is loaded).
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
 
@@ -177,6 +210,15 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     void InitSingleton() override {}
 
   private:
+    // The game manager's chest content set, or, until it has one, the default set.
+    const ChestContentConfigDataModel& ChestContent();
+    bool IsLevelSceneActive() const;
+    double FrameTime() const;
+    std::chrono::system_clock::time_point UtcNow() const;
+    std::chrono::system_clock::time_point LocalNow() const;
+    std::string FileStamp() const;
+    void Post(std::string_view eventID);
+
     engine::Task DelayedWrite(double delay);
     engine::Task ShowNotice();
     void FlushPendingWrite();
@@ -194,6 +236,15 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     };
     void SetSavedText(std::string text);
 
+    EventDispatcher& m_bus;
+    engine::SaveStorage& m_saves;
+    engine::PreferenceStore& m_prefs;
+    GameManager& m_game;
+    UILoadingSceneController& m_curtain;
+    IScreenPopups& m_popups;
+    EarnedRewards& m_earned;
+    ProfileTracking m_reports;
+    std::unique_ptr<ChestContentConfigDataModel> m_defaultChestContent;
     UserDataModel m_userData;
     double m_lastTimeSave = 0;
     bool m_hasAcceptedSave = false;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace Brivane {
+class TrackingManager;
+}
+
 namespace Brivane::Tessly {
 
 struct ProfileTrackingCall {
@@ -18,14 +22,26 @@ struct ProfileTrackingCall {
 
 class ProfileTracking {
   public:
-    static void LogVirtualCurrencyEarn(const std::string& currencyName, std::int64_t value,
-                                       const std::string& source, int level);
-    static void LogVirtualCurrencySpend(const std::string& currencyName, std::int64_t value,
-                                        const std::string& itemName, int level);
-    // Name/value pairs, all strings.
-    static void LogEvent(const std::string& eventName, const std::vector<std::string>& parametersString);
+    explicit ProfileTracking(TrackingManager& tracking) : m_tracking(tracking) {}
 
-    static void SetObserver(std::function<void(const ProfileTrackingCall&)> observer);
+    void LogVirtualCurrencyEarn(const std::string& currencyName, std::int64_t value,
+                                const std::string& source, int level);
+    void LogVirtualCurrencySpend(const std::string& currencyName, std::int64_t value,
+                                 const std::string& itemName, int level);
+    // Name/value pairs, all strings.
+    void LogEvent(const std::string& eventName, const std::vector<std::string>& parametersString);
+
+    void SetObserver(std::function<void(const ProfileTrackingCall&)> observer) {
+        m_observer = std::move(observer);
+    }
+
+  private:
+    void Report(const ProfileTrackingCall& call) {
+        if (m_observer) m_observer(call);
+    }
+
+    TrackingManager& m_tracking;
+    std::function<void(const ProfileTrackingCall&)> m_observer;
 };
 
 }  // namespace Brivane::Tessly

@@ -1,23 +1,25 @@
 // New-player seeding and the once-per-install re-seeding of themes and tiles.
 #include "profile/UserDataModel.h"
 
+#include "config/ChestContentConfigDataModel.h"
+#include "config/RemoteConfigDataModel.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "profile/BVPlayerPrefsDefine.h"
-#include "profile/ProfileConfig.h"
 
 namespace Brivane::Tessly {
 
-void UserDataModel::CreateNewData() {
-    CreateDefaultNewData();
+void UserDataModel::CreateNewData(const RemoteConfigDataModel& remote,
+                                  const ChestContentConfigDataModel& chest) {
+    CreateDefaultNewData(remote, chest);
 }
 
-void UserDataModel::CreateDefaultNewData() {
+void UserDataModel::CreateDefaultNewData(const RemoteConfigDataModel& remote,
+                                         const ChestContentConfigDataModel& chest) {
     Point = 1;
     CurrentChestContentIndex = 1;
-    Coin = ProfileConfig::RemoteConfigData().FirstTimeCoin;
-    const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
+    Coin = remote.FirstTimeCoin;
+    const ChestContentBlockStep* first = chest.FirstStep();
     if (!first) {
         engine::Log::Warning(
             "[ProfileManager] the chest content configuration has no first step: the new player "
@@ -29,19 +31,19 @@ void UserDataModel::CreateDefaultNewData() {
     CurrentThemeID = first->ThemeId;
 }
 
-void UserDataModel::ForceDefaultData() {
-    auto& prefs = GameServices::Prefs();
+void UserDataModel::ForceDefaultData(engine::PreferenceStore& prefs,
+                                     const ChestContentConfigDataModel& chest) {
     if (prefs.GetInt(BVPlayerPrefsDefine::FIRST_TIME_FORCE_DEFAULT_DATA, 0) != 0) return;
     prefs.SetInt(BVPlayerPrefsDefine::FIRST_TIME_FORCE_DEFAULT_DATA, 1);
-    ReseedThemesAndTiles();
+    ReseedThemesAndTiles(chest);
 }
 
-void UserDataModel::ForceDefaultDataFromGMTool() {
-    ReseedThemesAndTiles();
+void UserDataModel::ForceDefaultDataFromGMTool(const ChestContentConfigDataModel& chest) {
+    ReseedThemesAndTiles(chest);
 }
 
-void UserDataModel::ReseedThemesAndTiles() {
-    const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
+void UserDataModel::ReseedThemesAndTiles(const ChestContentConfigDataModel& chest) {
+    const ChestContentBlockStep* first = chest.FirstStep();
     if (!first) {
         engine::Log::Warning(
             "[ProfileManager] the chest content configuration has no first step: themes and "

@@ -10,7 +10,14 @@
 #include "engine/data/JsonRecord.h"
 #include "profile/UserDataRecords.h"
 
+namespace engine {
+class PreferenceStore;
+}
+
 namespace Brivane::Tessly {
+
+class ChestContentConfigDataModel;
+class RemoteConfigDataModel;
 
 class UserDataModel {
   public:
@@ -60,14 +67,14 @@ class UserDataModel {
     std::string GoldenQuestStart;
 
     // New-player seeding (same as CreateDefaultNewData).
-    void CreateNewData();
+    void CreateNewData(const RemoteConfigDataModel& remote, const ChestContentConfigDataModel& chest);
     // Point 1, chest step 1, the first coins, and the first theme and its tiles.
-    void CreateDefaultNewData();
-    // Once per install (guarded by the preference "first_time_force_default_data"):
-    // owned themes and tiles go back to the first collection step's. Saves nothing.
-    void ForceDefaultData();
+    void CreateDefaultNewData(const RemoteConfigDataModel& remote, const ChestContentConfigDataModel& chest);
+    // Once per install (guarded by the preference "first_time_force_default_data" in
+    // `prefs`): owned themes and tiles go back to the first collection step's. Saves nothing.
+    void ForceDefaultData(engine::PreferenceStore& prefs, const ChestContentConfigDataModel& chest);
     // The same re-seeding without the guard (debug panel).
-    void ForceDefaultDataFromGMTool();
+    void ForceDefaultDataFromGMTool(const ChestContentConfigDataModel& chest);
 
     bool operator==(const UserDataModel&) const = default;
     ENGINE_RECORD(UserDataModel, Point, Gold, GoldenTimeCountDown, IsEnableGoldenMode, Life,
@@ -80,7 +87,7 @@ class UserDataModel {
                   ListHighScore, AchievementUserValue, AchievementPropertiesValue, GoldenQuestStart)
 
   private:
-    void ReseedThemesAndTiles();
+    void ReseedThemesAndTiles(const ChestContentConfigDataModel& chest);
 };
 
 }  // namespace Brivane::Tessly

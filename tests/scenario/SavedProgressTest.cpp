@@ -208,6 +208,7 @@ TEST(SavedProgress, ABurstOfChangesBeforeTheBackgroundSurvivesAKillRightAfterIt)
     auto r = scenario::RunScript("profile\nstate\nquit\n", "", dir.path);
     ASSERT_GE(r.answers.size(), 2u);
     EXPECT_EQ(r.answers[0].value("Gold", -1), 120);
-    EXPECT_EQ(r.answers[1]["golden_quest"]["earned_gold"], 20);
     EXPECT_EQ(r.answers[1]["golden_quest"]["step"], 2);
+    // What was still to fly in home belongs to the run that won it.
+    EXPECT_EQ(r.answers[1]["golden_quest"]["earned_gold"], 0);
 }

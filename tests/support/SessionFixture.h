@@ -17,13 +17,23 @@
 
 #include "app/Session.h"
 #include "engine/Engine.h"
-#include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
-#include "framework/NotifyManager.h"
+#include "engine/storage/SaveSettings.h"
 #include "framework/SceneID.h"
-#include "framework/SingletonMono.h"
 
 namespace Brivane::Tessly {
+
+// The session over a test's folder: a light save password of the tests' own, and writes
+// made at once.
+inline SessionOptions TestSessionOptions(const std::filesystem::path& dir) {
+    SessionOptions options;
+    options.dataDir = dir;
+    engine::SaveSettings save;
+    save.password = "tessly-tests";
+    save.iterations = 1000;
+    options.saveSettings = save;
+    options.writeBehind = false;
+    return options;
+}
 
 class SessionFixture : public ::testing::Test {
   protected:
@@ -58,9 +68,7 @@ class SessionFixture : public ::testing::Test {
         m_engine = std::make_unique<engine::Engine>(o);
         std::string err;
         ASSERT_TRUE(m_engine->Init(&err)) << err;
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        SingletonRegistry::Bind(m_engine.get());
-        m_session = std::make_unique<Session>(*m_engine);
+        m_session = std::make_unique<Session>(*m_engine, TestSessionOptions(m_dir));
         m_engine->Scenes().Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node&) {});
     }
     void StopSession() {
@@ -70,12 +78,6 @@ class SessionFixture : public ::testing::Test {
         // What was written reaches the disk before the next session reads it.
         m_session->Close();
         m_session.reset();
-        SingletonRegistry::ResetAll();
-        EventDispatcher::ResetInstance();
-        Notify::NotifyManager::ResetInstance();
-        m_engine->Step(0);
-        GameServices::Shutdown();
-        SingletonRegistry::Bind(nullptr);
         m_engine.reset();
     }
     // A new process on the same data folder, `later` of wall time on.

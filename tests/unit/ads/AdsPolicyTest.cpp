@@ -10,33 +10,22 @@
 #include "ads/MediationAdsController.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "analytics/AnalyticsService.h"
-#include "analytics/BV_MMPManager.h"
-#include "analytics/TrackingManager.h"
 #include "config/BVGameConfig.h"
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/UILoadingScreen.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 using namespace Brivane::Ads;
 
 namespace {
 
-class AdsPolicyTest : public ::testing::Test {
-protected:
+class AdsPolicyTest : public Tessly::SessionFixture {
+  protected:
     void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        m_engine = std::make_unique<engine::Engine>(o);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tessly-ads-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        SingletonRegistry::Bind(m_engine.get());
+        SessionFixture::SetUp();
         BVAdsSettings units;
         units.MediationInterstitialID = "inter";
         units.MediationRewardedID = "rewarded";
@@ -47,34 +36,27 @@ protected:
         m_behaviour.InitLatency = 0.1;
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::AppOpen})
             m_behaviour.For(f).Latency = 0.5;
-        AdsManager::SetNetworkFactory([this](engine::Engine& e) {
+        S().Ads().SetNetworkFactory([this](engine::Engine& e) {
             auto n = std::make_unique<SimulatedAdNetwork>(e, m_behaviour);
             m_network = n.get();
             return n;
         });
-        AdsManager::SetPlayerLevelProvider([this] { return m_level; });
-        AdsManager::SetNetworkReachableProvider([this] { return !m_network || !m_network->Behaviour().Offline; });
+        S().Ads().SetPlayerLevelProvider([this] { return m_level; });
+        S().Ads().SetNetworkReachableProvider(
+            [this] { return !m_network || !m_network->Behaviour().Offline; });
         m_remote.InterstitialFirstTimeShow = 30;
         m_remote.InterstitialTimeShow = 30;
         m_remote.RewardedTimeShow = 15;
     }
     void TearDown() override {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
-        EventDispatcher::ResetInstance();
+        SessionFixture::TearDown();
         BVAdsEvent::ResetAll();
         AdsController::ResetStatics();
-        AdsManager::ResetWiring();
         BVAdsSettings::Reset();
         AnalyticsService::Shutdown();
-        TrackingManager::ResetWiring();
-        BV_MMPManager::ResetWiring();
-        GameServices::Shutdown();
-        m_engine.reset();
-        std::filesystem::remove_all(m_dir);
     }
     AdsManager& Start(double settle = 2.0) {
-        AdsManager& ads = AdsManager::Instance();
+        AdsManager& ads = S().Ads();
         ads.InitConsent(false);
         ads.SetupConfig(&m_remote);
         m_engine->Advance(settle);
@@ -83,8 +65,6 @@ protected:
     MediationAdsController& Adapter() { return *dynamic_cast<MediationAdsController*>(AdsManager::CurrentAdsController); }
     double Now() { return m_engine->Clock().Time(); }
 
-    std::unique_ptr<engine::Engine> m_engine;
-    std::filesystem::path m_dir;
     AdNetworkBehaviour m_behaviour;
     SimulatedAdNetwork* m_network = nullptr;
     Tessly::RemoteConfigDataModel m_remote;
@@ -133,7 +113,7 @@ TEST_F(AdsPolicyTest, RewardedOutcomeIsOnePerShowWhateverTheNoticeOrder) {
         m_engine->Advance(1.5);
         EXPECT_EQ(ok, c.success ? 1 : 0) << c.name;
         EXPECT_EQ(failed, c.success ? 0 : 1) << c.name;
-        EXPECT_FALSE(UILoadingScreen::Instance().IsLoading()) << c.name;
+        EXPECT_FALSE(S().LoadingScreen().IsLoading()) << c.name;
     }
 }
 
@@ -141,20 +121,22 @@ TEST_F(AdsPolicyTest, RewardedWaitGivesUpAfterAboutFivePointTwoSeconds) {
     m_behaviour.Rewarded.Latency = 100;
     AdsManager& ads = Start();
     double began = -1, ended = -1;
-    EventDispatcher::Instance().RegisterListener(BVEventID::AdsStartWaitToShow,
-                                                 EventHandler::Free(this, [&](const EventParam&) { began = m_engine->Clock().UnscaledTime(); }));
-    EventDispatcher::Instance().RegisterListener(BVEventID::AdsWaitCompleted,
-                                                 EventHandler::Free(&ended, [&](const EventParam&) { ended = m_engine->Clock().UnscaledTime(); }));
+    S().Bus().RegisterListener(
+        BVEventID::AdsStartWaitToShow,
+        EventHandler::Free(this, [&](const EventParam&) { began = m_engine->Clock().UnscaledTime(); }));
+    S().Bus().RegisterListener(
+        BVEventID::AdsWaitCompleted,
+        EventHandler::Free(&ended, [&](const EventParam&) { ended = m_engine->Clock().UnscaledTime(); }));
     int ok = 0, failed = 0;
     ads.ViewRewardedVideo([&] { ++ok; }, [&] { ++failed; }, "continue", true);
-    EXPECT_TRUE(UILoadingScreen::Instance().IsLoading());
+    EXPECT_TRUE(S().LoadingScreen().IsLoading());
     m_engine->Advance(7);
     ASSERT_GE(began, 0);
     EXPECT_NEAR(ended - began, 5.2, 0.05);
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(ads.LastNoAdsText(), "No ads available");
-    EXPECT_FALSE(UILoadingScreen::Instance().IsLoading());
+    EXPECT_FALSE(S().LoadingScreen().IsLoading());
 }
 
 TEST_F(AdsPolicyTest, RewardedCanSkipGrantsTheRewardWithoutAMessage) {
@@ -175,7 +157,7 @@ TEST_F(AdsPolicyTest, NoNetworkAndNothingLoadedShowsTheNoNetworkNoticeWithoutOve
     ads.ViewRewardedVideo(nullptr, [&] { ++failed; }, "booster_pop", true);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(ads.LastNoAdsText(), AdsManager::NO_NETWORK_TEXT);
-    EXPECT_FALSE(UILoadingScreen::InstanceIfExists() && UILoadingScreen::Instance().IsLoading());
+    EXPECT_FALSE(S().LoadingScreen().IsLoading());
     EXPECT_FALSE(m_network->ShowingFormat().has_value());
 }
 
@@ -184,7 +166,7 @@ TEST_F(AdsPolicyTest, FirstInstallChanceIsSkippedThenTheTimeRulesApply) {
     AdsManager& ads = Start();
     m_engine->Advance(29);  // 31 s since launch
     EXPECT_FALSE(ads.ShowInterstitialAds(false, "")) << "the first chance after installation";
-    EXPECT_EQ(GameServices::Prefs().GetInt(AdsManager::FIRST_TIME_JOINGAME_SHOW_ADS), 1);
+    EXPECT_EQ(S().Prefs().GetInt(AdsManager::FIRST_TIME_JOINGAME_SHOW_ADS), 1);
     EXPECT_TRUE(ads.ShowInterstitialAds(false, ""));
     m_engine->Advance(1.5);
     m_network->CloseAd();
@@ -217,8 +199,8 @@ TEST_F(AdsPolicyTest, FirstInterstitialOfARunWaitsForTheFirstTimeSetting) {
 TEST_F(AdsPolicyTest, SkipAdsGrantsRewardsAtOnceAndShowsNothing) {
     m_remote.BannerPosition = 1;
     AdsManager& ads = Start();
-    BVGameConfig::Instance().IsDebugMode = true;
-    BVGameConfig::Instance().DebugConfig.IsSkipAds = true;
+    S().BuildConfig().IsDebugMode = true;
+    S().BuildConfig().DebugConfig.IsSkipAds = true;
     int ok = 0;
     ads.ShowRewardedAds("booster_shuffle", [&] { ++ok; });
     EXPECT_EQ(ok, 1);
@@ -230,7 +212,7 @@ TEST_F(AdsPolicyTest, SkipAdsGrantsRewardsAtOnceAndShowsNothing) {
     EXPECT_FALSE(m_network->ShowingFormat().has_value());
     EXPECT_FALSE(m_network->IsBannerShowing(AdFormat::Banner));
     EXPECT_EQ(ads.GetBannerHeight(), 0);
-    BVGameConfig::Instance().DebugConfig.IsSkipAds = false;
+    S().BuildConfig().DebugConfig.IsSkipAds = false;
     EXPECT_EQ(ads.GetBannerHeight(), 100);  // 50 dp at 320 dpi
 }
 

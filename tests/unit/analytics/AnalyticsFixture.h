@@ -1,5 +1,5 @@
-// A headless engine, a preference store in a fresh folder, and a transport that
-// records what the analytics client hands it.
+// The analytics tests' session, a transport that records what the analytics client hands
+// it, and the tracker and attribution under test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
-#include "framework/SingletonMono.h"
+#include "support/SessionFixture.h"
 
 namespace AnalyticsTest {
 
@@ -55,14 +54,24 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-class AnalyticsFixture : public ::testing::Test {
+// The session of the tests, a transport that records, and the tracker and attribution
+// under test on a bus of their own (made with the test's settings, again after a restart).
+class AnalyticsFixture : public Brivane::Tessly::SessionFixture {
   protected:
     void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
-        m_engine = std::make_unique<engine::Engine>(o);
-        m_dir = FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        Brivane::GameServices::InitForTests(m_engine.get(), m_dir);
+        SessionFixture::SetUp();
+        Install();
+        Make();
+    }
+    void TearDown() override {
+        Drop();
+        Brivane::AnalyticsService::Shutdown();
+        SessionFixture::TearDown();
+    }
+    void Install() {
+        Brivane::AnalyticsService::Install(std::make_unique<RecordingTransport>(m_sink), {"s", "d"});
+    }
+    static Brivane::MMPSettings TestSettings() {
         Brivane::MMPSettings settings;
         settings.IsManualSetup = false;
         settings.EventLevelStart = "tok_start";
@@ -70,33 +79,38 @@ class AnalyticsFixture : public ::testing::Test {
         settings.EventLevelCompleted = "tok_done";
         settings.EventCurrencyEarn = "tok_earn";
         settings.EventCurrencySpend = "tok_spend";
-        Brivane::BV_MMPManager::UseSettings(settings);
-        Brivane::TrackingManager::SetReachability(
+        return settings;
+    }
+    // The managers under test, as the session makes them, with these attribution settings.
+    void Make(const Brivane::MMPSettings& settings = TestSettings()) {
+        Drop();
+        m_bus = std::make_unique<Brivane::EventDispatcher>();
+        m_mmpNode = &E().PersistentRoot().CreateChild("TestMMP");
+        m_mmp = &m_mmpNode->AddBehaviour<Brivane::BV_MMPManager>(*m_bus, nullptr, settings);
+        m_trackingNode = &E().PersistentRoot().CreateChild("TestTracking");
+        m_tracking = &m_trackingNode->AddBehaviour<Brivane::TrackingManager>(*m_bus, S().Prefs(), *m_mmp);
+        m_tracking->SetReachability(
             std::make_unique<FixedReachability>(engine::NetworkReachability::ReachableViaLocalAreaNetwork));
-        Install();
     }
-    void TearDown() override {
-        Restart();
-        Brivane::AnalyticsService::Shutdown();
-        Brivane::TrackingManager::ResetWiring();
-        Brivane::BV_MMPManager::ResetWiring();
-        Brivane::GameServices::Shutdown();
-        m_engine.reset();
-        std::filesystem::remove_all(m_dir);
-    }
-    void Install() {
-        Brivane::AnalyticsService::Install(std::make_unique<RecordingTransport>(m_sink), {"s", "d"});
+    void Drop() {
+        if (m_trackingNode) m_trackingNode->Detach().reset();
+        if (m_mmpNode) m_mmpNode->Detach().reset();
+        m_trackingNode = m_mmpNode = nullptr;
+        m_tracking = nullptr;
+        m_mmp = nullptr;
+        m_bus.reset();
     }
     // As at the next launch: the managers are made again; the preferences stay.
     void Restart() {
-        Brivane::SingletonRegistry::ResetAll();
-        m_engine->Step(0.0f);
-        Brivane::EventDispatcher::ResetInstance();
+        Drop();
+        RestartSession();
+        Make();
     }
-    void Ready() {
-        Brivane::TrackingManager::Instance();  // listening before the service reports in
-        Brivane::EventDispatcher::Instance().PostEvent(Brivane::BVEventID::RemoteServiceInitSuccess);
-    }
+    void Ready() { m_bus->PostEvent(Brivane::BVEventID::RemoteServiceInitSuccess); }
+
+    Brivane::TrackingManager& Tracking() { return *m_tracking; }
+    Brivane::BV_MMPManager& Attribution() { return *m_mmp; }
+    Brivane::EventDispatcher& Bus() { return *m_bus; }
 
     std::vector<std::string> Names(std::string_view stream = "analytics") const {
         std::vector<std::string> out;
@@ -110,9 +124,12 @@ class AnalyticsFixture : public ::testing::Test {
         return nullptr;
     }
 
-    std::unique_ptr<engine::Engine> m_engine;
-    std::filesystem::path m_dir;
     std::shared_ptr<Recorded> m_sink = std::make_shared<Recorded>();
+    std::unique_ptr<Brivane::EventDispatcher> m_bus;
+    engine::Node* m_mmpNode = nullptr;
+    engine::Node* m_trackingNode = nullptr;
+    Brivane::BV_MMPManager* m_mmp = nullptr;
+    Brivane::TrackingManager* m_tracking = nullptr;
 };
 
 }  // namespace AnalyticsTest

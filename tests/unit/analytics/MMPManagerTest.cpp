@@ -18,7 +18,7 @@ class MMPManagerTest : public AnalyticsFixture {
 };
 
 TEST_F(MMPManagerTest, WithoutManualSetupTheBridgeIsReadyAtOnce) {
-    auto& m = BV_MMPManager::Instance();
+    auto& m = Attribution();
     EXPECT_TRUE(m.IsInitCompleted());
     m.LogEventWithLevel("tok", 4);
     EXPECT_EQ(m.QueuedCount(), 0u);
@@ -26,19 +26,19 @@ TEST_F(MMPManagerTest, WithoutManualSetupTheBridgeIsReadyAtOnce) {
 }
 
 TEST_F(MMPManagerTest, WaitsForTheAdSdkThenFlushesHalfASecondLater) {
-    BV_MMPManager::UseSettings(Waiting());
-    auto& m = BV_MMPManager::Instance();
-    TrackingManager::Instance().LogLevelStart(2);
+    Make(Waiting());
+    auto& m = Attribution();
+    Tracking().LogLevelStart(2);
     m.LogAdRevenue("net", 0.01, "USD");
-    m_engine->Advance(2.0);
+    E().Advance(2.0);
     EXPECT_FALSE(m.IsSdkStarted());
     EXPECT_EQ(m.QueuedCount(), 2u);
-    EventDispatcher::Instance().PostEvent(BVEventID::AdsSDKInitSuccess);
+    Bus().PostEvent(BVEventID::AdsSDKInitSuccess);
     EXPECT_TRUE(m.IsInitCompleted());
     m.LogEventWithLevel("tok_later", 9);  // sent at once, ahead of the older ones
-    m_engine->Advance(0.4);
+    E().Advance(0.4);
     EXPECT_EQ(Names("attribution"), (std::vector<std::string>{"tok_later"}));
-    m_engine->Advance(0.2);
+    E().Advance(0.2);
     EXPECT_EQ(Names("attribution"), (std::vector<std::string>{"tok_later", "tok_start", "ad_revenue"}));
     ASSERT_NE(Last("ad_revenue"), nullptr);
     EXPECT_EQ(Last("ad_revenue")->Parameters.at(0).Name, "source");
@@ -46,7 +46,7 @@ TEST_F(MMPManagerTest, WaitsForTheAdSdkThenFlushesHalfASecondLater) {
 }
 
 TEST_F(MMPManagerTest, EmptyTokenSwitchesTheEventOff) {
-    auto& m = BV_MMPManager::Instance();
+    auto& m = Attribution();
     m.LogEventAdsRewarded(3, "continue");  // no rewarded token in these settings
     m.LogEventUserJourney("x", 1);
     m.LogEvent("");
@@ -55,8 +55,8 @@ TEST_F(MMPManagerTest, EmptyTokenSwitchesTheEventOff) {
 
 TEST_F(MMPManagerTest, EmptyCampaignIsReportedAsUnknown) {
     Ready();
-    BV_MMPManager::Instance().OnAttributionChanged({""});
-    BV_MMPManager::Instance().OnAttributionChanged({"spring"});
+    Attribution().OnAttributionChanged({""});
+    Attribution().OnAttributionChanged({"spring"});
     ASSERT_EQ(Names(), (std::vector<std::string>{"mmp_attribution", "mmp_attribution"}));
     EXPECT_EQ(std::get<std::string>(m_sink->records[0].Parameters.at(0).Value), "unknown");
     EXPECT_EQ(std::get<std::string>(m_sink->records[1].Parameters.at(0).Value), "spring");

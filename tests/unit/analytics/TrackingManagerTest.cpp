@@ -34,7 +34,7 @@ class TrackingManagerTest : public AnalyticsFixture {};
 // outbox keeps them durable until it is told the service is ready); the ready event
 // releases them, and later events are not held.
 TEST_F(TrackingManagerTest, EventsBeforeReadinessAreHeldThenReleasedThenSentAtOnce) {
-    auto& t = TrackingManager::Instance();
+    auto& t = Tracking();
     t.LogEvent("first");
     t.LogEvent("second", "p", "v");
     t.LogEvent("third", "p", 2.5);
@@ -54,8 +54,8 @@ TEST_F(TrackingManagerTest, EventsBeforeReadinessAreHeldThenReleasedThenSentAtOn
 
 TEST_F(TrackingManagerTest, ReadinessProviderDecidesWithoutTheEvent) {
     bool ready = false;
-    TrackingManager::SetServiceReadyProvider([&] { return ready; });
-    auto& t = TrackingManager::Instance();
+    Tracking().SetServiceReadyProvider([&] { return ready; });
+    auto& t = Tracking();
     t.LogEvent("held");
     ready = true;
     t.LogEvent("direct");
@@ -66,20 +66,19 @@ TEST_F(TrackingManagerTest, ReadinessProviderDecidesWithoutTheEvent) {
 
 TEST_F(TrackingManagerTest, AccumulatedCountIsZeroThenOneAcrossLaunches) {
     Ready();
-    TrackingManager::Instance().LogEventAccumulated(TrackingEventName::GAME_OPEN);
+    Tracking().LogEventAccumulated(TrackingEventName::GAME_OPEN);
     EXPECT_EQ(Params(Last("game_open")), "connection=s:online,accumulated_count=i:0");
-    Restart();
-    GameServices::InitForTests(m_engine.get(), m_dir);  // the same data folder
+    Restart();  // the same data folder
     Ready();
-    TrackingManager::SetReachability(
+    Tracking().SetReachability(
         std::make_unique<FixedReachability>(engine::NetworkReachability::NotReachable));
-    TrackingManager::Instance().LogEventAccumulated(TrackingEventName::GAME_OPEN, {"a", "b"});
+    Tracking().LogEventAccumulated(TrackingEventName::GAME_OPEN, {"a", "b"});
     EXPECT_EQ(Params(Last("game_open")), "a=s:b,connection=s:offline,accumulated_count=i:1");
 }
 
 TEST_F(TrackingManagerTest, CheckpointOncePerDeviceAndOnlyForTheFirstTwentyLevels) {
     Ready();
-    auto& t = TrackingManager::Instance();
+    auto& t = Tracking();
     t.LogLevelCompleted(5);
     t.LogLevelCompleted(5);
     t.LogCheckpoint(5);
@@ -92,8 +91,8 @@ TEST_F(TrackingManagerTest, CheckpointOncePerDeviceAndOnlyForTheFirstTwentyLevel
 
 TEST_F(TrackingManagerTest, PairArrays) {
     Ready();
-    TrackingManager::SetContextProvider([] { return TrackingContext{12}; });
-    auto& t = TrackingManager::Instance();
+    Tracking().SetContextProvider([] { return TrackingContext{12}; });
+    auto& t = Tracking();
     t.LogEvent("pairs_odd", std::vector<std::string>{"a", "1", "b"});
     EXPECT_EQ(Params(Last("pairs_odd")), "a=s:1");
     t.LogEvent("pairs_list", {"x", "y"});
@@ -105,7 +104,7 @@ TEST_F(TrackingManagerTest, PairArrays) {
     t.LogEventAccumulated("acc_odd", {"a", "b", "c"});
     EXPECT_EQ(Last("level_odd"), nullptr);
     EXPECT_EQ(Last("acc_odd"), nullptr);
-    EXPECT_FALSE(GameServices::Prefs().HasKey("acc_odd"));  // nothing counted either
+    EXPECT_FALSE(S().Prefs().HasKey("acc_odd"));  // nothing counted either
 
     t.LogEventLevel(TrackingEventName::BOOSTER_UNDO_USE);
     EXPECT_EQ(Params(Last("booster_undo_use")), "level=s:12,connection=s:online");
@@ -113,7 +112,7 @@ TEST_F(TrackingManagerTest, PairArrays) {
 
 TEST_F(TrackingManagerTest, AdmobImpressionIsOneEventOthersTwo) {
     Ready();
-    auto& t = TrackingManager::Instance();
+    auto& t = Tracking();
     t.LogAdImpression("Admob", "src", "unit", "banner", 0.25, "USD");
     EXPECT_EQ(Names(), (std::vector<std::string>{"bv_ad_impression"}));
     t.LogAdImpression("Mediation", "src", "unit", "rewarded", 0.5, "USD");
@@ -126,7 +125,7 @@ TEST_F(TrackingManagerTest, AdmobImpressionIsOneEventOthersTwo) {
 
 TEST_F(TrackingManagerTest, CurrencyAndLevelEventsReachAttributionToo) {
     Ready();
-    auto& t = TrackingManager::Instance();
+    auto& t = Tracking();
     t.LogVirtualCurrencyEarn("coin", 50, "S", 7);
     t.LogVirtualCurrencySpend("coin", 30, "booster", 8);
     t.LogLevelStart(3);

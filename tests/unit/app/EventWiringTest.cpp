@@ -54,7 +54,7 @@ class EventWiringTest : public ::testing::Test {
         std::string err;
         ASSERT_TRUE(m_engine->Init(&err)) << err;
         m_dir = AnalyticsTest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        GameServices::InitForTests(m_engine.get(), m_dir);
+        m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
         SingletonRegistry::Bind(m_engine.get());
         AnalyticsService::Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink), {"s", "d"});
         UIPopUpHooks::Reset();
@@ -69,12 +69,10 @@ class EventWiringTest : public ::testing::Test {
     }
     void TearDown() override {
         AppReviewManager::CreateStoreReview = CreateDesktopStoreReview;
-        SingletonRegistry::ResetAll();
+        m_session.reset();
         UIPopUpHooks::Reset();
         AnalyticsService::Shutdown();
-        TrackingManager::ResetWiring();
         EventDispatcher::ResetInstance();
-        GameServices::Shutdown();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);
     }
@@ -89,6 +87,7 @@ class EventWiringTest : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> m_engine;
     std::filesystem::path m_dir;
+    std::unique_ptr<Tessly::Session> m_session;
     std::shared_ptr<AnalyticsTest::Recorded> m_sink = std::make_shared<AnalyticsTest::Recorded>();
     UIPopUpManager* m_popups = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "analytics/AnalyticsService.h"
-#include "analytics/BV_MMPManager.h"
 #include "analytics/TrackingManager.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
@@ -15,11 +14,10 @@
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
-#include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 using namespace Brivane::Tessly;
@@ -38,48 +36,62 @@ class RecordingTransport : public IEventTransport {
     std::vector<EventRecord>* m_out;
 };
 
-class GameManagerTest : public ::testing::Test {
+// The floors above, as the game manager sees them.
+struct FakeHost : IGameManagerHost {
+    int GetLife() override { return life; }
+    void DecreaseLife() override { --life; }
+    bool IsUnlimitedLife() override { return unlimited; }
+    int CurrentLevel() override { return level; }
+    int CurrentChestContentIndex() override { return chestIndex; }
+    void SetIsEnableGoldenMode(bool open) override { golden = open; }
+    void OpenLifeRefill(const std::string& location) override { refills.push_back(location); }
+    void ForceDefaultData() override { ++forcedDefaults; }
+    void InitConsent(bool value) override { consent = value; }
+    void SetupConfig(const RemoteConfigDataModel&) override { ++setups; }
+
+    int life = 5;
+    bool unlimited = false;
+    int level = 7;
+    int chestIndex = 1;
+    bool golden = false;
+    int forcedDefaults = 0;
+    std::vector<std::string> refills;
+    bool consent = true;
+    int setups = 0;
+};
+
+class GameManagerTest : public SessionFixture {
   protected:
     void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        m_engine = std::make_unique<engine::Engine>(o);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tessly-gm-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        auto& s = m_engine->Scenes();
+        SessionFixture::SetUp();
+        auto& s = E().Scenes();
         s.Register(SceneID::LoadingScene, "LoadingScene",
                    [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
         s.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
         s.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
         AnalyticsService::Install(std::make_unique<RecordingTransport>(&m_events), {"s", "d"});
-        TrackingManager::SetServiceReadyProvider([] { return true; });
-
-        GameManagerHooks& h = GameManager::Hooks();
-        h = GameManagerHooks{};
-        h.GetLife = [this] { return m_life; };
-        h.DecreaseLife = [this] { --m_life; };
-        h.CurrentLevel = [this] { return m_level; };
-        h.CurrentChestContentIndex = [this] { return m_chestIndex; };
-        h.SetIsEnableGoldenMode = [this](bool open) { m_golden = open; };
-        h.OpenLifeRefill = [this](const std::string& location) { m_refills.push_back(location); };
-        h.ForceDefaultData = [this] { ++m_forcedDefaults; };
+        S().Tracking().SetServiceReadyProvider([] { return true; });
+        Remake();
     }
     void TearDown() override {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
-        EventDispatcher::ResetInstance();
-        GameManager::Hooks() = GameManagerHooks{};
+        Drop();
         AnalyticsService::Shutdown();
-        TrackingManager::ResetWiring();
-        BV_MMPManager::ResetWiring();
-        GameServices::Shutdown();
-        m_engine.reset();
-        std::filesystem::remove_all(m_dir);
+        SessionFixture::TearDown();
     }
+    // The game manager under test, made as the session makes it, over the fake host.
+    void Remake() {
+        Drop();
+        m_node = &E().PersistentRoot().CreateChild("TestGameManager");
+        m_gm = &m_node->AddBehaviour<GameManager>(S().Prefs(), S().Saves(), S().BuildConfig(), S().Tracking(),
+                                                  S().Loading(), m_host);
+    }
+    void Drop() {
+        if (m_node) m_node->Detach().reset();
+        m_node = nullptr;
+        m_gm = nullptr;
+    }
+    GameManager& GM() { return *m_gm; }
+
     // "level_start" events of the analytics stream, each as its "level" parameter.
     std::vector<std::string> LevelStarts() const {
         std::vector<std::string> out;
@@ -91,66 +103,59 @@ class GameManagerTest : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<engine::Engine> m_engine;
-    std::filesystem::path m_dir;
     std::vector<EventRecord> m_events;
-    int m_life = 5;
-    int m_level = 7;
-    int m_chestIndex = 1;
-    bool m_golden = false;
-    int m_forcedDefaults = 0;
-    std::vector<std::string> m_refills;
+    FakeHost m_host;
+    engine::Node* m_node = nullptr;
+    GameManager* m_gm = nullptr;
 };
 
 }  // namespace
 
 TEST_F(GameManagerTest, PlayGameWithNoLivesOpensTheRefillDialogOnly) {
-    m_life = 0;
-    GameManager::Instance().PlayGame("home");
-    m_engine->Advance(2.0);
-    EXPECT_EQ(m_life, 0);
-    EXPECT_EQ(m_refills, (std::vector<std::string>{"life_empty"}));
-    EXPECT_FALSE(UILoadingSceneController::InstanceIfExists() &&
-                 UILoadingSceneController::Instance().IsLoading());
-    EXPECT_NE(m_engine->Scenes().ActiveIndex(), SceneID::MainGame);
+    m_host.life = 0;
+    GM().PlayGame("home");
+    E().Advance(2.0);
+    EXPECT_EQ(m_host.life, 0);
+    EXPECT_EQ(m_host.refills, (std::vector<std::string>{"life_empty"}));
+    EXPECT_FALSE(S().Loading().IsLoading());
+    EXPECT_NE(E().Scenes().ActiveIndex(), SceneID::MainGame);
     EXPECT_TRUE(LevelStarts().empty());
 }
 
 TEST_F(GameManagerTest, PlayGameWithNoLivesDuringAnUnlimitedWindowStartsTheLevel) {
-    m_life = 0;
-    GameManager::Hooks().IsUnlimitedLife = [] { return true; };
-    GameManager::Instance().PlayGame("home");
-    EXPECT_TRUE(m_refills.empty());
+    m_host.life = 0;
+    m_host.unlimited = true;
+    GM().PlayGame("home");
+    EXPECT_TRUE(m_host.refills.empty());
     EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"7"}));
-    m_engine->Advance(5.0);
-    EXPECT_EQ(m_engine->Scenes().ActiveIndex(), SceneID::MainGame);
+    E().Advance(5.0);
+    EXPECT_EQ(E().Scenes().ActiveIndex(), SceneID::MainGame);
 }
 
 TEST_F(GameManagerTest, PlayGameTakesALifeLoadsTheLevelAndLogsItsStart) {
-    m_life = 1;
-    m_level = -1;  // a damaged stored level counts as level 1
-    GameManager::Instance().PlayGame();
-    EXPECT_EQ(m_life, 0);
-    EXPECT_TRUE(UILoadingSceneController::Instance().IsLoading());
+    m_host.life = 1;
+    m_host.level = -1;  // a damaged stored level counts as level 1
+    GM().PlayGame();
+    EXPECT_EQ(m_host.life, 0);
+    EXPECT_TRUE(S().Loading().IsLoading());
     EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"1"}));
-    m_engine->Advance(5.0);
-    EXPECT_EQ(m_engine->Scenes().ActiveIndex(), SceneID::MainGame);
-    EXPECT_TRUE(m_refills.empty());
+    E().Advance(5.0);
+    EXPECT_EQ(E().Scenes().ActiveIndex(), SceneID::MainGame);
+    EXPECT_TRUE(m_host.refills.empty());
 }
 
 TEST_F(GameManagerTest, UnlimitedLivesOfTheDebugPanelSpareTheLifeOnlyInDebugMode) {
-    BVGameConfig& config = BVGameConfig::Instance();
+    BVGameConfig& config = S().BuildConfig();
     config.DebugConfig.UnlimitedLife = true;
-    m_life = 3;
-    GameManager::Instance().PlayGame();
-    EXPECT_EQ(m_life, 2);  // debug mode is off in this build
+    m_host.life = 3;
+    GM().PlayGame();
+    EXPECT_EQ(m_host.life, 2);  // debug mode is off in this build
 
-    SingletonRegistry::ResetAll();
-    m_engine->Step(0);
-    BVGameConfig::Instance().IsDebugMode = true;
-    BVGameConfig::Instance().DebugConfig.UnlimitedLife = true;
-    GameManager::Instance().PlayGame();
-    EXPECT_EQ(m_life, 2);
+    Remake();
+    S().BuildConfig().IsDebugMode = true;
+    S().BuildConfig().DebugConfig.UnlimitedLife = true;
+    GM().PlayGame();
+    EXPECT_EQ(m_host.life, 2);
     EXPECT_EQ(LevelStarts(), (std::vector<std::string>{"7", "7"}));
 }
 
@@ -159,20 +164,16 @@ TEST_F(GameManagerTest, InitializeTesslyLoadsTheShippedDatabasesWithoutAWarning)
     engine::Log::Sink previous = engine::Log::SetSink([&](engine::LogLevel level, std::string_view message) {
         if (level != engine::LogLevel::Info) warnings.emplace_back(message);
     });
-    bool consent = true;
-    int setups = 0;
-    GameManager::Hooks().InitConsent = [&](bool value) { consent = value; };
-    GameManager::Hooks().SetupConfig = [&](const RemoteConfigDataModel&) { ++setups; };
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GM();
     gm.LoadChestContentConfig(false);
     gm.InitializeTessly();
     gm.LoadChestContentConfig(true);
     engine::Log::SetSink(previous);
 
     EXPECT_TRUE(warnings.empty()) << warnings.front();
-    EXPECT_FALSE(consent);
-    EXPECT_EQ(setups, 1);
-    EXPECT_EQ(m_forcedDefaults, 1);
+    EXPECT_FALSE(m_host.consent);
+    EXPECT_EQ(m_host.setups, 1);
+    EXPECT_EQ(m_host.forcedDefaults, 1);
     EXPECT_GE(gm.ChestContentConfig.TotalSteps(), 2);
     EXPECT_GE(gm.GoldenTilesData().ListGoldenTileQuestSteps.size(), 20u);
     EXPECT_EQ(gm.GoldenItemDuration(), gm.GoldenTilesData().TargetQuestDurationAsDay);
@@ -183,7 +184,7 @@ TEST_F(GameManagerTest, InitializeTesslyLoadsTheShippedDatabasesWithoutAWarning)
 }
 
 TEST_F(GameManagerTest, ChestContentSetFollowsTheRemoteSettingAndTheDebugTileSet) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GM();
     const TextLoader load = gm.AssetLoader();
     auto set = [&](int n) { return LoadChestContentConfig(load, n).Record; };
 
@@ -192,21 +193,21 @@ TEST_F(GameManagerTest, ChestContentSetFollowsTheRemoteSettingAndTheDebugTileSet
     EXPECT_EQ(gm.ChestContentConfig, set(2));
     EXPECT_NE(gm.ChestContentConfig, set(-1));
 
-    BVGameConfig::Instance().IsDebugMode = true;
-    BVGameConfig::Instance().DebugConfig.TileSet = 1;
+    S().BuildConfig().IsDebugMode = true;
+    S().BuildConfig().DebugConfig.TileSet = 1;
     gm.LoadChestContentConfig(false);
     EXPECT_EQ(gm.ChestContentConfig, set(1));
-    EXPECT_EQ(m_forcedDefaults, 0);
+    EXPECT_EQ(m_host.forcedDefaults, 0);
 }
 
 TEST_F(GameManagerTest, CurrentChestGoldenQuestStepAndGoldenMode) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GM();
     gm.InitializeTessly();
     gm.LoadChestContentConfig(false);
     const int steps = gm.ChestContentConfig.TotalSteps();
-    m_chestIndex = 1;
+    m_host.chestIndex = 1;
     EXPECT_EQ(gm.GetCurrentChestContent(), gm.ChestContentConfig.GetStepByIndex(1));
-    m_chestIndex = steps;
+    m_host.chestIndex = steps;
     EXPECT_EQ(gm.GetCurrentChestContent(), nullptr);  // every chest claimed
 
     // After the quest's last step it starts over from its first.
@@ -218,22 +219,22 @@ TEST_F(GameManagerTest, CurrentChestGoldenQuestStepAndGoldenMode) {
     EXPECT_EQ(gm.GetGoldenQuestStep(-1), &quest.front());
 
     const int first = gm.GoldenTilesData().FirstLevelToShow;
-    m_level = first - 1;
+    m_host.level = first - 1;
     EXPECT_FALSE(gm.CheckIsOpenGoldenMap());
-    EXPECT_FALSE(m_golden);
-    m_level = first;
+    EXPECT_FALSE(m_host.golden);
+    m_host.level = first;
     EXPECT_TRUE(gm.CheckIsOpenGoldenMap());
-    EXPECT_TRUE(m_golden);
+    EXPECT_TRUE(m_host.golden);
 }
 
 TEST_F(GameManagerTest, BackKeyRunsTheTopActionAndSceneLoadsClearTheStack) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GM();
     gm.InitializeTessly();
     std::vector<std::string> ran;
     auto press = [&] {
-        m_engine->GetInput().BackKey();
-        m_engine->Advance(1.0 / 60.0);
-        m_engine->Advance(1.0 / 60.0);
+        E().GetInput().BackKey();
+        E().Advance(1.0 / 60.0);
+        E().Advance(1.0 / 60.0);
     };
     press();  // an empty stack does nothing
     auto a = GameManager::MakeButtonBackAction([&] { ran.push_back("A"); });
@@ -255,26 +256,25 @@ TEST_F(GameManagerTest, BackKeyRunsTheTopActionAndSceneLoadsClearTheStack) {
     EXPECT_EQ(gm.ButtonBackCount(), 1u);
     EXPECT_EQ(ran.size(), 2u);
 
-    m_engine->Scenes().LoadScene(SceneID::MenuHome);
-    m_engine->Advance(0.1);
+    E().Scenes().LoadScene(SceneID::MenuHome);
+    E().Advance(0.1);
     EXPECT_EQ(gm.ButtonBackCount(), 0u);
 }
 
 TEST_F(GameManagerTest, VibrationIsOnUntilToggledAndTheChoiceIsKept) {
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = GM();
     EXPECT_TRUE(gm.IsVibration());
     gm.OnTriggerVibration();
     EXPECT_EQ(gm.GetHaptics().Pulses(), 1);
     EXPECT_FALSE(gm.ChangeViabrtionSetting());
-    EXPECT_EQ(GameServices::Prefs().GetInt(GameManager::VIBRATION_STATUS, -1), 0);
+    EXPECT_EQ(S().Prefs().GetInt(GameManager::VIBRATION_STATUS, -1), 0);
     gm.OnTriggerVibration();
     EXPECT_EQ(gm.GetHaptics().Pulses(), 1);
 
-    SingletonRegistry::ResetAll();
-    m_engine->Step(0);
-    EXPECT_FALSE(GameManager::Instance().IsVibration());
-    EXPECT_TRUE(GameManager::Instance().ChangeViabrtionSetting());
-    EXPECT_EQ(GameServices::Prefs().GetInt(GameManager::VIBRATION_STATUS, -1), 1);
+    Remake();
+    EXPECT_FALSE(GM().IsVibration());
+    EXPECT_TRUE(GM().ChangeViabrtionSetting());
+    EXPECT_EQ(S().Prefs().GetInt(GameManager::VIBRATION_STATUS, -1), 1);
 }
 
 TEST_F(GameManagerTest, BuildSettingsFrameRateAndTheForcedOffDebugSwitch) {
@@ -286,16 +286,16 @@ TEST_F(GameManagerTest, BuildSettingsFrameRateAndTheForcedOffDebugSwitch) {
     EXPECT_FALSE(BVGameConfig::ResolveDebugMode(false, true));
 
     const GameConfigSettings shipped =
-        BVGameConfig::ReadSettings(m_engine->Res().LoadText(BVGameConfig::SETTINGS_PATH));
+        BVGameConfig::ReadSettings(E().Res().LoadText(BVGameConfig::SETTINGS_PATH));
     EXPECT_TRUE(shipped.IsWaitRemoteConfigLoaded);
     EXPECT_FLOAT_EQ(shipped.TimeWaitLoadRemoteConfig, 5.0f);
     EXPECT_FLOAT_EQ(BVGameConfig::ReadSettings(std::string("[1]")).TimeWaitLoadRemoteConfig, 5.0f);
 
     // Switched off: "debug_data" is neither read nor written.
-    engine::SaveStorage& saves = GameServices::Saves();
+    engine::SaveStorage& saves = S().Saves();
     ASSERT_TRUE(
         saves.Save(BVGameConfig::DEBUG_DATA, engine::SaveStorage::kDefaultKey, R"({"CurrentLevel": 9})"));
-    BVGameConfig& config = BVGameConfig::Instance();
+    BVGameConfig& config = S().BuildConfig();
     EXPECT_EQ(config.IsDebugMode, BVGameConfig::IS_DEVELOPER_BUILD && shipped.IsDebugMode);
     config.IsDebugMode = false;
     EXPECT_FALSE(config.LoadDebugConfig());

@@ -19,12 +19,13 @@
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameInitializer.h"
-#include "framework/GameServices.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 using Brivane::Tessly::GameManager;
+using Brivane::Tessly::SessionFixture;
 
 namespace {
 
@@ -69,50 +70,39 @@ class FixedReachability : public engine::Reachability {
     bool m_online;
 };
 
-class RemoteServiceTest : public ::testing::Test {
+class RemoteServiceTest : public SessionFixture {
   protected:
-    void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
+    engine::EngineOptions Options() override {
+        engine::EngineOptions o = SessionFixture::Options();
         o.assetRoots = {TESSLY_ASSETS_DIR};
-        m_engine = std::make_unique<engine::Engine>(o);
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tessly-remote-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        GameServices::InitForTests(m_engine.get(), m_dir);
-        RemoteServiceManager::IsInitSuccess = false;
+        return o;
+    }
+    void SetUp() override {
+        SessionFixture::SetUp();
         Listen();
     }
     void TearDown() override {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
-        EventDispatcher::ResetInstance();
         GameInitializer::Hooks() = StartupHooks{};
-        GameServices::Shutdown();
-        m_engine.reset();
-        std::filesystem::remove_all(m_dir);
+        SessionFixture::TearDown();
     }
     // As at the next launch: the managers are made again; the saved files stay.
     void Restart() {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
-        EventDispatcher::ResetInstance();
-        RemoteServiceManager::IsInitSuccess = false;
+        GameInitializer::Hooks() = StartupHooks{};
+        RestartSession();
         m_events.clear();
         Listen();
     }
     void Listen() {
-        EventDispatcher::Instance().RegisterListener(
+        S().Bus().RegisterListener(
             BVEventID::RemoteServiceInitSuccess,
             EventHandler::Free(&m_events, [this](const EventParam&) { m_events.push_back("init"); }));
-        EventDispatcher::Instance().RegisterListener(
+        S().Bus().RegisterListener(
             BVEventID::RemoteServiceLoadRemoteCompleted,
             EventHandler::Free(&m_events, [this](const EventParam&) { m_events.push_back("completed"); }));
     }
     // The service with this address and time limit, on the network or off it.
     RemoteServiceManager& Service(const std::string& url, bool online = true, double timeout = 3.0) {
-        RemoteServiceManager& service = RemoteServiceManager::Instance();
+        RemoteServiceManager& service = S().Remote();
         RemoteServiceSettings settings;
         settings.Url = url;
         settings.TimeoutSeconds = timeout;
@@ -120,10 +110,8 @@ class RemoteServiceTest : public ::testing::Test {
         service.SetReachability(std::make_unique<FixedReachability>(online));
         return service;
     }
-    bool Saved() const { return GameServices::Saves().Exists(GameManager::REMOTE_CONFIG_PATH); }
+    bool Saved() { return S().Saves().Exists(GameManager::REMOTE_CONFIG_PATH); }
 
-    std::unique_ptr<engine::Engine> m_engine;
-    std::filesystem::path m_dir;
     std::vector<std::string> m_events;
 };
 
@@ -134,13 +122,13 @@ TEST_F(RemoteServiceTest, FetchAppliesValuesOnTheMainThreadAndTheNextOfflineStar
                            "CoinRewardedLevel": 1099511627781, "InterstitialTimeShow": 12.5,
                            "URLPolicy": "https://example.org/policy", "NotAField": 3})");
     RemoteServiceManager& service = Service(server.Url());
-    m_engine->Advance(0.1);  // the service starts with the first frame and its answer is applied
+    E().Advance(0.1);  // the service starts with the first frame and its answer is applied
 
     EXPECT_TRUE(service.IsLoadRemoteCompleted);
-    EXPECT_TRUE(RemoteServiceManager::IsInitSuccess);
+    EXPECT_TRUE(S().Remote().IsInitSuccess);
     EXPECT_EQ(m_events, (std::vector<std::string>{"init", "completed"}));
     EXPECT_EQ(server.Requests(), 2);  // the check, then the fetch
-    const Tessly::RemoteConfigDataModel& remote = GameManager::Instance().RemoteConfigData();
+    const Tessly::RemoteConfigDataModel& remote = S().Game().RemoteConfigData();
     EXPECT_EQ(remote.CoinRefill, 7);
     EXPECT_FALSE(remote.ShowCoinAds);
     EXPECT_EQ(remote.CoinBoosterPop, 60);    // "abc" is not an int: the field keeps its value
@@ -154,8 +142,8 @@ TEST_F(RemoteServiceTest, FetchAppliesValuesOnTheMainThreadAndTheNextOfflineStar
     offline.Initialize();
     EXPECT_TRUE(offline.IsLoadRemoteCompleted);
     EXPECT_EQ(m_events, (std::vector<std::string>{"completed"}));
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 7);
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRewardedLevel, 5);
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 7);
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRewardedLevel, 5);
     EXPECT_EQ(server.Requests(), 2);
 }
 
@@ -177,7 +165,7 @@ TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndIsReportedAsFailed)
         SCOPED_TRACE(c.name);
         Restart();
         LocalServer server(c.body, c.status, c.delayMs);
-        RemoteServiceManager& service = RemoteServiceManager::Instance();
+        RemoteServiceManager& service = S().Remote();
         RemoteServiceSettings settings;
         settings.Url = server.Url();
         settings.TimeoutSeconds = 0.4;
@@ -185,14 +173,14 @@ TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndIsReportedAsFailed)
         service.SetSettings(settings);
         service.SetReachability(std::make_unique<FixedReachability>(true));
         service.Initialize();
-        m_engine->Advance(0.05);
+        E().Advance(0.05);
 
         EXPECT_FALSE(service.IsLoadRemoteCompleted);
         EXPECT_TRUE(service.IsLoadRemoteFailed);
-        EXPECT_FALSE(RemoteServiceManager::IsInitSuccess);
+        EXPECT_FALSE(S().Remote().IsInitSuccess);
         EXPECT_EQ(m_events, (std::vector<std::string>{"completed"}));
         EXPECT_FALSE(service.LastError().empty());
-        EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 400);
+        EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 400);
         EXPECT_FALSE(Saved());
     }
 }
@@ -207,12 +195,12 @@ TEST_F(RemoteServiceTest, NoAddressOrNoNetworkReportsCompletionAtOnce) {
         EXPECT_TRUE(service.IsLoadRemoteCompleted);  // before any frame
         EXPECT_EQ(m_events, (std::vector<std::string>{"completed"}));
         service.Initialize();  // later calls do nothing
-        m_engine->Advance(0.05);
+        E().Advance(0.05);
         EXPECT_EQ(m_events, (std::vector<std::string>{"completed"}));
-        EXPECT_FALSE(RemoteServiceManager::IsInitSuccess);
+        EXPECT_FALSE(S().Remote().IsInitSuccess);
     }
     EXPECT_EQ(server.Requests(), 0);
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 400);
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 400);
 }
 
 TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheCommandLine) {
@@ -225,9 +213,7 @@ TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheComman
 
     ::setenv(std::string(RemoteServiceSettings::URL_ENVIRONMENT).c_str(), "https://env.example/s", 1);
     EXPECT_EQ(RemoteServiceSettings::Load(file).Url, "https://env.example/s");
-    RemoteServiceSettings::SetAddressOverride("https://cli.example/s");
-    EXPECT_EQ(RemoteServiceSettings::Load(file).Url, "https://cli.example/s");
-    RemoteServiceSettings::SetAddressOverride("");
+    EXPECT_EQ(RemoteServiceSettings::Load(file, "https://cli.example/s").Url, "https://cli.example/s");
     ::unsetenv(std::string(RemoteServiceSettings::URL_ENVIRONMENT).c_str());
 
     // A damaged file and the shipped one: no address, the built-in limits.
@@ -235,14 +221,14 @@ TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheComman
     EXPECT_TRUE(damaged.Url.empty());
     EXPECT_DOUBLE_EQ(damaged.TimeoutSeconds, 10.0);
     RemoteServiceSettings shipped =
-        RemoteServiceSettings::Load(m_engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH));
+        RemoteServiceSettings::Load(E().Res().LoadText(RemoteServiceSettings::SETTINGS_PATH));
     EXPECT_TRUE(shipped.Url.empty());
     EXPECT_EQ(shipped.MaxBytes, 1024u * 1024u);
 }
 
 TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNextOfflineStartKeepsThem) {
     LocalServer server(R"({"TileSetConfig": 2, "CoinRefill": 9})");
-    auto& scenes = m_engine->Scenes();
+    auto& scenes = E().Scenes();
     scenes.Register(SceneID::SplashScreen, "SplashScreen",
                     [](engine::Node& r) { GameInitializer::BuildScene(r); });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
@@ -252,28 +238,26 @@ TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNex
     // The app's wiring of the start-up to the game manager, the service and the build settings.
     StartupHooks& h = GameInitializer::Hooks();
     h = StartupHooks{};
-    h.LoadChestContentConfig = [](bool force) { GameManager::Instance().LoadChestContentConfig(force); };
-    h.InitializeTessly = [] { GameManager::Instance().InitializeTessly(); };
-    h.IsWaitRemoteConfigLoaded = [] { return BVGameConfig::Instance().IsWaitRemoteConfigLoaded; };
-    h.TimeWaitLoadRemoteConfig = [] { return BVGameConfig::Instance().TimeWaitLoadRemoteConfig; };
-    h.IsLoadRemoteCompleted = [] { return RemoteServiceManager::Instance().IsLoadRemoteCompleted; };
-    h.AppOpenEnableGameOpen = [] { return GameManager::Instance().RemoteConfigData().AppOpenEnableGameOpen; };
-    const Tessly::TextLoader load = [this](const std::string& path) {
-        return m_engine->Res().LoadText(path);
-    };
+    h.LoadChestContentConfig = [this](bool force) { S().Game().LoadChestContentConfig(force); };
+    h.InitializeTessly = [this] { S().Game().InitializeTessly(); };
+    h.IsWaitRemoteConfigLoaded = [this] { return S().BuildConfig().IsWaitRemoteConfigLoaded; };
+    h.TimeWaitLoadRemoteConfig = [this] { return S().BuildConfig().TimeWaitLoadRemoteConfig; };
+    h.IsLoadRemoteCompleted = [this] { return S().Remote().IsLoadRemoteCompleted; };
+    h.AppOpenEnableGameOpen = [this] { return S().Game().RemoteConfigData().AppOpenEnableGameOpen; };
+    const Tessly::TextLoader load = [this](const std::string& path) { return E().Res().LoadText(path); };
     const auto set2 = Tessly::LoadChestContentConfig(load, 2).Record;
 
     Service(server.Url());
     scenes.LoadScene(SceneID::SplashScreen);
-    m_engine->Advance(10.0);
+    E().Advance(10.0);
     EXPECT_EQ(scenes.ActiveIndex(), SceneID::MainGame);  // a first start goes straight into the level
-    EXPECT_EQ(GameManager::Instance().ChestContentConfig, set2);
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 9);
+    EXPECT_EQ(S().Game().ChestContentConfig, set2);
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 9);
 
     Restart();
     Service(server.Url(), /*online=*/false).Initialize();
-    GameManager::Instance().LoadChestContentConfig(false);
-    EXPECT_EQ(GameManager::Instance().ChestContentConfig, set2);
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 9);
+    S().Game().LoadChestContentConfig(false);
+    EXPECT_EQ(S().Game().ChestContentConfig, set2);
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 9);
     EXPECT_EQ(server.Requests(), 2);
 }

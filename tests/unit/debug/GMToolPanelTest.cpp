@@ -27,8 +27,8 @@
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "profile/GameDataFilePath.h"
-#include "profile/ProfileConfig.h"
 #include "profile/ProfileManager.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 using namespace Brivane::Tessly;
@@ -50,7 +50,7 @@ class GMToolPanelTest : public ::testing::Test {
         m_engine = std::make_unique<engine::Engine>(o);
         std::string err;
         ASSERT_TRUE(m_engine->Init(&err)) << err;
-        GameServices::InitForTests(m_engine.get(), m_dir);
+        m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
         UIPopUpHooks::Reset();
         InstallDebugTools();
         m_engine->Scenes().Register(0, "MenuHome", [](engine::Node&) {});
@@ -61,12 +61,9 @@ class GMToolPanelTest : public ::testing::Test {
         m_engine->Advance(0.5);
     }
     void TearDown() override {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
+        m_session.reset();
         EventDispatcher::ResetInstance();
         UIPopUpHooks::Reset();
-        ProfileConfig::Reset();
-        GameServices::Shutdown();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);
     }
@@ -88,6 +85,7 @@ class GMToolPanelTest : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> m_engine;
     std::filesystem::path m_dir;
+    std::unique_ptr<Tessly::Session> m_session;
     UIPopUpManager* m_manager = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpNotification.h"
 #include "framework/UIPopUpSetting.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 
@@ -27,7 +28,7 @@ class PopupTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::string err;
         EXPECT_TRUE(engine.Init(&err)) << err;
-        GameServices::InitForTests(&engine, dir);
+        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
         UIPopUpHooks::Reset();
         engine.Scenes().Register(0, "MenuHome", [](engine::Node&) {});
         engine.Scenes().LoadScene(0);
@@ -35,9 +36,8 @@ class PopupTest : public ::testing::Test {
         manager = UIPopUpManager::Attach(*engine.SceneRoot());
     }
     ~PopupTest() override {
-        SingletonRegistry::ResetAll();
+        session.reset();
         UIPopUpHooks::Reset();
-        GameServices::Shutdown();
         std::filesystem::remove_all(dir);
     }
     static engine::EngineOptions Options() {
@@ -64,6 +64,7 @@ class PopupTest : public ::testing::Test {
 
     engine::Engine engine;
     std::filesystem::path dir;
+    std::unique_ptr<Tessly::Session> session;
     UIPopUpManager* manager = nullptr;
 };
 }  // namespace
@@ -166,8 +167,8 @@ TEST_F(PopupTest, SettingsTogglesPersistAcrossARestartAndPolicyOpensOnlyWebAddre
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/policy"}));
 
     // A new process over the same data folder.
-    SingletonRegistry::ResetAll();
-    GameServices::InitForTests(&engine, dir);
+    session.reset();
+    session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
     EXPECT_EQ(GameServices::Prefs().GetInt("sound_status", -1), 0);
     EXPECT_EQ(GameServices::Prefs().GetInt("music_status", -1), 0);
     EXPECT_EQ(GameServices::Prefs().GetInt("vibration_status", -1), 0);

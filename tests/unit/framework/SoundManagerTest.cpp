@@ -10,6 +10,7 @@
 #include "framework/GameServices.h"
 #include "framework/SoundIngameController.h"
 #include "framework/SoundManager.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 
@@ -35,14 +36,13 @@ class SoundTest : public ::testing::Test {
             std::filesystem::temp_directory_path() /
             ("tessly-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
-        GameServices::InitForTests(&engine, dir);
+        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
         auto b = std::make_unique<RecordingBackend>();
         backend = b.get();
         audio = std::make_unique<engine::Audio>(engine.Res(), std::move(b));
     }
     ~SoundTest() override {
-        SingletonRegistry::ResetAll();
-        GameServices::Shutdown();
+        session.reset();
         std::filesystem::remove_all(dir);
     }
     static engine::EngineOptions Options() {
@@ -58,12 +58,13 @@ class SoundTest : public ::testing::Test {
     }
     // A new process over the same data folder.
     void Restart() {
-        SingletonRegistry::ResetAll();
-        GameServices::InitForTests(&engine, dir);
+        session.reset();
+        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
     }
 
     engine::Engine engine;
     std::filesystem::path dir;
+    std::unique_ptr<Tessly::Session> session;
     RecordingBackend* backend = nullptr;
     std::unique_ptr<engine::Audio> audio;
 };

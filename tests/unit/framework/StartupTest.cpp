@@ -12,6 +12,7 @@
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane;
 
@@ -25,7 +26,7 @@ protected:
         m_engine = std::make_unique<engine::Engine>(o);
         m_dir = std::filesystem::temp_directory_path() / ("tessly-startup-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_dir);
-        GameServices::InitForTests(m_engine.get(), m_dir);
+        m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
         GameInitializer::Hooks() = StartupHooks{};
         auto& s = m_engine->Scenes();
         s.Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node& r) { GameInitializer::BuildScene(r); });
@@ -34,9 +35,7 @@ protected:
         s.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
     }
     void TearDown() override {
-        SingletonRegistry::ResetAll();
-        m_engine->Step(0);
-        GameServices::Shutdown();
+        m_session.reset();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);
     }
@@ -51,6 +50,7 @@ protected:
     }
     std::unique_ptr<engine::Engine> m_engine;
     std::filesystem::path m_dir;
+    std::unique_ptr<Tessly::Session> m_session;
 };
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "home/UIPopUpDailyAds.h"
 #include "home/UIPopUpLuckyBoard.h"
 #include "home/UIPopUpLuckyBoardItem.h"
+#include "profile/EarnedRewards.h"
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/DailyLevelData.h"
 #include "profile/LifeManager.h"
@@ -41,17 +42,14 @@ class HomeFeaturesFixture : public SessionFixture {
         // Wednesday 15 January 2025, 10:00 local.
         E().Wall().SetUtcOffset(std::chrono::seconds{0});
         E().Wall().Set(*engine::ParseIso8601("2025-01-15T10:00:00"));
-        // The game manager's configuration, as start-up loads it, and its lives.
+        // The game manager's configuration, as start-up loads it.
         S().Game().LoadChestContentConfig(false);
         S().Game().InitializeTessly();
-        GameManager::Hooks().GetLife = [this] { return S().Profile().Life(); };
-        GameManager::Hooks().DecreaseLife = [this] { S().Lives().DecreaseLife(); };
         S().Profile().Initialize();
         S().Lives().Initialize();
     }
     void TearDown() override {
         SessionFixture::TearDown();
-        GameManager::Hooks() = {};
     }
     void OpenHome() {
         RegisterHomeScene(S());
@@ -204,11 +202,10 @@ TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisem
 
 TEST_F(HomeFeaturesFixture, GoldenQuestCompletesAStepWithCarryOverAndGrantsItsGift) {
     S().Game().LoadGoldenTileQuestConfig();
-    GameManager::Hooks().CurrentLevel = [] { return 20; };
     ProfileManager& profile = S().Profile();
     profile.SetLevel(20);
     profile.SetGold(24);  // step 0: 20 golden value for 60 coins
-    GameServices::Prefs().SetInt(BVPlayerPrefsDefine::EARNED_GOLD, 10);
+    S().Profile().Earned().Add(EarnedRewards::Kind::Gold, 10);
     const int coins = profile.Coin();
     OpenHome();
     auto* quest = Find<UIHomeGoldenTileQuest>();
@@ -225,7 +222,7 @@ TEST_F(HomeFeaturesFixture, GoldenQuestCompletesAStepWithCarryOverAndGrantsItsGi
     EXPECT_FALSE(quest->IsAnimating());
     EXPECT_EQ(profile.Coin(), coins + 60);
     EXPECT_EQ(quest->ValueText(), "4/25");
-    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::EARNED_GOLD, 0), 0);
+    EXPECT_EQ(S().Profile().Earned().Peek(EarnedRewards::Kind::Gold), 0);
     E().Advance(3600.0 * 5 + 1);
     EXPECT_EQ(quest->TimeText(), "2 d 18 h");
 }

@@ -24,6 +24,7 @@
 #include "home/UICollectionScreen.h"
 #include "home/UIDecorateButtonUpgrade.h"
 #include "home/UIUserInformation.h"
+#include "profile/EarnedRewards.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 #include "support/SessionFixture.h"
@@ -36,17 +37,14 @@ class HomeFixture : public SessionFixture {
   protected:
     void SetUp() override {
         SessionFixture::SetUp();
-        // The game manager's configuration, as start-up loads it, and its lives.
+        // The game manager's configuration, as start-up loads it.
         S().Game().LoadChestContentConfig(false);
         S().Game().InitializeTessly();
-        GameManager::Hooks().GetLife = [this] { return S().Profile().Life(); };
-        GameManager::Hooks().DecreaseLife = [this] { S().Lives().DecreaseLife(); };
         S().Profile().Initialize();
         S().Lives().Initialize();
     }
     void TearDown() override {
         SessionFixture::TearDown();
-        GameManager::Hooks() = {};
     }
     void OpenHome() {
         RegisterHomeScene(S());
@@ -138,15 +136,15 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
     Profile().Change(false, [](UserDataModel& r) { r.Coin = 1000; });
     Profile().SetPoint(6);
     Profile().SetLife(5);
-    auto& prefs = GameServices::Prefs();
-    prefs.SetInt("earned_coin", 300);
-    prefs.SetInt("earned_life", 2);
-    prefs.SetInt("earned_hammer", 2);
+    EarnedRewards& earned = S().Profile().Earned();
+    earned.Add(EarnedRewards::Kind::Coin, 300);
+    earned.Add(EarnedRewards::Kind::Life, 2);
+    earned.Add(EarnedRewards::Kind::Hammer, 2);
     OpenHome();
     auto* bar = Find<UIUserInformation>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->CoinShown(), 700);
-    EXPECT_EQ(prefs.GetInt("earned_coin", -1), 0);
+    EXPECT_EQ(earned.Peek(EarnedRewards::Kind::Coin), 0);
     int most = 700;
     for (int i = 0; i < 200 && bar->CoinShown() != 1000; ++i) {
         E().Advance(1.0 / 60);
@@ -161,8 +159,8 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
     EXPECT_EQ(bar->LifeShown(), 5);
     EXPECT_EQ(bar->PointShown(), 6);
     EXPECT_EQ(bar->LifeTimerText(), "Full");
-    EXPECT_EQ(prefs.GetInt("earned_life", -1), 0);
-    EXPECT_EQ(prefs.GetInt("earned_hammer", -1), 0);
+    EXPECT_EQ(earned.Peek(EarnedRewards::Kind::Life), 0);
+    EXPECT_EQ(earned.Peek(EarnedRewards::Kind::Hammer), 0);
 }
 
 TEST_F(HomeFixture, LifeButtonOpensTheRefillOnlyBelowFullLives) {

@@ -53,22 +53,17 @@ class LevelController : public SessionFixture {
     void SetUp() override {
         SessionFixture::SetUp();
         AnalyticsService::Install(std::make_unique<RecordingTransport>(&m_events), {"session", "device"});
-        TrackingManager::SetServiceReadyProvider([] { return true; });
+        S().Tracking().SetServiceReadyProvider([] { return true; });
         S().Profile().Initialize();
         S().Lives().Initialize();
         S().Profile().SetIsFinishTutGameplay(true);
-        ProfileManager& profile = S().Profile();
-        GameManager::Hooks().GetLife = [&profile] { return profile.Life(); };
         RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
-        AdsManager::SetSkipAdsProvider([] { return true; });  // rewarded advertisements pay at once
+        S().Ads().SetSkipAdsProvider([] { return true; });  // rewarded advertisements pay at once
         E().Scenes().Register(SceneID::MainGame, "MainGame",
                               [this](engine::Node& root) { BuildLevelScene(LevelServicesOf(S()), root); });
     }
     void TearDown() override {
         SessionFixture::TearDown();
-        GameManager::Hooks() = {};
-        AdsManager::SetSkipAdsProvider({});
-        TrackingManager::SetServiceReadyProvider({});
         AnalyticsService::Shutdown();
     }
     MainGameController* StartLevel(int level) {

@@ -23,6 +23,7 @@
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
+#include "framework/UILoadingSceneController.h"
 #include "support/SessionFixture.h"
 
 namespace Brivane::Tessly {
@@ -41,14 +42,9 @@ class ResultFixture : public SessionFixture {
         GameManager& game = S().Game();
         game.LoadChestGiftConfig();
         game.LoadChestContentConfig(true);
-        GameManager::Hooks().CurrentChestContentIndex = [&profile] {
-            return profile.CurrentChestContentIndex();
-        };
-        GameManager::Hooks().GetLife = [&profile] { return profile.Life(); };
-        GameManager::Hooks().DecreaseLife = [this] { ++m_plays; };
         RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
         // Rewarded advertisements pay at once (the ad policy's own tests cover the network).
-        AdsManager::SetSkipAdsProvider([] { return true; });
+        S().Ads().SetSkipAdsProvider([] { return true; });
         E().Scenes().Register(SceneID::MainGame, "MainGame", [this](engine::Node& root) {
             m_popups = UIPopUpManager::Attach(root);
             m_result = UIPopUpResult::Create(LevelServicesOf(S()), m_popups, root);
@@ -61,8 +57,6 @@ class ResultFixture : public SessionFixture {
     }
     void TearDown() override {
         SessionFixture::TearDown();
-        GameManager::Hooks() = {};
-        AdsManager::SetSkipAdsProvider({});
     }
     void Shot(const char* name) {
         if (const char* dir = std::getenv("TESSLY_SHOTS")) E().Screenshot(fs::path(dir) / name, nullptr);
@@ -103,7 +97,6 @@ class ResultFixture : public SessionFixture {
     UIPopUpResult* m_result = nullptr;
     UIPopUpContinue* m_continue = nullptr;
     UIPopUpManager* m_popups = nullptr;
-    int m_plays = 0;
 };
 
 TEST_F(ResultFixture, FirstWinPaysTheLevelAndOpensTheFirstRewardChest) {
@@ -190,7 +183,7 @@ TEST_F(ResultFixture, ClaimTwiceDoublesCoinsAndBoostersButNotUnlimitedLives) {
     const int before = p.Coin();
     m_result->OnButtonClaimX3();
     EXPECT_EQ(p.Coin(), before + 40);
-    EXPECT_EQ(m_plays, 1);
+    EXPECT_TRUE(S().Loading().IsLoading());  // the next level is on its way
 }
 
 TEST_F(ResultFixture, CollectionChestUnlocksItsStepAndMovesToTheNext) {
@@ -244,7 +237,7 @@ TEST_F(ResultFixture, RestartWithoutLivesOpensTheRefillDialogEvenWhileUnlimited)
     m_continue->OnButtonRestart();
     E().Advance(0.5);
     EXPECT_EQ(m_popups->ShownPopupNames().front(), "UI_PopUp_LifeRefill");
-    EXPECT_EQ(m_plays, 0);
+    EXPECT_FALSE(S().Loading().IsLoading());  // no level started
     EXPECT_FALSE(m_continue->ShownButtons().empty());
 }
 

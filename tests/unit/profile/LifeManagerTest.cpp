@@ -3,6 +3,7 @@
 #include "ProfileFixture.h"
 #include "engine/storage/PreferenceStore.h"
 #include "profile/BVPlayerPrefsDefine.h"
+#include "profile/EarnedRewards.h"
 
 namespace Brivane::Tessly::ProfileTest {
 namespace {
@@ -98,12 +99,12 @@ TEST_F(LifeManagerTest, WinsRefillsAndTheEarnedCounter) {
     StartUp();
     Lives().IncreaseLife();  // already full
     EXPECT_EQ(Profile().Life(), 5);
-    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::EARNED_LIFE), 0);
+    EXPECT_EQ(S().Earned().Peek(EarnedRewards::Kind::Life), 0);
     Lives().DecreaseLife();
     Lives().DecreaseLife();
     Lives().IncreaseLife();
     EXPECT_EQ(Profile().Life(), 4);
-    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::EARNED_LIFE), 1);
+    EXPECT_EQ(S().Earned().Peek(EarnedRewards::Kind::Life), 1);
     Lives().RefillLife();
     EXPECT_EQ(Profile().Life(), 5);
     EXPECT_FALSE(Lives().IsCountingDown());

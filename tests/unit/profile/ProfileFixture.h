@@ -1,5 +1,6 @@
-// A headless engine, shared services over a temporary data folder, and a restart
-// that keeps the folder: what the profile and lives tests stand on.
+// The session over a temporary data folder at a fixed start time, a restart that keeps
+// the folder, and the record as the disk holds it: what the profile and lives tests
+// stand on.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,18 +11,16 @@
 #include <memory>
 #include <sstream>
 
+#include "config/GameDatabase.h"
 #include "engine/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
-#include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
-#include "framework/SingletonMono.h"
 #include "framework/TimeHelper.h"
 #include "profile/GameDataFilePath.h"
 #include "profile/LifeManager.h"
-#include "profile/ProfileConfig.h"
 #include "profile/ProfileManager.h"
+#include "support/SessionFixture.h"
 
 namespace Brivane::Tessly::ProfileTest {
 
@@ -31,52 +30,42 @@ using namespace std::chrono;
 // 2025-03-01 12:00:00 UTC
 inline const sys_seconds kStart = sys_days{2025y / March / 1d} + 12h;
 
-class ProfileFixture : public ::testing::Test {
+class ProfileFixture : public SessionFixture {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("tessly-profile-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        Start(kStart);
-    }
-    void TearDown() override {
-        Stop();
-        fs::remove_all(m_dir);
-    }
-
-    void Start(sys_seconds now) {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
+    engine::EngineOptions Options() override {
+        engine::EngineOptions o = SessionFixture::Options();
         o.assetRoots = {TESSLY_ASSETS_DIR};
-        o.dataDir = m_dir;
-        o.now = time_point_cast<system_clock::duration>(now);
-        m_engine = std::make_unique<engine::Engine>(o);
-        m_engine->Wall().SetUtcOffset(seconds(0));
-        GameServices::InitForTests(m_engine.get(), m_dir);
+        o.now = time_point_cast<system_clock::duration>(kStart);
+        return o;
     }
-    void Stop() {
-        SingletonRegistry::ResetAll();
-        EventDispatcher::ResetInstance();
-        ProfileConfig::Reset();
-        GameServices::Shutdown();
-        m_engine.reset();
+    void SetUp() override {
+        SessionFixture::SetUp();
+        m_engine->Wall().SetUtcOffset(seconds(0));
     }
     // A new process on the same data folder, `later` seconds of wall time on.
     void Restart(seconds later = seconds(0)) {
-        const sys_seconds now = floor<seconds>(m_engine->Wall().UtcNow()) + later;
-        Stop();
-        Start(now);
+        RestartSession(later);
+        m_engine->Wall().SetUtcOffset(seconds(0));
     }
 
-    ProfileManager& Profile() { return ProfileManager::Instance(); }
-    LifeManager& Lives() { return LifeManager::Instance(); }
+    ProfileManager& Profile() { return S().Profile(); }
+    LifeManager& Lives() { return S().Lives(); }
+    // The first step of the chest content set a new player is seeded from.
+    const ChestContentBlockStep* FirstChestStep() {
+        if (!m_chest) {
+            const TextLoader load = [this](const std::string& path) {
+                return m_engine->Res().LoadText(path);
+            };
+            m_chest = LoadChestContentConfig(load, -1).Record;
+        }
+        return m_chest->FirstStep();
+    }
     sys_seconds Now() { return floor<seconds>(m_engine->Wall().UtcNow()); }
     std::string TextAgo(seconds ago) { return TimeHelper::FormatDateTime(Now() - ago); }
 
     // The record as it is on disk.
     UserDataModel OnDisk() {
-        auto read = GameServices::Saves().Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
+        auto read = S().Saves().Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
         EXPECT_TRUE(read.Ok()) << read.message;
         auto parsed = engine::ReadRecord<UserDataModel>(read.value, "user_data");
         EXPECT_TRUE(parsed.Ok()) << parsed.Error();
@@ -84,8 +73,8 @@ class ProfileFixture : public ::testing::Test {
     }
     // Saves a record straight to disk, as an earlier run would have.
     void PutOnDisk(const UserDataModel& record) {
-        ASSERT_TRUE(GameServices::Saves().Save(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY,
-                                               engine::WriteRecord(record)));
+        ASSERT_TRUE(S().Saves().Save(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY,
+                                     engine::WriteRecord(record)));
     }
     std::string ReadRaw(const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -94,8 +83,7 @@ class ProfileFixture : public ::testing::Test {
         return s.str();
     }
 
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
+    std::optional<ChestContentConfigDataModel> m_chest;
 };
 
 }  // namespace Brivane::Tessly::ProfileTest

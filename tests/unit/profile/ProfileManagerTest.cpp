@@ -19,7 +19,7 @@ class ProfileManagerTest : public ProfileFixture {};
 
 TEST_F(ProfileManagerTest, FirstStartSeedsANewPlayerAndWritesIt) {
     Profile().Initialize();
-    const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
+    const ChestContentBlockStep* first = FirstChestStep();
     ASSERT_NE(first, nullptr);
     const UserDataModel& r = Profile().UserData();
     EXPECT_EQ(r.Level, 1);
@@ -109,7 +109,7 @@ TEST_F(ProfileManagerTest, AnUnreadableFileIsKeptAsideAndAFreshRecordStarts) {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         if (c.readableContainer) {
-            ASSERT_TRUE(GameServices::Saves().Save("user_data", "MyData", c.content));
+            ASSERT_TRUE(S().Saves().Save("user_data", "MyData", c.content));
         } else {
             std::ofstream(m_dir / "user_data", std::ios::binary) << c.content;
         }
@@ -138,7 +138,7 @@ TEST_F(ProfileManagerTest, ANewestCopyThatIsNoRecordGivesWayToTheOneSavedBefore)
     UserDataModel stored;
     stored.Level = 6;
     PutOnDisk(stored);
-    ASSERT_TRUE(GameServices::Saves().Save("user_data", "MyData", "[1,2,3]"));
+    ASSERT_TRUE(S().Saves().Save("user_data", "MyData", "[1,2,3]"));
     Profile().Initialize();
     EXPECT_EQ(Profile().Level(), 6);
     EXPECT_EQ(Profile().Notice(), ProfileManager::RecordNotice::Recovered);
@@ -263,16 +263,16 @@ TEST_F(ProfileManagerTest, CoinEarnReportsTheLevelBeforeChangingTheBalance) {
 
     std::vector<ProfileTrackingCall> calls;
     int coinAtReport = -1;
-    ProfileTracking::SetObserver([&](const ProfileTrackingCall& call) {
+    Profile().Reports().SetObserver([&](const ProfileTrackingCall& call) {
         calls.push_back(call);
         coinAtReport = Profile().Coin();
     });
     int posts = 0;
-    EventDispatcher::Instance().RegisterListener(
-        BVEventID::CoinChanged, EventHandler::Free(&posts, [&](const EventParam&) { ++posts; }));
+    S().Bus().RegisterListener(BVEventID::CoinChanged,
+                               EventHandler::Free(&posts, [&](const EventParam&) { ++posts; }));
 
     Profile().CurrencyCoinEarn(20, ProfileManager::CURRENCY_LEVEL, 0);
-    ProfileTracking::SetObserver(nullptr);
+    Profile().Reports().SetObserver(nullptr);
 
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Operation, "LogVirtualCurrencyEarn");
@@ -304,10 +304,10 @@ TEST_F(ProfileManagerTest, PropertyReadRulesBoostersAndOwnership) {
     EXPECT_TRUE(Profile().IsTileUnlocked(3));
 
     std::vector<ProfileTrackingCall> calls;
-    ProfileTracking::SetObserver([&](const ProfileTrackingCall& call) { calls.push_back(call); });
+    Profile().Reports().SetObserver([&](const ProfileTrackingCall& call) { calls.push_back(call); });
     Profile().UpgradeDecorateItem(5, 3);
     Profile().UpgradeDecorateItem(5, 2);
-    ProfileTracking::SetObserver(nullptr);
+    Profile().Reports().SetObserver(nullptr);
     EXPECT_EQ(Profile().DecorateLevelItem(5), 2);
     EXPECT_EQ(Profile().DecorateData().ListItemUnlocked.size(), 1u);
     ASSERT_EQ(calls.size(), 3u);
@@ -323,13 +323,13 @@ TEST_F(ProfileManagerTest, ReseedingRunsOncePerPreferenceStore) {
     stored.CurrentThemeID = 3;
     PutOnDisk(stored);
     Profile().Initialize();
-    const ChestContentBlockStep* first = ProfileConfig::ChestContentConfig().FirstStep();
+    const ChestContentBlockStep* first = FirstChestStep();
     ASSERT_NE(first, nullptr);
 
     Profile().ForceDefaultData();
     EXPECT_EQ(Profile().ListThemeID(), std::vector<std::int32_t>{first->ThemeId});
     EXPECT_EQ(Profile().ListTileID(), first->ListTile);
-    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::FIRST_TIME_FORCE_DEFAULT_DATA), 1);
+    EXPECT_EQ(S().Prefs().GetInt(BVPlayerPrefsDefine::FIRST_TIME_FORCE_DEFAULT_DATA), 1);
 
     Profile().Change(false, [](UserDataModel& r) { r.ListThemeID.push_back(9); });
     Profile().ForceDefaultData();

@@ -1,0 +1,29 @@
+// What the player earned away from the home screen and the home screen has still to fly
+// in: coins, lives, points (hammers) and golden tiles. The level's result and chest
+// screens and the lives fill it; the home screen takes it. It lives as long as the
+// session: a restart shows the balances as they are, with nothing to fly in.
+#pragma once
+#include <array>
+#include <cstddef>
+
+namespace Brivane::Tessly {
+
+class EarnedRewards {
+  public:
+    enum class Kind { Coin, Life, Hammer, Gold };
+
+    void Add(Kind kind, int amount) { m_amounts[Index(kind)] += amount; }
+    int Peek(Kind kind) const { return m_amounts[Index(kind)]; }
+    // The amount waiting, which is then cleared.
+    int Take(Kind kind) {
+        const int amount = m_amounts[Index(kind)];
+        m_amounts[Index(kind)] = 0;
+        return amount;
+    }
+
+  private:
+    static std::size_t Index(Kind kind) { return static_cast<std::size_t>(kind); }
+    std::array<int, 4> m_amounts{};
+};
+
+}  // namespace Brivane::Tessly
