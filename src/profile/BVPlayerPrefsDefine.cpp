@@ -10,19 +10,17 @@
 namespace Brivane::Tessly {
 namespace {
 
-bool IsOne(const char* key) {
-    return GameServices::Prefs().GetInt(key, 0) == 1;
+bool IsOne(const engine::PreferenceStore& prefs, const char* key) {
+    return prefs.GetInt(key, 0) == 1;
 }
 
-void Mark(const char* key, bool claimed) {
-    if (claimed) GameServices::Prefs().SetInt(key, 1);
+void Mark(engine::PreferenceStore& prefs, const char* key, bool claimed) {
+    if (claimed) prefs.SetInt(key, 1);
 }
 
-std::chrono::year_month_day Today() {
+std::chrono::year_month_day Today(const engine::WallClock& clock) {
     using namespace std::chrono;
-    engine::Engine* engine = GameServices::Engine();
-    const auto now = engine ? engine->Wall().LocalNow() : system_clock::now();
-    return year_month_day{floor<days>(now)};
+    return year_month_day{floor<days>(clock.LocalNow())};
 }
 
 // yyyymmdd: the whole date, so that the same day of another month is another day.
@@ -32,48 +30,102 @@ int DateKey(std::chrono::year_month_day date) {
            static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
+// The session's store and clock (a system clock when there is no engine).
+engine::PreferenceStore& SessionPrefs() {
+    return GameServices::Prefs();
+}
+const engine::WallClock& SessionClock() {
+    static const engine::WallClock system;
+    engine::Engine* engine = GameServices::Engine();
+    return engine ? engine->Wall() : system;
+}
+
 }  // namespace
 
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo(const engine::PreferenceStore& prefs) {
+    return IsOne(prefs, FREE_BOOSTER_UNDO);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(engine::PreferenceStore& prefs, bool claimed) {
+    Mark(prefs, FREE_BOOSTER_UNDO, claimed);
+}
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo() {
-    return IsOne(FREE_BOOSTER_UNDO);
+    return IsClaimFreeBoosterUndo(SessionPrefs());
 }
 void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(bool claimed) {
-    Mark(FREE_BOOSTER_UNDO, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle() {
-    return IsOne(FREE_BOOSTER_SHUFFLE);
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(bool claimed) {
-    Mark(FREE_BOOSTER_SHUFFLE, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop() {
-    return IsOne(FREE_BOOSTER_POP);
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(bool claimed) {
-    Mark(FREE_BOOSTER_POP, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot() {
-    return IsOne(FREE_BOOSTER_EXTRASLOT);
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(bool claimed) {
-    Mark(FREE_BOOSTER_EXTRASLOT, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect() {
-    return IsOne(FREE_BOOSTER_AUTOSELECT);
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) {
-    Mark(FREE_BOOSTER_AUTOSELECT, claimed);
+    SetClaimFreeBoosterUndo(SessionPrefs(), claimed);
 }
 
-bool BVPlayerPrefsDefine::IsUsedFreeRollToday() {
-    const int stored = GameServices::Prefs().GetInt(LUCKYBOARD_FREE_ROLL_TODAY, 0);
-    const std::chrono::year_month_day today = Today();
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle(const engine::PreferenceStore& prefs) {
+    return IsOne(prefs, FREE_BOOSTER_SHUFFLE);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(engine::PreferenceStore& prefs, bool claimed) {
+    Mark(prefs, FREE_BOOSTER_SHUFFLE, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle() {
+    return IsClaimFreeBoosterShuffle(SessionPrefs());
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(bool claimed) {
+    SetClaimFreeBoosterShuffle(SessionPrefs(), claimed);
+}
+
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop(const engine::PreferenceStore& prefs) {
+    return IsOne(prefs, FREE_BOOSTER_POP);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(engine::PreferenceStore& prefs, bool claimed) {
+    Mark(prefs, FREE_BOOSTER_POP, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop() {
+    return IsClaimFreeBoosterPop(SessionPrefs());
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(bool claimed) {
+    SetClaimFreeBoosterPop(SessionPrefs(), claimed);
+}
+
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot(const engine::PreferenceStore& prefs) {
+    return IsOne(prefs, FREE_BOOSTER_EXTRASLOT);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(engine::PreferenceStore& prefs, bool claimed) {
+    Mark(prefs, FREE_BOOSTER_EXTRASLOT, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot() {
+    return IsClaimFreeBoosterExtraSlot(SessionPrefs());
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(bool claimed) {
+    SetClaimFreeBoosterExtraSlot(SessionPrefs(), claimed);
+}
+
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect(const engine::PreferenceStore& prefs) {
+    return IsOne(prefs, FREE_BOOSTER_AUTOSELECT);
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(engine::PreferenceStore& prefs, bool claimed) {
+    Mark(prefs, FREE_BOOSTER_AUTOSELECT, claimed);
+}
+bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect() {
+    return IsClaimFreeBoosterAutoSelect(SessionPrefs());
+}
+void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) {
+    SetClaimFreeBoosterAutoSelect(SessionPrefs(), claimed);
+}
+
+bool BVPlayerPrefsDefine::IsUsedFreeRollToday(const engine::PreferenceStore& prefs,
+                                              const engine::WallClock& clock) {
+    const int stored = prefs.GetInt(LUCKYBOARD_FREE_ROLL_TODAY, 0);
+    const std::chrono::year_month_day today = Today(clock);
     if (stored >= 1 && stored <= 31) return stored == static_cast<int>(static_cast<unsigned>(today.day()));
     return stored == DateKey(today);
 }
 
+void BVPlayerPrefsDefine::SetUsedFreeRollToday(engine::PreferenceStore& prefs,
+                                               const engine::WallClock& clock) {
+    prefs.SetInt(LUCKYBOARD_FREE_ROLL_TODAY, DateKey(Today(clock)));
+}
+
+bool BVPlayerPrefsDefine::IsUsedFreeRollToday() {
+    return IsUsedFreeRollToday(SessionPrefs(), SessionClock());
+}
+
 void BVPlayerPrefsDefine::SetUsedFreeRollToday() {
-    GameServices::Prefs().SetInt(LUCKYBOARD_FREE_ROLL_TODAY, DateKey(Today()));
+    SetUsedFreeRollToday(SessionPrefs(), SessionClock());
 }
 
 }  // namespace Brivane::Tessly

@@ -2,6 +2,11 @@
 // record, and the typed views over the few that are read as flags.
 #pragma once
 
+namespace engine {
+class PreferenceStore;
+class WallClock;
+}  // namespace engine
+
 namespace Brivane::Tessly {
 
 struct BVPlayerPrefsDefine {
@@ -24,6 +29,25 @@ struct BVPlayerPrefsDefine {
 
     // A free booster counts as claimed when its key holds exactly 1; a claim is never
     // undone, so the setters only mark (false is ignored).
+    static bool IsClaimFreeBoosterUndo(const engine::PreferenceStore& prefs);
+    static void SetClaimFreeBoosterUndo(engine::PreferenceStore& prefs, bool claimed);
+    static bool IsClaimFreeBoosterShuffle(const engine::PreferenceStore& prefs);
+    static void SetClaimFreeBoosterShuffle(engine::PreferenceStore& prefs, bool claimed);
+    static bool IsClaimFreeBoosterPop(const engine::PreferenceStore& prefs);
+    static void SetClaimFreeBoosterPop(engine::PreferenceStore& prefs, bool claimed);
+    static bool IsClaimFreeBoosterExtraSlot(const engine::PreferenceStore& prefs);
+    static void SetClaimFreeBoosterExtraSlot(engine::PreferenceStore& prefs, bool claimed);
+    static bool IsClaimFreeBoosterAutoSelect(const engine::PreferenceStore& prefs);
+    static void SetClaimFreeBoosterAutoSelect(engine::PreferenceStore& prefs, bool claimed);
+
+    // The lucky board's free roll was used today (`clock`'s local date). The key holds the
+    // date as yyyymmdd; a value of 1 to 31, from builds that kept only the day of the
+    // month, still counts for a day of that number.
+    static bool IsUsedFreeRollToday(const engine::PreferenceStore& prefs, const engine::WallClock& clock);
+    static void SetUsedFreeRollToday(engine::PreferenceStore& prefs, const engine::WallClock& clock);
+
+    // The same over the session's store and clock, for the screens that do not take them
+    // by constructor yet; they go with GameServices.
     static bool IsClaimFreeBoosterUndo();
     static void SetClaimFreeBoosterUndo(bool claimed);
     static bool IsClaimFreeBoosterShuffle();
@@ -34,10 +58,6 @@ struct BVPlayerPrefsDefine {
     static void SetClaimFreeBoosterExtraSlot(bool claimed);
     static bool IsClaimFreeBoosterAutoSelect();
     static void SetClaimFreeBoosterAutoSelect(bool claimed);
-
-    // The lucky board's free roll was used today (local clock). The key holds the date
-    // as yyyymmdd; a value of 1 to 31, from builds that kept only the day of the month,
-    // still counts for a day of that number.
     static bool IsUsedFreeRollToday();
     static void SetUsedFreeRollToday();
 };

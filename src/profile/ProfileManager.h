@@ -257,7 +257,7 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     bool m_recordNotRead = false;  // the file is there but could not be read: never written over
     double m_lastReadRetry = 0;
 
-    static inline std::recursive_mutex m_lockSaveData;
+    std::recursive_mutex m_lockSaveData;
 };
 
 }  // namespace Brivane::Tessly
