@@ -50,16 +50,15 @@ public:
     virtual void HideBannerCollapsible() {}
     virtual void DestroyBannerCollapsible() {}
 
-    // Static three-state SDK start: none = not started (or failed), false = running, true = done.
-    static std::optional<bool>& IsInit() { return m_isInit; }
-    static void ResetStatics() { m_isInit.reset(); }
+    // Three-state SDK start: none = not started (or failed), false = running, true = done.
+    std::optional<bool>& IsInit() { return m_isInit; }
 
-protected:
+  protected:
     std::string m_interstitialAdsID, m_rewardVideoID, m_bannerID, m_MRECsID, m_appOpenID, m_bannerCollapsibleID;
     bool m_isAppOpenEnable = false;
     int m_targetBannerPos = 0;
     int m_bannerHeight = 0, m_MRECHeight = 0;
-    static inline std::optional<bool> m_isInit;
+    std::optional<bool> m_isInit;
     bool m_isSetupConfig = false, m_isInitCompleted = false, m_allowLoadInterstitialBackup = false;
     bool m_isInterstitialLoaded = false, m_isRewardedLoaded = false, m_isBannerLoaded = false,
          m_isAppOpenLoaded = false, m_isMRECLoaded = false;

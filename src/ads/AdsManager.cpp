@@ -21,8 +21,6 @@
 
 namespace Brivane {
 
-Ads::AdsController* AdsManager::CurrentAdsController = nullptr;
-
 namespace {
 void Log(const std::string& message) {
     engine::Log::Info(std::string(AdsManager::LOG_TAG) + message);
@@ -31,7 +29,7 @@ void Log(const std::string& message) {
 
 AdsManager::AdsManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BVGameConfig& buildConfig,
                        TrackingManager& tracking, BV_MMPManager& mmp, Tessly::ProfileManager& profile,
-                       UILoadingScreen& loading, IScreenPopups& popups)
+                       UILoadingScreen& loading, IScreenPopups& popups, Ads::BVAdsEvent& events)
     : m_bus(bus),
       m_prefs(prefs),
       m_buildConfig(buildConfig),
@@ -39,7 +37,8 @@ AdsManager::AdsManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BVG
       m_mmp(mmp),
       m_profile(profile),
       m_loading(loading),
-      m_popups(popups) {}
+      m_popups(popups),
+      m_adsEvents(events) {}
 
 void AdsManager::SetSkipAdsProvider(std::function<bool()> p) {
     m_wiring.skipAds = std::move(p);
@@ -113,7 +112,8 @@ void AdsManager::DetectAdsMediation() {
             engine::Log::Warning(std::string(LOG_TAG) + error + "; the simulated network uses defaults");
         network = std::make_unique<Ads::SimulatedAdNetwork>(*e, std::move(b));
     }
-    auto& mediation = GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network));
+    auto& mediation =
+        GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network), m_adsEvents);
     mediation.SetPopups(&m_popups);
     CurrentAdsController = &mediation;
 }
@@ -152,11 +152,11 @@ void AdsManager::Initialize() {
     CurrentAdsController->SetupSetting(Ads::BVAdsSettings::Instance(e ? &e->Res() : nullptr),
                                        m_remoteData.BannerPosition, m_remoteData.AppOpenEnable,
                                        m_remoteData.InterstitialLoadBackup);
-    auto token = Ads::BVAdsEvent::OnSDKInitializeSuccessEvent.Subscribe([this] {
+    auto token = m_adsEvents.OnSDKInitializeSuccessEvent.Subscribe([this] {
         IsInitSDKSuccess = true;
         m_bus.PostEvent(BVEventID::AdsSDKInitSuccess);
     });
-    m_unsubscribe.push_back([token] { Ads::BVAdsEvent::OnSDKInitializeSuccessEvent.Unsubscribe(token); });
+    m_unsubscribe.push_back([this, token] { m_adsEvents.OnSDKInitializeSuccessEvent.Unsubscribe(token); });
     SubscribeTracking();
 }
 

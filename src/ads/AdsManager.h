@@ -18,6 +18,10 @@ namespace engine {
 class PreferenceStore;
 }
 
+namespace Brivane::Ads {
+struct BVAdsEvent;
+}
+
 namespace Brivane {
 
 class BVGameConfig;
@@ -41,12 +45,14 @@ public:
     static constexpr const char* FIRST_TIME_JOINGAME_SHOW_ADS = "first_time_joingame_show_ads";
     static constexpr const char* NO_NETWORK_TEXT = "No network available, please connect to the network and try again!";
 
+    // The adapter raises the advertisements' moments on `events`, which the policy hears.
     AdsManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BVGameConfig& buildConfig,
                TrackingManager& tracking, BV_MMPManager& mmp, Tessly::ProfileManager& profile,
-               UILoadingScreen& loading, IScreenPopups& popups);
+               UILoadingScreen& loading, IScreenPopups& popups, Ads::BVAdsEvent& events);
 
     // The adapter; created on first need on this manager's node.
-    static Ads::AdsController* CurrentAdsController;
+    Ads::AdsController* CurrentAdsController = nullptr;
+    Ads::BVAdsEvent& Events() { return m_adsEvents; }
 
     bool IsAppOpenAdsLoaded = false;
     int CountGamePlayAds = 0;
@@ -144,6 +150,7 @@ private:
     Tessly::ProfileManager& m_profile;
     UILoadingScreen& m_loading;
     IScreenPopups& m_popups;
+    Ads::BVAdsEvent& m_adsEvents;
     Wiring m_wiring;
     bool m_isInit = false;
     float m_countTimeInterstitialAds = 0;

@@ -13,7 +13,6 @@ namespace Brivane {
 using Ads::BVAdError;
 using Ads::BVAdImpressionData;
 using Ads::BVAdInfo;
-using Ads::BVAdsEvent;
 
 void AdsManager::SubscribeTracking() {
     auto on = [this](auto& event, auto handler) {
@@ -23,7 +22,7 @@ void AdsManager::SubscribeTracking() {
     auto level = [this] { return std::to_string(PlayerLevel()); };
 
     // Interstitial.
-    auto& I = BVAdsEvent::Interstitial;
+    auto& I = m_adsEvents.Interstitial;
     on(I.OnAdRequestEvent, [this] { m_tracking.LogEventAccumulated("ads_interstitial_request"); });
     on(I.OnAdRequestFailedEvent, [this](const BVAdError& e) {
         m_tracking.LogEventAccumulated("ads_interstitial_request_failed", {"reason", e.Message});
@@ -49,7 +48,7 @@ void AdsManager::SubscribeTracking() {
     });
 
     // Rewarded.
-    auto& R = BVAdsEvent::Rewarded;
+    auto& R = m_adsEvents.Rewarded;
     on(R.OnAdRequestEvent, [this] { m_tracking.LogEvent("ads_rewarded_request"); });
     on(R.OnAdRequestFailedEvent, [this](const BVAdError& e) {
         m_tracking.LogEvent("ads_rewarded_request_failed", "reason", e.Message);
@@ -75,13 +74,13 @@ void AdsManager::SubscribeTracking() {
     });
 
     // Banner.
-    on(BVAdsEvent::Banner.OnAdClickedEvent,
+    on(m_adsEvents.Banner.OnAdClickedEvent,
        [this](const BVAdInfo&) { m_tracking.LogEvent("ads_banner_click"); });
-    on(BVAdsEvent::Banner.OnAdPaidEvent,
+    on(m_adsEvents.Banner.OnAdPaidEvent,
        [this](const BVAdImpressionData& d) { m_tracking.LogEvent("ads_banner_paid", "revenue", d.Revenue); });
 
     // App-open.
-    auto& A = BVAdsEvent::AppOpen;
+    auto& A = m_adsEvents.AppOpen;
     on(A.OnAdRequestEvent, [this] {
         m_tracking.LogEventAccumulated("ads_appopen_request");
         IsAppOpenAdsLoaded = false;
@@ -104,7 +103,7 @@ void AdsManager::SubscribeTracking() {
     });
 
     // Every paid impression.
-    on(BVAdsEvent::OnAdPaidEvent, [this](const BVAdImpressionData& d) {
+    on(m_adsEvents.OnAdPaidEvent, [this](const BVAdImpressionData& d) {
         m_tracking.LogAdImpression(d.Platform, d.Source, d.UnitName, d.Format, d.Revenue, d.Currency);
         m_mmp.LogAdRevenue(d.Platform, d.Revenue, d.Currency);
     });

@@ -41,7 +41,7 @@ void MediationAppOpenAds::Initialize(const std::string& id) {
 
 void MediationAppOpenAds::Load() {
     if (m_adID.empty() || m_isLoading || !m_network) return;
-    BVAdsEvent::AppOpen.OnAdRequest();
+    m_events.AppOpen.OnAdRequest();
     m_network->LoadAd(AdFormat::AppOpen, m_adID);
     m_isLoading = true;
 }
@@ -50,13 +50,13 @@ void MediationAppOpenAds::OnLoaded(const AdNetworkAdInfo&) {
     m_isLoading = false;
     m_countRetry = 0;
     m_isLoaded = true;
-    BVAdsEvent::AppOpen.OnAdRequestSuccess(m_adInfo);
+    m_events.AppOpen.OnAdRequestSuccess(m_adInfo);
 }
 
 void MediationAppOpenAds::OnLoadFailed(const std::string& code) {
     m_isLoading = false;
     m_isLoaded = false;
-    BVAdsEvent::AppOpen.OnAdRequestFailed({m_adID, code});
+    m_events.AppOpen.OnAdRequestFailed({m_adID, code});
     RetryLoad();
 }
 
@@ -65,29 +65,29 @@ bool MediationAppOpenAds::IsAvailable() const {
 }
 
 void MediationAppOpenAds::Show() {
-    if (!IsAvailable() || BVAdsEvent::IsShowingAds || HeldByPopup()) return;
+    if (!IsAvailable() || m_events.IsShowingAds || HeldByPopup()) return;
     m_network->ShowAd(AdFormat::AppOpen, m_adID, "");
 }
 
 void MediationAppOpenAds::OnDisplayed() {
     m_isShowing = true;
     m_isLoaded = false;
-    BVAdsEvent::IsShowingAds = true;
-    BVAdsEvent::AppOpen.OnAdShow(m_adInfo);
+    m_events.IsShowingAds = true;
+    m_events.AppOpen.OnAdShow(m_adInfo);
 }
 
 void MediationAppOpenAds::OnHidden() {
     m_isShowing = false;
-    BVAdsEvent::AppOpen.OnAdClosed(m_adInfo);
-    BVAdsEvent::IsShowingAds = false;
+    m_events.AppOpen.OnAdClosed(m_adInfo);
+    m_events.IsShowingAds = false;
     Load();
 }
 
 void MediationAppOpenAds::OnPaid(const AdNetworkAdInfo& info) {
     BVAdImpressionData d = Impression(info);
     d.Platform = BVAdsConfig::AD_PLATFORM_MEDIATION;
-    BVAdsEvent::AppOpen.OnAdPaid(d);
-    BVAdsEvent::OnAdPaid(d);
+    m_events.AppOpen.OnAdPaid(d);
+    m_events.OnAdPaid(d);
 }
 
 // ----- second SDK -----
@@ -100,7 +100,7 @@ void DirectAppOpenAds::Initialize(const std::string& id) {
 
 void DirectAppOpenAds::Load() {
     if (m_adID.empty() || m_isLoading || !m_network) return;
-    BVAdsEvent::AppOpen.OnAdRequest();
+    m_events.AppOpen.OnAdRequest();
     m_network->LoadAd(AdFormat::AppOpen, m_adID);
     m_isLoading = true;
 }
@@ -112,12 +112,12 @@ void DirectAppOpenAds::OnLoaded(const AdNetworkAdInfo&) {
     m_countRetry = 0;
     engine::Engine* e = GetEngine();
     m_loadTime = e ? e->Wall().UtcNow() : std::chrono::system_clock::now();
-    BVAdsEvent::AppOpen.OnAdRequestSuccess(m_adInfo);
+    m_events.AppOpen.OnAdRequestSuccess(m_adInfo);
 }
 
 void DirectAppOpenAds::OnLoadFailed(const std::string& code) {
     m_isLoading = false;
-    BVAdsEvent::AppOpen.OnAdRequestFailed({m_adID, code});
+    m_events.AppOpen.OnAdRequestFailed({m_adID, code});
     RetryLoad();
 }
 
@@ -129,7 +129,7 @@ bool DirectAppOpenAds::IsAvailable() const {
 }
 
 void DirectAppOpenAds::Show() {
-    if (!IsAvailable() || BVAdsEvent::IsShowingAds || !m_network || HeldByPopup()) return;
+    if (!IsAvailable() || m_events.IsShowingAds || !m_network || HeldByPopup()) return;
     m_network->ShowAd(AdFormat::AppOpen, m_adID, "");
 }
 
@@ -140,24 +140,24 @@ void DirectAppOpenAds::DestroyAds() {
 
 void DirectAppOpenAds::OnDisplayed() {
     m_isShowing = true;
-    BVAdsEvent::IsShowingAds = true;
-    BVAdsEvent::AppOpen.OnAdShow(m_adInfo);
+    m_events.IsShowingAds = true;
+    m_events.AppOpen.OnAdShow(m_adInfo);
 }
 
 void DirectAppOpenAds::OnClicked() {
-    BVAdsEvent::AppOpen.OnAdClicked(m_adInfo);
+    m_events.AppOpen.OnAdClicked(m_adInfo);
 }
 
 void DirectAppOpenAds::OnHidden() {
     m_isShowing = false;
-    BVAdsEvent::AppOpen.OnAdClosed(m_adInfo);
-    BVAdsEvent::IsShowingAds = false;
+    m_events.AppOpen.OnAdClosed(m_adInfo);
+    m_events.IsShowingAds = false;
     DestroyAds();
     Load();
 }
 
 void DirectAppOpenAds::OnDisplayFailed(const std::string& code) {
-    BVAdsEvent::AppOpen.OnAdShowFailed({m_adID, code});
+    m_events.AppOpen.OnAdShowFailed({m_adID, code});
     DestroyAds();
     Load();
 }
@@ -165,8 +165,8 @@ void DirectAppOpenAds::OnDisplayFailed(const std::string& code) {
 void DirectAppOpenAds::OnPaid(const AdNetworkAdInfo& info) {
     BVAdImpressionData d = Impression(info);
     d.Platform = BVAdsConfig::AD_PLATFORM_DIRECT;
-    BVAdsEvent::AppOpen.OnAdPaid(d);
-    BVAdsEvent::OnAdPaid(d);
+    m_events.AppOpen.OnAdPaid(d);
+    m_events.OnAdPaid(d);
 }
 
 void DirectAppOpenAds::OnApplicationForeground() {

@@ -12,19 +12,20 @@ namespace Brivane::Ads {
 
 class MediationAppOpenAds : public BVAdFormat {
 public:
-    static constexpr const char* REVENUE_CURRENCY = "USD";
-    using BVAdFormat::Initialize;
-    void Initialize(const std::string& id) override;
-    bool IsAvailable() const override;
-    void Show() override;
-    void Load() override;
+  using BVAdFormat::BVAdFormat;
+  static constexpr const char* REVENUE_CURRENCY = "USD";
+  using BVAdFormat::Initialize;
+  void Initialize(const std::string& id) override;
+  bool IsAvailable() const override;
+  void Show() override;
+  void Load() override;
 
-    void OnLoaded(const AdNetworkAdInfo& info) override;
-    void OnLoadFailed(const std::string& code) override;
-    void OnDisplayed() override;
-    void OnHidden() override;
-    void OnPaid(const AdNetworkAdInfo& info) override;
-    void OnApplicationForeground() override { Show(); }
+  void OnLoaded(const AdNetworkAdInfo& info) override;
+  void OnLoadFailed(const std::string& code) override;
+  void OnDisplayed() override;
+  void OnHidden() override;
+  void OnPaid(const AdNetworkAdInfo& info) override;
+  void OnApplicationForeground() override { Show(); }
 
 private:
     bool m_isLoading = false;
@@ -32,22 +33,23 @@ private:
 
 class DirectAppOpenAds : public BVAdFormat {
 public:
-    static constexpr std::chrono::hours EXPIRY{4};
-    using BVAdFormat::Initialize;
-    void Initialize(const std::string& id) override;
-    bool IsAvailable() const override;
-    void Show() override;
-    void Load() override;
-    void DestroyAds() override;
+  using BVAdFormat::BVAdFormat;
+  static constexpr std::chrono::hours EXPIRY{4};
+  using BVAdFormat::Initialize;
+  void Initialize(const std::string& id) override;
+  bool IsAvailable() const override;
+  void Show() override;
+  void Load() override;
+  void DestroyAds() override;
 
-    void OnLoaded(const AdNetworkAdInfo& info) override;
-    void OnLoadFailed(const std::string& code) override;
-    void OnDisplayed() override;
-    void OnDisplayFailed(const std::string& code) override;
-    void OnClicked() override;
-    void OnHidden() override;
-    void OnPaid(const AdNetworkAdInfo& info) override;
-    void OnApplicationForeground() override;
+  void OnLoaded(const AdNetworkAdInfo& info) override;
+  void OnLoadFailed(const std::string& code) override;
+  void OnDisplayed() override;
+  void OnDisplayFailed(const std::string& code) override;
+  void OnClicked() override;
+  void OnHidden() override;
+  void OnPaid(const AdNetworkAdInfo& info) override;
+  void OnApplicationForeground() override;
 
 private:
     engine::Task ShowAtFrameEnd();

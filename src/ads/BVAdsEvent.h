@@ -83,22 +83,24 @@ struct BVAdFormatEvents {
     void Clear();
 };
 
+// The session's advertisement events: the ad policy subscribes, the adapter and its
+// formats raise.
 struct BVAdsEvent {
-    static inline BVAdEvent<> OnSDKInitializeSuccessEvent;
-    static inline BVAdEvent<BVAdImpressionData> OnAdPaidEvent;
-    static inline BVAdFormatEvents Interstitial;
-    static inline BVAdFormatEvents Rewarded;
-    static inline BVAdFormatEvents Banner;
-    static inline BVAdFormatEvents AppOpen;
-    static inline BVAdFormatEvents BannerCollapsible;
+    BVAdEvent<> OnSDKInitializeSuccessEvent;
+    BVAdEvent<BVAdImpressionData> OnAdPaidEvent;
+    BVAdFormatEvents Interstitial;
+    BVAdFormatEvents Rewarded;
+    BVAdFormatEvents Banner;
+    BVAdFormatEvents AppOpen;
+    BVAdFormatEvents BannerCollapsible;
 
     // A full-screen advertisement is on screen.
-    static inline std::atomic<bool> IsShowingAds{false};
+    std::atomic<bool> IsShowingAds{false};
 
-    static void OnSDKInitializeSuccess() { OnSDKInitializeSuccessEvent.Raise(); }
-    static void OnAdPaid(const BVAdImpressionData& d) { OnAdPaidEvent.Raise(d); }
-    // Drops every subscription and clears the showing flag (tests, shutdown).
-    static void ResetAll();
+    void OnSDKInitializeSuccess() const { OnSDKInitializeSuccessEvent.Raise(); }
+    void OnAdPaid(const BVAdImpressionData& d) const { OnAdPaidEvent.Raise(d); }
+    // Drops every subscription and clears the showing flag.
+    void ResetAll();
 };
 
 }  // namespace Brivane::Ads

@@ -23,7 +23,7 @@ void DirectBannerCollapsible::Initialize(const std::string& id, int targetPos) {
 void DirectBannerCollapsible::Load() {
     if (m_adID.empty() || m_targetPosition != 1 || !m_network) return;
     if (m_hasView) m_network->DestroyBanner(AdFormat::BannerCollapsible);
-    BVAdsEvent::BannerCollapsible.OnAdRequest();
+    m_events.BannerCollapsible.OnAdRequest();
     m_isLoaded = false;
     m_isShowing = false;
     // The view is created at the bottom; its request carries COLLAPSIBLE = AD_POSITION_BOTTOM.
@@ -35,14 +35,14 @@ void DirectBannerCollapsible::Load() {
 void DirectBannerCollapsible::OnLoaded(const AdNetworkAdInfo&) {
     m_isLoaded = true;
     m_countRetry = 0;
-    BVAdsEvent::BannerCollapsible.OnAdRequestSuccess(m_adInfo);
+    m_events.BannerCollapsible.OnAdRequestSuccess(m_adInfo);
     // A loaded banner view displays itself.
     if (m_network) m_network->ShowBanner(AdFormat::BannerCollapsible);
     m_isShowing = true;
 }
 
 void DirectBannerCollapsible::OnLoadFailed(const std::string& code) {
-    BVAdsEvent::BannerCollapsible.OnAdRequestFailed({m_adID, code});
+    m_events.BannerCollapsible.OnAdRequestFailed({m_adID, code});
     RetryLoad();
 }
 
@@ -65,13 +65,17 @@ void DirectBannerCollapsible::DestroyAds() {
     m_isShowing = false;
 }
 
-void DirectBannerCollapsible::OnClicked() { BVAdsEvent::BannerCollapsible.OnAdClicked(m_adInfo); }
-void DirectBannerCollapsible::OnHidden() { BVAdsEvent::BannerCollapsible.OnAdClosed(m_adInfo); }
+void DirectBannerCollapsible::OnClicked() {
+    m_events.BannerCollapsible.OnAdClicked(m_adInfo);
+}
+void DirectBannerCollapsible::OnHidden() {
+    m_events.BannerCollapsible.OnAdClosed(m_adInfo);
+}
 
 void DirectBannerCollapsible::OnPaid(const AdNetworkAdInfo& info) {
     BVAdImpressionData d = Impression(info);
-    BVAdsEvent::Banner.OnAdPaid(d);
-    BVAdsEvent::OnAdPaid(d);
+    m_events.Banner.OnAdPaid(d);
+    m_events.OnAdPaid(d);
 }
 
 }  // namespace Brivane::Ads

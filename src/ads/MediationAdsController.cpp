@@ -20,8 +20,9 @@ namespace {
 constexpr const char* TAG = "[Ads] ";
 }
 
-MediationAdsController::MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network)
-    : m_engine(engine), m_network(std::move(network)) {
+MediationAdsController::MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network,
+                                               BVAdsEvent& events)
+    : m_engine(engine), m_network(std::move(network)), m_events(events) {
     if (m_network) m_network->SetListener(this);
 }
 
@@ -82,16 +83,16 @@ void MediationAdsController::InitializeConsent(Callback onConsentCompleted, Call
     const BVAdsSettings& s = BVAdsSettings::Instance(&m_engine.Res());
     if (!m_appOpenAd) {
         if (s.MediationAppOpenID.empty()) {
-            m_appOpenAd = &GetNode().AddBehaviour<DirectAppOpenAds>();
+            m_appOpenAd = &GetNode().AddBehaviour<DirectAppOpenAds>(m_events);
             m_appOpenID = s.AndroidAppOpenID;
         } else {
             m_isAppOpenMediated = true;
-            m_appOpenAd = &GetNode().AddBehaviour<MediationAppOpenAds>();
+            m_appOpenAd = &GetNode().AddBehaviour<MediationAppOpenAds>(m_events);
             m_appOpenID = s.MediationAppOpenID;
         }
         m_appOpenAd->SetNetwork(m_network.get());
         m_appOpenAd->SetPopups(m_popups);
-        m_bannerCollapsible = &GetNode().AddBehaviour<DirectBannerCollapsible>();
+        m_bannerCollapsible = &GetNode().AddBehaviour<DirectBannerCollapsible>(m_events);
         m_bannerCollapsible->SetNetwork(m_network.get());
     }
     m_requestConsentCompleted = std::move(onConsentCompleted);
@@ -126,7 +127,7 @@ void MediationAdsController::HandleSdkInitialized(bool success) {
     }
     m_isInit = true;
     m_isInitCompleted = true;
-    BVAdsEvent::OnSDKInitializeSuccess();
+    m_events.OnSDKInitializeSuccess();
     if (m_network) m_network->InitializeDirectSdk();
     PreloadCheck();
 }
@@ -204,7 +205,8 @@ void MediationAdsController::OnAdDisplayFailed(AdFormat f, const AdNetworkAdInfo
 void MediationAdsController::OnAdClicked(AdFormat f, const AdNetworkAdInfo& i) {
     Hop([=, this] {
         if (BVAdFormat* c = Component(f)) c->OnClicked();
-        else if (f == AdFormat::Banner) BVAdsEvent::Banner.OnAdClicked(MakeInfo(f, i));
+        else if (f == AdFormat::Banner)
+            m_events.Banner.OnAdClicked(MakeInfo(f, i));
     });
 }
 void MediationAdsController::OnAdHidden(AdFormat f, const AdNetworkAdInfo& i) { Hop([=, this] { HandleHidden(f, i); }); }
@@ -231,13 +233,13 @@ void MediationAdsController::HandleLoaded(AdFormat format, const AdNetworkAdInfo
                 m_interstitialBackupInfor = bv;
             }
             m_isInterstitialLoaded = IsInterstitialAdsLoaded();
-            BVAdsEvent::Interstitial.OnAdRequestSuccess(bv);
+            m_events.Interstitial.OnAdRequestSuccess(bv);
             break;
         case AdFormat::Rewarded:
             m_countRetryRewarded = 0;
             m_isLoadingRewarded = false;
             m_isRewardedLoaded = true;
-            BVAdsEvent::Rewarded.OnAdRequestSuccess(bv);
+            m_events.Rewarded.OnAdRequestSuccess(bv);
             break;
         case AdFormat::Banner:
             m_isBannerLoaded = true;
@@ -259,7 +261,7 @@ void MediationAdsController::HandleLoadFailed(AdFormat format, const std::string
     BVAdError error{unitId, code};
     switch (format) {
         case AdFormat::Interstitial: {
-            BVAdsEvent::Interstitial.OnAdRequestFailed(error);
+            m_events.Interstitial.OnAdRequestFailed(error);
             bool main = unitId == m_interstitialAdsID;
             int& count = main ? m_countRetryInterstitial : m_countRetryInterstitialBackup;
             (main ? m_isLoadingInterstitial : m_isLoadingInterstitialBackup) = false;
@@ -270,7 +272,7 @@ void MediationAdsController::HandleLoadFailed(AdFormat format, const std::string
             break;
         }
         case AdFormat::Rewarded:
-            BVAdsEvent::Rewarded.OnAdRequestFailed(error);
+            m_events.Rewarded.OnAdRequestFailed(error);
             m_isLoadingRewarded = false;
             ++m_countRetryRewarded;
             engine::Log::Info(std::string(TAG) + "rewarded retry in " + std::to_string(int(RetryTime(m_countRetryRewarded))) + " s");
@@ -292,11 +294,11 @@ void MediationAdsController::HandleLoadFailed(AdFormat format, const std::string
 void MediationAdsController::HandleDisplayed(AdFormat format, const AdNetworkAdInfo& info) {
     if (BVAdFormat* c = Component(format)) return c->OnDisplayed();
     if (format == AdFormat::Interstitial) {
-        BVAdsEvent::Interstitial.OnAdShow(MakeInfo(format, info));
-        BVAdsEvent::IsShowingAds = true;
+        m_events.Interstitial.OnAdShow(MakeInfo(format, info));
+        m_events.IsShowingAds = true;
     } else if (format == AdFormat::Rewarded) {
-        BVAdsEvent::Rewarded.OnAdShow(MakeInfo(format, info));
-        BVAdsEvent::IsShowingAds = true;
+        m_events.Rewarded.OnAdShow(MakeInfo(format, info));
+        m_events.IsShowingAds = true;
     }
 }
 
@@ -305,7 +307,7 @@ void MediationAdsController::HandleDisplayFailed(AdFormat format, const AdNetwor
     if (BVAdFormat* c = Component(format)) return c->OnDisplayFailed(code);
     BVAdError error{info.UnitId, code};
     if (format == AdFormat::Interstitial) {
-        BVAdsEvent::Interstitial.OnAdShowFailed(error);
+        m_events.Interstitial.OnAdShowFailed(error);
         if (info.UnitId != m_interstitialAdsID) m_interstitialBackupInfor.reset();
         RequestInterstitialAds();
     } else if (format == AdFormat::Rewarded) {
@@ -313,7 +315,7 @@ void MediationAdsController::HandleDisplayFailed(AdFormat format, const AdNetwor
         m_showRewardVideoSuccess = nullptr;
         m_showRewardVideoFailed = nullptr;
         if (failed) failed();
-        BVAdsEvent::Rewarded.OnAdShowFailed(error);
+        m_events.Rewarded.OnAdShowFailed(error);
         m_isRewardedLoaded = false;
         LoadRewardedAd();
     }
@@ -321,16 +323,16 @@ void MediationAdsController::HandleDisplayFailed(AdFormat format, const AdNetwor
 
 void MediationAdsController::HandleHidden(AdFormat format, const AdNetworkAdInfo& info) {
     if (BVAdFormat* c = Component(format)) return c->OnHidden();
-    auto clearShowing = [] { BVAdsEvent::IsShowingAds = false; };
+    auto clearShowing = [this] { m_events.IsShowingAds = false; };
     if (format == AdFormat::Interstitial) {
-        BVAdsEvent::Interstitial.OnAdClosed(MakeInfo(format, info));
+        m_events.Interstitial.OnAdClosed(MakeInfo(format, info));
         if (info.UnitId != m_interstitialAdsID) m_interstitialBackupInfor.reset();
         RequestInterstitialAds();
         StartCoroutine(AfterGameTime(SHOWING_CLEAR_DELAY, clearShowing));
     } else if (format == AdFormat::Rewarded) {
         m_isCompletedCloseRewardVideo = true;
         m_isRewardedLoaded = false;
-        BVAdsEvent::Rewarded.OnAdClosed(MakeInfo(format, info));
+        m_events.Rewarded.OnAdClosed(MakeInfo(format, info));
         StartCoroutine(AfterGameTime(SHOWING_CLEAR_DELAY, clearShowing));
         StartCoroutine(AfterRealTime(REWARD_SETTLE_TIME, [this] {
             if (!m_isCompletedCloseRewardVideo) return;  // the reward notice settled it
@@ -357,10 +359,13 @@ void MediationAdsController::FinishRewarded(bool success) {
 void MediationAdsController::HandlePaid(AdFormat format, const AdNetworkAdInfo& info) {
     if (BVAdFormat* c = Component(format)) return c->OnPaid(info);
     BVAdImpressionData d = MakeImpression(format, info);
-    if (format == AdFormat::Interstitial) BVAdsEvent::Interstitial.OnAdPaid(d);
-    else if (format == AdFormat::Rewarded) BVAdsEvent::Rewarded.OnAdPaid(d);
-    else if (format == AdFormat::Banner) BVAdsEvent::Banner.OnAdPaid(d);
-    BVAdsEvent::OnAdPaid(d);
+    if (format == AdFormat::Interstitial)
+        m_events.Interstitial.OnAdPaid(d);
+    else if (format == AdFormat::Rewarded)
+        m_events.Rewarded.OnAdPaid(d);
+    else if (format == AdFormat::Banner)
+        m_events.Banner.OnAdPaid(d);
+    m_events.OnAdPaid(d);
 }
 
 // ----- interstitial -----
@@ -371,7 +376,7 @@ void MediationAdsController::RequestInterstitialAds() {
     m_isInterstitialLoaded = IsInterstitialAdsLoaded();
     m_isLoadingInterstitial = true;
     m_network->LoadAd(AdFormat::Interstitial, m_interstitialAdsID);
-    BVAdsEvent::Interstitial.OnAdRequest();
+    m_events.Interstitial.OnAdRequest();
 }
 
 void MediationAdsController::RequestInterstitialBackup() {
@@ -379,7 +384,7 @@ void MediationAdsController::RequestInterstitialBackup() {
     m_interstitialBackupInfor.reset();
     m_isLoadingInterstitialBackup = true;
     m_network->LoadAd(AdFormat::Interstitial, m_interstitialBackupID);
-    BVAdsEvent::Interstitial.OnAdRequest();
+    m_events.Interstitial.OnAdRequest();
 }
 
 bool MediationAdsController::IsInterstitialAdsLoaded() const {
@@ -398,7 +403,7 @@ void MediationAdsController::LoadRewardedAd() {
     if (!m_isInitCompleted || m_isLoadingRewarded || m_rewardVideoID.empty() || !m_network) return;
     m_isLoadingRewarded = true;
     m_network->LoadAd(AdFormat::Rewarded, m_rewardVideoID);
-    BVAdsEvent::Rewarded.OnAdRequest();
+    m_events.Rewarded.OnAdRequest();
 }
 
 void MediationAdsController::ShowRewardedVideo(Callback showSuccess, Callback showFailed) {

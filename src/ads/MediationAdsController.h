@@ -24,6 +24,8 @@ struct IScreenPopups;
 
 namespace Brivane::Ads {
 
+struct BVAdsEvent;
+
 class MediationAdsController : public AdsController, public IAdNetworkListener {
 public:
     static constexpr const char* ADS_PLATFORM = "AppLovin";
@@ -33,7 +35,8 @@ public:
     static constexpr double REWARD_SETTLE_TIME = 0.1;
     static constexpr double BACKUP_FIRST_REQUEST_DELAY = 1.0;
 
-    MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network);
+    // The advertisements' moments are raised on `events`.
+    MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network, BVAdsEvent& events);
     ~MediationAdsController() override;
     // The app-open advertisement asks these whether a shown tutorial holds it back.
     void SetPopups(IScreenPopups* popups) { m_popups = popups; }
@@ -126,6 +129,7 @@ private:
 
     engine::Engine& m_engine;
     std::unique_ptr<IAdNetwork> m_network;
+    BVAdsEvent& m_events;
     IScreenPopups* m_popups = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_interstitialBackupID;

@@ -37,7 +37,7 @@ void RegisterAdsDriver(ScriptDriver& driver) {
         auto showing = net ? net->ShowingFormat() : std::nullopt;
         a["showing"] = showing ? nlohmann::json(std::string(Ads::AdFormatKey(*showing))) : nlohmann::json(nullptr);
         nlohmann::json loaded;
-        auto* c = AdsManager::CurrentAdsController;
+        auto* c = ads ? ads->CurrentAdsController : nullptr;
         loaded["interstitial"] = c && c->IsInterstitialAdsLoaded();
         loaded["rewarded"] = c && c->IsRewardedVideoLoaded();
         loaded["banner"] = c && c->IsBannerLoaded();

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 
 #include "ads/AdsManager.h"
+#include "ads/BVAdsEvent.h"
 #include "analytics/BV_MMPManager.h"
 #include "analytics/TrackingManager.h"
 #include "app/SessionHosts.h"
@@ -44,6 +45,7 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     m_bus = std::make_unique<EventDispatcher>();
     m_notify = std::make_unique<Notify::NotifyManager>();
     m_earned = std::make_unique<EarnedRewards>();
+    m_adsEvents = std::make_unique<Ads::BVAdsEvent>();
     m_gameHost = std::make_unique<GameManagerHost>(*this);
     m_screenPopups = std::make_unique<ScreenPopups>();
     GameServices::Install(&m_engine, m_prefs.get(), m_saves.get(), m_options.dataDir);
@@ -71,7 +73,7 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     m_lives = Make<LifeManager>("LifeManager", *m_bus, *m_prefs, *m_profile, *m_earned);
     // ads
     m_ads = Make<AdsManager>("AdsManager", *m_bus, *m_prefs, *m_buildConfig, *m_tracking, *m_mmp, *m_profile,
-                             *m_loadingScreen, *m_screenPopups);
+                             *m_loadingScreen, *m_screenPopups, *m_adsEvents);
 }
 
 void Session::OpenStores() {

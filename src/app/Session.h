@@ -37,6 +37,9 @@ class BV_MMPManager;
 class BVGameConfig;
 class RemoteServiceManager;
 class AdsManager;
+namespace Ads {
+struct BVAdsEvent;
+}
 }  // namespace Brivane
 
 namespace Brivane::Tessly {
@@ -114,6 +117,7 @@ class Session {
     std::unique_ptr<EventDispatcher> m_bus;
     std::unique_ptr<Notify::NotifyManager> m_notify;
     std::unique_ptr<EarnedRewards> m_earned;
+    std::unique_ptr<Ads::BVAdsEvent> m_adsEvents;  // outlives the ad policy and its adapter
     std::unique_ptr<GameManagerHost> m_gameHost;
     std::unique_ptr<ScreenPopups> m_screenPopups;
     std::unique_ptr<LevelRun> m_run;

@@ -50,8 +50,6 @@ class AdsPolicyTest : public Tessly::SessionFixture {
     }
     void TearDown() override {
         SessionFixture::TearDown();
-        BVAdsEvent::ResetAll();
-        AdsController::ResetStatics();
         BVAdsSettings::Reset();
         AnalyticsService::Shutdown();
     }
@@ -62,7 +60,9 @@ class AdsPolicyTest : public Tessly::SessionFixture {
         m_engine->Advance(settle);
         return ads;
     }
-    MediationAdsController& Adapter() { return *dynamic_cast<MediationAdsController*>(AdsManager::CurrentAdsController); }
+    MediationAdsController& Adapter() {
+        return *dynamic_cast<MediationAdsController*>(S().Ads().CurrentAdsController);
+    }
     double Now() { return m_engine->Clock().Time(); }
 
     AdNetworkBehaviour m_behaviour;
@@ -75,7 +75,7 @@ TEST_F(AdsPolicyTest, FailedLoadsBackOffTwoFourEightSixteenAndSuccessResets) {
     m_behaviour.Interstitial.Fill = 0;
     m_behaviour.Interstitial.Latency = 0;
     std::vector<double> requests;
-    BVAdsEvent::Interstitial.OnAdRequestEvent.Subscribe([&] { requests.push_back(Now()); });
+    S().Ads().Events().Interstitial.OnAdRequestEvent.Subscribe([&] { requests.push_back(Now()); });
     AdsManager& ads = Start(0.1);
     m_engine->Advance(2 + 4 + 8 + 16 + 1);
     ASSERT_GE(requests.size(), 5u);
