@@ -9,6 +9,8 @@
 #include "analytics/AnalyticsService.h"
 #include "analytics/OutboxTransport.h"
 #include "analytics/TrackingManager.h"
+#include "app/Session.h"
+#include "engine/Engine.h"
 #include "framework/EventDispatcher.h"
 
 using namespace Brivane;
@@ -22,20 +24,35 @@ std::filesystem::path Folder() {
     return dir;
 }
 
-void Ready() {
-    TrackingManager::Instance();
-    EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
-}
+// A session over a temporary folder, its tracker told the service is ready.
+struct BenchSession {
+    BenchSession() : engine(Options()), session(engine, SessionOptionsIn(Folder() / "data")) {
+        session.Bus().PostEvent(BVEventID::RemoteServiceInitSuccess);
+    }
+    static engine::EngineOptions Options() {
+        engine::EngineOptions o;
+        o.headless = true;
+        o.audio = false;
+        return o;
+    }
+    static Tessly::SessionOptions SessionOptionsIn(const std::filesystem::path& dir) {
+        Tessly::SessionOptions options;
+        options.dataDir = dir;
+        return options;
+    }
+    engine::Engine engine;
+    Tessly::Session session;
+};
 
 void BM_LogEvent_File(benchmark::State& state) {
     auto file = Folder() / "lines.sqlite";
     std::filesystem::remove(file);
-    AnalyticsService::Install(
+    BenchSession bench;
+    bench.session.Analytics().Install(
         std::make_unique<OutboxTransport>(AnalyticsSettings{}, file, EventIdentity{"s", "d"}), {"s", "d"});
-    Ready();
-    auto& t = TrackingManager::Instance();
+    auto& t = bench.session.Tracking();
     for (auto _ : state) t.LogEvent(TrackingEventName::LEVEL_START, TrackingEventParameterName::LEVEL, "12");
-    AnalyticsService::Shutdown();
+    bench.session.Analytics().Shutdown();
 }
 BENCHMARK(BM_LogEvent_File);
 
@@ -45,12 +62,12 @@ void BM_LogEventLevel_Outbox(benchmark::State& state) {
     settings.RetryInitialSeconds = 60;
     auto file = Folder() / "outbox.sqlite";
     std::filesystem::remove(file);
-    AnalyticsService::Install(std::make_unique<OutboxTransport>(settings, file, EventIdentity{"s", "d"}),
-                              {"s", "d"});
-    Ready();
-    auto& t = TrackingManager::Instance();
+    BenchSession bench;
+    bench.session.Analytics().Install(
+        std::make_unique<OutboxTransport>(settings, file, EventIdentity{"s", "d"}), {"s", "d"});
+    auto& t = bench.session.Tracking();
     for (auto _ : state) t.LogEventLevel(TrackingEventName::BOOSTER_POP_USE, {"location", "main_game"});
-    AnalyticsService::Shutdown();
+    bench.session.Analytics().Shutdown();
 }
 BENCHMARK(BM_LogEventLevel_Outbox);
 

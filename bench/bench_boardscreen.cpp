@@ -2,9 +2,13 @@
 // order, shadows, fitting, centring, holder and pop slots) with the tile objects reused, as
 // when a level is played again.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
+#include "app/Session.h"
 #include "board/LevelFileData.h"
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
@@ -50,15 +54,20 @@ void BM_InitMap(benchmark::State& state) {
     o.headless = true;
     o.audio = false;
     o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-    Brivane::EventDispatcher bus;  // outlives the board's tiles
     engine::Engine e(o);
     std::string err;
     if (!e.Init(&err)) return state.SkipWithError(err.c_str());
-    e.Scenes().Register(3, "MainGame", [&e, &bus](engine::Node& root) {
+    Brivane::Tessly::SessionOptions options;
+    options.dataDir =
+        std::filesystem::temp_directory_path() / ("tessly-bench-board-" + std::to_string(::getpid()));
+    Brivane::Tessly::Session session(e, options);
+    Brivane::SoundManager& sound = session.Sound();
+    Brivane::EventDispatcher& bus = session.Bus();
+    e.Scenes().Register(3, "MainGame", [&e, &sound, &bus](engine::Node& root) {
         engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
         engine::Node* board = screen.Find("Board");
         board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>(Brivane::SoundManager::Instance(), bus);
+        board->AddBehaviour<MapController>(sound, bus);
     });
     e.Scenes().LoadScene(3);
     e.Step(0);
@@ -83,6 +92,8 @@ void BM_InitMap(benchmark::State& state) {
         bool ok = map->InitMap();
         benchmark::DoNotOptimize(ok);
     }
+    e.Scenes().UnloadAll();  // the board goes before the session's managers it uses
+    std::filesystem::remove_all(options.dataDir);
 }
 
 }  // namespace

@@ -23,19 +23,6 @@ namespace {
 // cannot grow without limit.
 constexpr std::size_t kBacklogCap = 100000;
 
-struct State {
-    std::unique_ptr<IEventTransport> transport;
-    EventIdentity identity;
-    std::vector<EventRecord> backlog;
-    std::uint64_t sequence = 0;
-    const engine::WallClock* clock = nullptr;
-};
-
-State& Current() {
-    static State state;
-    return state;
-}
-
 std::string RandomId() {
     std::random_device device;
     std::mt19937_64 gen((std::uint64_t(device()) << 32) ^ device());
@@ -45,13 +32,12 @@ std::string RandomId() {
     return text;
 }
 
-std::int64_t NowMs() {
-    const engine::WallClock* clock = Current().clock;
-    const auto now = clock ? clock->UtcNow() : std::chrono::system_clock::now();
+}  // namespace
+
+std::int64_t AnalyticsService::NowMs() const {
+    const auto now = m_clock ? m_clock->UtcNow() : std::chrono::system_clock::now();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
 }
-
-}  // namespace
 
 void AnalyticsService::Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir,
                              engine::PreferenceStore& prefs, const engine::WallClock* clock) {
@@ -71,42 +57,39 @@ void AnalyticsService::Start(const AnalyticsSettings& settings, const std::files
 
 void AnalyticsService::Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity,
                                const engine::WallClock* clock) {
-    State& s = Current();
-    s.clock = clock;
-    if (s.transport) s.transport->Stop();
-    s.transport = std::move(transport);
-    s.identity = std::move(identity);
-    if (!s.transport) return;
-    for (EventRecord& record : s.backlog) s.transport->Submit(std::move(record));
-    s.backlog.clear();
+    m_clock = clock;
+    if (m_transport) m_transport->Stop();
+    m_transport = std::move(transport);
+    m_identity = std::move(identity);
+    if (!m_transport) return;
+    for (EventRecord& record : m_backlog) m_transport->Submit(std::move(record));
+    m_backlog.clear();
 }
 
 void AnalyticsService::Shutdown() {
-    State& s = Current();
-    s.clock = nullptr;
-    if (s.transport) s.transport->Stop();
-    s.transport.reset();
+    m_clock = nullptr;
+    if (m_transport) m_transport->Stop();
+    m_transport.reset();
 }
 
-bool AnalyticsService::IsStarted() {
-    return Current().transport != nullptr;
+bool AnalyticsService::IsStarted() const {
+    return m_transport != nullptr;
 }
 
-const EventIdentity& AnalyticsService::Identity() {
-    return Current().identity;
+const EventIdentity& AnalyticsService::Identity() const {
+    return m_identity;
 }
 
 void AnalyticsService::Submit(std::string_view stream, std::string_view eventName,
                               TrackingParameters parameters, bool held) {
-    State& s = Current();
     EventRecord record{
-        std::string(stream), std::string(eventName), std::move(parameters), NowMs(), ++s.sequence, held, {}};
-    if (s.transport) {
-        s.transport->Submit(std::move(record));
+        std::string(stream), std::string(eventName), std::move(parameters), NowMs(), ++m_sequence, held, {}};
+    if (m_transport) {
+        m_transport->Submit(std::move(record));
         return;
     }
-    if (s.backlog.size() >= kBacklogCap) s.backlog.erase(s.backlog.begin());
-    s.backlog.push_back(std::move(record));
+    if (m_backlog.size() >= kBacklogCap) m_backlog.erase(m_backlog.begin());
+    m_backlog.push_back(std::move(record));
 }
 
 void AnalyticsService::LogEvent(std::string_view eventName) {
@@ -132,49 +115,43 @@ void AnalyticsService::LogEventWhenReady(std::string_view eventName, TrackingPar
 }
 
 void AnalyticsService::ReleaseHeld() {
-    State& s = Current();
-    if (s.transport) {
-        s.transport->Release();
+    if (m_transport) {
+        m_transport->Release();
         return;
     }
-    for (EventRecord& record : s.backlog) record.Held = false;
+    for (EventRecord& record : m_backlog) record.Held = false;
 }
 
 void AnalyticsService::LogAttribution(std::string_view eventName, TrackingParameters parameters) {
     Submit(STREAM_ATTRIBUTION, eventName, std::move(parameters));
 }
 
-std::size_t AnalyticsService::Pending() {
-    const State& s = Current();
-    return s.transport ? s.transport->Pending() : s.backlog.size();
+std::size_t AnalyticsService::Pending() const {
+    return m_transport ? m_transport->Pending() : m_backlog.size();
 }
 
-std::size_t AnalyticsService::Held() {
-    const State& s = Current();
-    if (s.transport) return s.transport->Held();
+std::size_t AnalyticsService::Held() const {
+    if (m_transport) return m_transport->Held();
     std::size_t held = 0;
-    for (const EventRecord& record : s.backlog) held += record.Held ? 1 : 0;
+    for (const EventRecord& record : m_backlog) held += record.Held ? 1 : 0;
     return held;
 }
 
-std::uint64_t AnalyticsService::Logged() {
-    return Current().sequence;
+std::uint64_t AnalyticsService::Logged() const {
+    return m_sequence;
 }
 
 bool AnalyticsService::WaitIdle(std::chrono::milliseconds timeout) {
-    State& s = Current();
-    return s.transport ? s.transport->WaitIdle(timeout) : s.backlog.empty();
+    return m_transport ? m_transport->WaitIdle(timeout) : m_backlog.empty();
 }
 
 bool AnalyticsService::WaitStored(std::chrono::milliseconds timeout) {
-    State& s = Current();
-    return s.transport ? s.transport->WaitStored(timeout) : s.backlog.empty();
+    return m_transport ? m_transport->WaitStored(timeout) : m_backlog.empty();
 }
 
-std::string AnalyticsService::Problem() {
-    const State& s = Current();
-    if (s.transport) return s.transport->Problem();
-    return s.backlog.empty() ? std::string() : "no analytics transport: events are kept in memory";
+std::string AnalyticsService::Problem() const {
+    if (m_transport) return m_transport->Problem();
+    return m_backlog.empty() ? std::string() : "no analytics transport: events are kept in memory";
 }
 
 }  // namespace Brivane

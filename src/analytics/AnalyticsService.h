@@ -1,4 +1,4 @@
-// The game's own analytics and attribution client: stamps each event (time, session,
+// The session's own analytics and attribution client: stamps each event (time, session,
 // device, sequence number) and hands it to the transport in use. Analytics events go
 // through the four send calls; attribution events through LogAttribution.
 #pragma once
@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analytics/EventTransport.h"
 
@@ -28,50 +29,62 @@ class AnalyticsService {
     // The preference key of the per-device id.
     static constexpr std::string_view DEVICE_ID_KEY = "analytics_device_id";
 
+    AnalyticsService() = default;
+    ~AnalyticsService() { Shutdown(); }
+    AnalyticsService(const AnalyticsService&) = delete;
+    AnalyticsService& operator=(const AnalyticsService&) = delete;
+
     // Starts the outbox in `dataDir`, delivering to the collector when the settings
     // name one, otherwise to JSON lines in `dataDir`. The device id comes from `prefs`
     // (made on first use); events are stamped by `clock` (the system's when none).
     // Replaces any transport in use.
-    static void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir,
-                      engine::PreferenceStore& prefs, const engine::WallClock* clock);
+    void Start(const AnalyticsSettings& settings, const std::filesystem::path& dataDir,
+               engine::PreferenceStore& prefs, const engine::WallClock* clock);
     // Uses the given transport (tests, benchmarks).
-    static void Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity,
-                        const engine::WallClock* clock = nullptr);
+    void Install(std::unique_ptr<IEventTransport> transport, EventIdentity identity,
+                 const engine::WallClock* clock = nullptr);
     // Stops the transport (its events are made durable first) and forgets it.
-    static void Shutdown();
-    static bool IsStarted();
-    static const EventIdentity& Identity();
+    void Shutdown();
+    bool IsStarted() const;
+    const EventIdentity& Identity() const;
 
     // The four send calls of the analytics service.
-    static void LogEvent(std::string_view eventName);
-    static void LogEvent(std::string_view eventName, std::string_view parameterName,
-                         std::string_view parameterValue);
-    static void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
-    static void LogEvent(std::string_view eventName, TrackingParameters parameters);
+    void LogEvent(std::string_view eventName);
+    void LogEvent(std::string_view eventName, std::string_view parameterName,
+                  std::string_view parameterValue);
+    void LogEvent(std::string_view eventName, std::string_view parameterName, double parameterValue);
+    void LogEvent(std::string_view eventName, TrackingParameters parameters);
     // An analytics event logged before the service is ready: stored at once, delivered
     // after ReleaseHeld (in this run or a later one).
-    static void LogEventWhenReady(std::string_view eventName, TrackingParameters parameters);
+    void LogEventWhenReady(std::string_view eventName, TrackingParameters parameters);
     // The service is ready: every held event may go, in the order it was logged.
-    static void ReleaseHeld();
+    void ReleaseHeld();
     // An attribution event (a token with partner parameters, or an ad revenue record).
-    static void LogAttribution(std::string_view eventName, TrackingParameters parameters);
+    void LogAttribution(std::string_view eventName, TrackingParameters parameters);
 
     // Events not yet delivered (held ones included); 0 without a transport.
-    static std::size_t Pending();
+    std::size_t Pending() const;
     // Events waiting for the service.
-    static std::size_t Held();
+    std::size_t Held() const;
     // Events logged in this run.
-    static std::uint64_t Logged();
+    std::uint64_t Logged() const;
     // Waits until everything stored is delivered (held events aside).
-    static bool WaitIdle(std::chrono::milliseconds timeout);
+    bool WaitIdle(std::chrono::milliseconds timeout);
     // Waits until every logged event is stored (on going to the background).
-    static bool WaitStored(std::chrono::milliseconds timeout);
+    bool WaitStored(std::chrono::milliseconds timeout);
     // Why events cannot be kept safely; empty when they can.
-    static std::string Problem();
+    std::string Problem() const;
 
   private:
-    static void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters,
-                       bool held = false);
+    void Submit(std::string_view stream, std::string_view eventName, TrackingParameters parameters,
+                bool held = false);
+    std::int64_t NowMs() const;
+
+    std::unique_ptr<IEventTransport> m_transport;
+    EventIdentity m_identity;
+    std::vector<EventRecord> m_backlog;
+    std::uint64_t m_sequence = 0;
+    const engine::WallClock* m_clock = nullptr;
 };
 
 }  // namespace Brivane

@@ -67,9 +67,11 @@ bool MMPSettings::FromJson(std::string_view text, MMPSettings& out, std::string*
     return true;
 }
 
-BV_MMPManager::BV_MMPManager(EventDispatcher& bus, std::function<bool()> isAdsReady,
-                             std::optional<MMPSettings> settings, BridgeFactory bridge)
+BV_MMPManager::BV_MMPManager(EventDispatcher& bus, AnalyticsService& analytics,
+                             std::function<bool()> isAdsReady, std::optional<MMPSettings> settings,
+                             BridgeFactory bridge)
     : m_bus(bus),
+      m_analytics(analytics),
       m_isAdsReady(std::move(isAdsReady)),
       m_givenSettings(std::move(settings)),
       m_bridgeFactory(std::move(bridge)) {}
@@ -116,7 +118,7 @@ void BV_MMPManager::OnSetupAttribution() {
 }
 
 void BV_MMPManager::SetupWrapper() {
-    m_mmpBridge = m_bridgeFactory ? m_bridgeFactory() : std::make_unique<MMPAttribution>();
+    m_mmpBridge = m_bridgeFactory ? m_bridgeFactory() : std::make_unique<MMPAttribution>(m_analytics);
     m_mmpBridge->Initialize();
     m_initCompleted = true;
     if (m_queueEvents.empty()) return;

@@ -17,6 +17,7 @@
 
 namespace Brivane {
 
+class AnalyticsService;
 class EventDispatcher;
 class TrackingManager;
 
@@ -61,11 +62,11 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     using Action = std::function<void()>;
     using BridgeFactory = std::function<std::unique_ptr<IMMPBridge>()>;
 
-    // `isAdsReady`: whether the ad SDK has already reported ready, so a manager made
-    // after that moment starts at once instead of waiting for a report that has passed
+    // The default bridge writes to `analytics`. `isAdsReady`: whether the ad SDK has already reported ready,
+    // so a manager made after that moment starts at once instead of waiting for a report that has passed
     // (none: not yet). `settings`: none loads "Settings/Attribution" through the engine.
     // `bridge`: MMPAttribution when none.
-    BV_MMPManager(EventDispatcher& bus, std::function<bool()> isAdsReady,
+    BV_MMPManager(EventDispatcher& bus, AnalyticsService& analytics, std::function<bool()> isAdsReady,
                   std::optional<MMPSettings> settings = std::nullopt, BridgeFactory bridge = {});
     // Where the attribution result is reported (the tracker, once it is made).
     void AttachTracking(TrackingManager* tracking) { m_tracking = tracking; }
@@ -100,6 +101,7 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     void SendOrQueue(Action action);
 
     EventDispatcher& m_bus;
+    AnalyticsService& m_analytics;
     TrackingManager* m_tracking = nullptr;
     std::function<bool()> m_isAdsReady;
     std::optional<MMPSettings> m_givenSettings;

@@ -6,8 +6,12 @@
 
 namespace Brivane {
 
+class AnalyticsService;
+
 class MMPAttribution : public IMMPBridge {
   public:
+    explicit MMPAttribution(AnalyticsService& analytics) : m_analytics(analytics) {}
+
     // The source identifier ad revenue from the mediation platform is reported under.
     static constexpr std::string_view AD_SOURCE = "mediation_sdk";
     // The name ad revenue records carry in the attribution stream.
@@ -20,6 +24,9 @@ class MMPAttribution : public IMMPBridge {
     void LogEvent(std::string_view eventName, const std::vector<std::string>& parametersString) override;
     void LogEventTutorialComplete(std::string_view /*tutorialID*/) override {}
     void LogEventLevelAchieved(std::string_view /*level*/, std::string_view /*score*/) override {}
+
+  private:
+    AnalyticsService& m_analytics;
 };
 
 }  // namespace Brivane

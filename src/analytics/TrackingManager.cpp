@@ -19,8 +19,9 @@ using P = TrackingEventParameterName;
 
 }  // namespace
 
-TrackingManager::TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp)
-    : m_bus(bus), m_prefs(prefs), m_mmp(mmp) {
+TrackingManager::TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp,
+                                 AnalyticsService& analytics)
+    : m_bus(bus), m_prefs(prefs), m_mmp(mmp), m_analytics(analytics) {
     m_mmp.AttachTracking(this);
 }
 
@@ -66,7 +67,7 @@ void TrackingManager::OnDisable() {
 void TrackingManager::OnRemoteServiceInitSuccess() {
     m_seenReady = true;
     m_heldEvents = 0;
-    AnalyticsService::ReleaseHeld();
+    m_analytics.ReleaseHeld();
     OnLogRemoteServiceQueueEvent();
 }
 
@@ -89,11 +90,11 @@ void TrackingManager::Send(std::string eventName, TrackingParameters parameters)
     // before the service is ready loses nothing; held events go out first once it is.
     if (IsServiceReady()) {
         m_heldEvents = 0;
-        AnalyticsService::LogEvent(eventName, std::move(parameters));
+        m_analytics.LogEvent(eventName, std::move(parameters));
         return;
     }
     ++m_heldEvents;
-    AnalyticsService::LogEventWhenReady(eventName, std::move(parameters));
+    m_analytics.LogEventWhenReady(eventName, std::move(parameters));
 }
 
 TrackingParameters TrackingManager::Pairs(const std::vector<std::string>& values) {

@@ -26,6 +26,7 @@ class Reachability;
 
 namespace Brivane {
 
+class AnalyticsService;
 class BV_MMPManager;
 class EventDispatcher;
 
@@ -48,7 +49,9 @@ class TrackingManager : public SingletonMono<TrackingManager> {
 
     // The per-device counters live in `prefs`; level, currency and impression events are
     // forwarded to `mmp`, which reports its attribution result back here.
-    TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp);
+    // Events go to `analytics`.
+    TrackingManager(EventDispatcher& bus, engine::PreferenceStore& prefs, BV_MMPManager& mmp,
+                    AnalyticsService& analytics);
     ~TrackingManager() override;
 
     // The event with no parameters.
@@ -124,6 +127,7 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     EventDispatcher& m_bus;
     engine::PreferenceStore& m_prefs;
     BV_MMPManager& m_mmp;
+    AnalyticsService& m_analytics;
     std::function<TrackingContext()> m_context;
     std::function<bool()> m_serviceReady;
     mutable std::unique_ptr<engine::Reachability> m_reachability;

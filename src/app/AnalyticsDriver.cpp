@@ -14,12 +14,12 @@
 
 namespace Brivane::Tessly {
 
-void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
+void StartAnalytics(AnalyticsService& analytics, engine::Engine& engine, const std::filesystem::path& dataDir,
                     const std::string& collectorUrl, engine::PreferenceStore& prefs) {
     const std::optional<std::string> text = engine.Res().LoadText("Settings/Analytics");
     AnalyticsSettings settings = AnalyticsSettings::Load(text.value_or(""), text.has_value());
     if (!collectorUrl.empty()) settings.CollectorUrl = collectorUrl;
-    AnalyticsService::Start(settings, dataDir, prefs, &engine.Wall());
+    analytics.Start(settings, dataDir, prefs, &engine.Wall());
 }
 
 void WireAnalytics(TrackingManager& tracking, std::function<Brivane::TrackingContext()> context,
@@ -28,12 +28,12 @@ void WireAnalytics(TrackingManager& tracking, std::function<Brivane::TrackingCon
     if (serviceReady) tracking.SetServiceReadyProvider(std::move(serviceReady));
 }
 
-void RegisterAnalyticsDriver(ScriptDriver& driver) {
-    driver.AddStatePart([](nlohmann::json& state) {
-        state["analytics_pending"] = AnalyticsService::Pending();
-        state["analytics_logged"] = AnalyticsService::Logged();
+void RegisterAnalyticsDriver(ScriptDriver& driver, AnalyticsService& analytics) {
+    driver.AddStatePart([&analytics](nlohmann::json& state) {
+        state["analytics_pending"] = analytics.Pending();
+        state["analytics_logged"] = analytics.Logged();
     });
-    driver.AddCommand("analytics_flush", [](const ScriptDriver::Args& args) -> nlohmann::json {
+    driver.AddCommand("analytics_flush", [&analytics](const ScriptDriver::Args& args) -> nlohmann::json {
         // The wait is real time; an hour is far beyond any send's time-out.
         constexpr double kMaxSeconds = 3600;
         double seconds = 5.0;
@@ -47,12 +47,11 @@ void RegisterAnalyticsDriver(ScriptDriver& driver) {
             if (args.size() != 1 || used != args[0].size() || !(seconds >= 0 && seconds <= kMaxSeconds))
                 return {{"error", "analytics_flush takes a number of seconds from 0 to 3600"}};
         }
-        const bool idle = AnalyticsService::WaitIdle(std::chrono::milliseconds(std::llround(seconds * 1000)));
+        const bool idle = analytics.WaitIdle(std::chrono::milliseconds(std::llround(seconds * 1000)));
         // Events that could not be stored make the flush fail, however the wait went.
-        const std::string problem = AnalyticsService::Problem();
-        nlohmann::json answer = {{"ok", idle && problem.empty()},
-                                 {"pending", AnalyticsService::Pending()},
-                                 {"held", AnalyticsService::Held()}};
+        const std::string problem = analytics.Problem();
+        nlohmann::json answer = {
+            {"ok", idle && problem.empty()}, {"pending", analytics.Pending()}, {"held", analytics.Held()}};
         if (!problem.empty())
             answer["error"] = problem;
         else if (!idle)
@@ -61,12 +60,12 @@ void RegisterAnalyticsDriver(ScriptDriver& driver) {
     });
 }
 
-void StopAnalytics() {
-    AnalyticsService::Shutdown();
+void StopAnalytics(AnalyticsService& analytics) {
+    analytics.Shutdown();
 }
 
-void PersistAnalytics() {
-    if (!AnalyticsService::WaitStored(std::chrono::milliseconds(250)))
+void PersistAnalytics(AnalyticsService& analytics) {
+    if (!analytics.WaitStored(std::chrono::milliseconds(250)))
         engine::Log::Warning(
             "[Analytics] events logged before going to the background are not all stored yet");
 }

@@ -15,15 +15,16 @@ class PreferenceStore;
 }  // namespace engine
 
 namespace Brivane {
+class AnalyticsService;
 class TrackingManager;
-}
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
 class ScriptDriver;
 
 // `collectorUrl`: the --analytics value, empty when not given.
-void StartAnalytics(engine::Engine& engine, const std::filesystem::path& dataDir,
+void StartAnalytics(AnalyticsService& analytics, engine::Engine& engine, const std::filesystem::path& dataDir,
                     const std::string& collectorUrl, engine::PreferenceStore& prefs);
 // The shared parameters (the player's level) and the analytics service's readiness,
 // from the layers that own them; either may be empty.
@@ -33,11 +34,11 @@ void WireAnalytics(TrackingManager& tracking, std::function<Brivane::TrackingCon
 // "analytics_flush [SECONDS]" waits (real time, 5 s by default) until every event is
 // stored and every deliverable one delivered, and answers {"ok", "pending", "held"},
 // with "error" when it is not so (ok is false whenever events cannot be stored).
-void RegisterAnalyticsDriver(ScriptDriver& driver);
+void RegisterAnalyticsDriver(ScriptDriver& driver, AnalyticsService& analytics);
 // At exit: makes every event durable and stops the transport threads.
-void StopAnalytics();
+void StopAnalytics(AnalyticsService& analytics);
 // Going to the background: waits a moment for the events logged so far to be stored,
 // since a backgrounded game may be killed without another word.
-void PersistAnalytics();
+void PersistAnalytics(AnalyticsService& analytics);
 
 }  // namespace Brivane::Tessly

@@ -89,7 +89,7 @@ Game::~Game() {
     // Quitting never waits on the network.
     m_cloud.reset();  // a transfer in progress is abandoned; the record it carried is still due
     if (m_session) m_session->Close();
-    StopAnalytics();
+    if (m_session) StopAnalytics(m_session->Analytics());
     m_driver.reset();
     m_session.reset();
     m_engine.reset();
@@ -117,13 +117,13 @@ bool Game::Init(std::string* error) {
     m_session = std::make_unique<Session>(*m_engine, std::move(sessionOptions));
     Session& session = *m_session;
     m_cloud = std::make_unique<CloudSave>(session, CloudServiceAddress(session, m_cmd.cloudUrl));
-    StartAnalytics(*m_engine, m_cmd.dataDir, m_cmd.analyticsUrl, session.Prefs());
+    StartAnalytics(session.Analytics(), *m_engine, m_cmd.dataDir, m_cmd.analyticsUrl, session.Prefs());
     WireAnalytics(
         session.Tracking(), [&session] { return TrackingContext{session.Profile().Level()}; },
         [&session] { return session.Remote().IsInitSuccess || !session.Remote().HasAddress(); });
     m_engine->AddPauseListener([this, &session](bool paused) {
         if (!paused && m_cloud) m_cloud->OnForeground();
-        if (paused) PersistAnalytics();
+        if (paused) PersistAnalytics(session.Analytics());
         // Before start-up has loaded the record there are neither a record nor lives to keep.
         if (session.Profile().IsInit()) {
             session.Profile().OnApplicationPause(paused);
@@ -193,7 +193,7 @@ void Game::WireStartup() {
 
 void Game::RegisterDriver() {
     RegisterProfileDriver(*m_driver, *m_engine);
-    RegisterAnalyticsDriver(*m_driver);
+    RegisterAnalyticsDriver(*m_driver, m_session->Analytics());
     RegisterPopupDriver(*m_driver, *m_engine);
     RegisterHomeDriver(*m_driver, *m_engine);
     RegisterHomeFeaturesDriver(*m_driver, *m_engine);

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/BVAdsEvent.h"
+#include "analytics/AnalyticsService.h"
 #include "analytics/BV_MMPManager.h"
 #include "analytics/TrackingManager.h"
 #include "app/SessionHosts.h"
@@ -42,6 +43,7 @@ T* Session::Make(const char* name, Args&&... args) {
 Session::Session(engine::Engine& engine, SessionOptions options)
     : m_engine(engine), m_options(std::move(options)) {
     OpenStores();
+    m_analytics = std::make_unique<AnalyticsService>();
     m_bus = std::make_unique<EventDispatcher>();
     m_notify = std::make_unique<Notify::NotifyManager>();
     m_earned = std::make_unique<EarnedRewards>();
@@ -60,8 +62,9 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     m_loadingScreen = Make<UILoadingScreen>("UILoadingScreen");
     m_scenes = Make<BVSceneManager>("BVSceneManager");
     // analytics: attribution starts at once when the ad SDK has already reported ready
-    m_mmp = Make<BV_MMPManager>("BV_MMPManager", *m_bus, [this] { return m_ads && m_ads->IsInitSDKSuccess; });
-    m_tracking = Make<TrackingManager>("TrackingManager", *m_bus, *m_prefs, *m_mmp);
+    m_mmp = Make<BV_MMPManager>("BV_MMPManager", *m_bus, *m_analytics,
+                                [this] { return m_ads && m_ads->IsInitSDKSuccess; });
+    m_tracking = Make<TrackingManager>("TrackingManager", *m_bus, *m_prefs, *m_mmp, *m_analytics);
     // config
     m_buildConfig = Make<BVGameConfig>("BVGameConfig", *m_saves);
     m_game = Make<GameManager>("GameManager", *m_prefs, *m_saves, *m_buildConfig, *m_tracking, *m_loading,

@@ -23,6 +23,7 @@ class SaveStorage;
 }  // namespace engine
 
 namespace Brivane {
+class AnalyticsService;
 class EventDispatcher;
 namespace Notify {
 class NotifyManager;
@@ -82,6 +83,7 @@ class Session {
     engine::PreferenceStore& Prefs() { return *m_prefs; }
     engine::SaveStorage& Saves() { return *m_saves; }
     const std::filesystem::path& DataDir() const { return m_options.dataDir; }
+    AnalyticsService& Analytics() { return *m_analytics; }
     EventDispatcher& Bus() { return *m_bus; }
     Notify::NotifyManager& Notify() { return *m_notify; }
     EarnedRewards& Earned() { return *m_earned; }
@@ -114,6 +116,7 @@ class Session {
     std::unique_ptr<engine::DiskWriter> m_writer;  // outlives the stores that write through it
     std::unique_ptr<engine::PreferenceStore> m_prefs;
     std::unique_ptr<engine::SaveStorage> m_saves;
+    std::unique_ptr<AnalyticsService> m_analytics;
     std::unique_ptr<EventDispatcher> m_bus;
     std::unique_ptr<Notify::NotifyManager> m_notify;
     std::unique_ptr<EarnedRewards> m_earned;

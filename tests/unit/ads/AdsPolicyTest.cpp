@@ -51,7 +51,6 @@ class AdsPolicyTest : public Tessly::SessionFixture {
     void TearDown() override {
         SessionFixture::TearDown();
         BVAdsSettings::Reset();
-        AnalyticsService::Shutdown();
     }
     AdsManager& Start(double settle = 2.0) {
         AdsManager& ads = S().Ads();

@@ -65,12 +65,10 @@ class AnalyticsFixture : public Brivane::Tessly::SessionFixture {
     }
     void TearDown() override {
         Drop();
-        Brivane::AnalyticsService::Shutdown();
+        S().Analytics().Shutdown();
         SessionFixture::TearDown();
     }
-    void Install() {
-        Brivane::AnalyticsService::Install(std::make_unique<RecordingTransport>(m_sink), {"s", "d"});
-    }
+    void Install() { S().Analytics().Install(std::make_unique<RecordingTransport>(m_sink), {"s", "d"}); }
     static Brivane::MMPSettings TestSettings() {
         Brivane::MMPSettings settings;
         settings.IsManualSetup = false;
@@ -86,9 +84,10 @@ class AnalyticsFixture : public Brivane::Tessly::SessionFixture {
         Drop();
         m_bus = std::make_unique<Brivane::EventDispatcher>();
         m_mmpNode = &E().PersistentRoot().CreateChild("TestMMP");
-        m_mmp = &m_mmpNode->AddBehaviour<Brivane::BV_MMPManager>(*m_bus, nullptr, settings);
+        m_mmp = &m_mmpNode->AddBehaviour<Brivane::BV_MMPManager>(*m_bus, S().Analytics(), nullptr, settings);
         m_trackingNode = &E().PersistentRoot().CreateChild("TestTracking");
-        m_tracking = &m_trackingNode->AddBehaviour<Brivane::TrackingManager>(*m_bus, S().Prefs(), *m_mmp);
+        m_tracking = &m_trackingNode->AddBehaviour<Brivane::TrackingManager>(*m_bus, S().Prefs(), *m_mmp,
+                                                                             S().Analytics());
         m_tracking->SetReachability(
             std::make_unique<FixedReachability>(engine::NetworkReachability::ReachableViaLocalAreaNetwork));
     }
@@ -104,6 +103,7 @@ class AnalyticsFixture : public Brivane::Tessly::SessionFixture {
     void Restart() {
         Drop();
         RestartSession();
+        Install();  // the same recorder, so the records of both launches are seen
         Make();
     }
     void Ready() { m_bus->PostEvent(Brivane::BVEventID::RemoteServiceInitSuccess); }

@@ -56,7 +56,8 @@ class EventWiringTest : public ::testing::Test {
         m_dir = AnalyticsTest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
         SingletonRegistry::Bind(m_engine.get());
-        AnalyticsService::Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink), {"s", "d"});
+        m_session->Analytics().Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink),
+                                       {"s", "d"});
         UIPopUpHooks::Reset();
         Tessly::WireEventHooks();
         AppReviewManager::CreateStoreReview = [] { return std::make_unique<WorkingStoreReview>(); };
@@ -71,7 +72,6 @@ class EventWiringTest : public ::testing::Test {
         AppReviewManager::CreateStoreReview = CreateDesktopStoreReview;
         m_session.reset();
         UIPopUpHooks::Reset();
-        AnalyticsService::Shutdown();
         EventDispatcher::ResetInstance();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);

@@ -69,13 +69,13 @@ class GameManagerTest : public SessionFixture {
                    [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
         s.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
         s.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
-        AnalyticsService::Install(std::make_unique<RecordingTransport>(&m_events), {"s", "d"});
+        S().Analytics().Install(std::make_unique<RecordingTransport>(&m_events), {"s", "d"});
         S().Tracking().SetServiceReadyProvider([] { return true; });
         Remake();
     }
     void TearDown() override {
         Drop();
-        AnalyticsService::Shutdown();
+        S().Analytics().Shutdown();
         SessionFixture::TearDown();
     }
     // The game manager under test, made as the session makes it, over the fake host.

@@ -52,7 +52,7 @@ class LevelController : public SessionFixture {
     }
     void SetUp() override {
         SessionFixture::SetUp();
-        AnalyticsService::Install(std::make_unique<RecordingTransport>(&m_events), {"session", "device"});
+        S().Analytics().Install(std::make_unique<RecordingTransport>(&m_events), {"session", "device"});
         S().Tracking().SetServiceReadyProvider([] { return true; });
         S().Profile().Initialize();
         S().Lives().Initialize();
@@ -62,10 +62,7 @@ class LevelController : public SessionFixture {
         E().Scenes().Register(SceneID::MainGame, "MainGame",
                               [this](engine::Node& root) { BuildLevelScene(LevelServicesOf(S()), root); });
     }
-    void TearDown() override {
-        SessionFixture::TearDown();
-        AnalyticsService::Shutdown();
-    }
+    void TearDown() override { SessionFixture::TearDown(); }
     MainGameController* StartLevel(int level) {
         S().Profile().SetLevel(level);
         E().Scenes().LoadScene(SceneID::MainGame);
