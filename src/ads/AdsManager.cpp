@@ -83,6 +83,14 @@ void AdsManager::OnAdsStatusChange() {
     DetectAdsMediation();
 }
 
+const Ads::BVAdsSettings& AdsManager::AdsSettings() {
+    if (!m_adsSettings) {
+        engine::Engine* e = GetEngine();
+        m_adsSettings = Ads::BVAdsSettings::Load(e ? &e->Res() : nullptr);
+    }
+    return *m_adsSettings;
+}
+
 double AdsManager::Now() const {
     engine::Engine* e = GetEngine();
     return e ? e->Clock().Time() : 0.0;
@@ -112,8 +120,8 @@ void AdsManager::DetectAdsMediation() {
             engine::Log::Warning(std::string(LOG_TAG) + error + "; the simulated network uses defaults");
         network = std::make_unique<Ads::SimulatedAdNetwork>(*e, std::move(b));
     }
-    auto& mediation =
-        GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network), m_adsEvents);
+    auto& mediation = GetNode().AddBehaviour<Ads::MediationAdsController>(*e, std::move(network), m_adsEvents,
+                                                                          AdsSettings());
     mediation.SetPopups(&m_popups);
     CurrentAdsController = &mediation;
 }
@@ -148,9 +156,7 @@ void AdsManager::SetupConfig(const Tessly::RemoteConfigDataModel* remoteConfigDa
 void AdsManager::Initialize() {
     m_isInit = true;
     DetectAdsMediation();
-    engine::Engine* e = GetEngine();
-    CurrentAdsController->SetupSetting(Ads::BVAdsSettings::Instance(e ? &e->Res() : nullptr),
-                                       m_remoteData.BannerPosition, m_remoteData.AppOpenEnable,
+    CurrentAdsController->SetupSetting(AdsSettings(), m_remoteData.BannerPosition, m_remoteData.AppOpenEnable,
                                        m_remoteData.InterstitialLoadBackup);
     auto token = m_adsEvents.OnSDKInitializeSuccessEvent.Subscribe([this] {
         IsInitSDKSuccess = true;

@@ -6,11 +6,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ads/AdNetwork.h"
 #include "ads/AdsController.h"
+#include "ads/BVAdsSettings.h"
 #include "config/RemoteConfigDataModel.h"
 #include "framework/SingletonMono.h"
 
@@ -115,6 +117,9 @@ public:
     void SetNetworkReachableProvider(std::function<bool()> provider);
     void SetNetworkFactory(NetworkFactory factory);              // the simulated network by default
     void SetPlayerLevelProvider(std::function<int()> provider);  // the profile's level by default
+    // The unit identifiers; "Settings/AdsSettings" when none are given before the adapter is made.
+    void SetAdsSettings(Ads::BVAdsSettings settings) { m_adsSettings = std::move(settings); }
+    const Ads::BVAdsSettings& AdsSettings();
     // Shows the "no advertisement" message; the current screen's notification popup by default.
     void SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> hook);
 
@@ -152,6 +157,7 @@ private:
     IScreenPopups& m_popups;
     Ads::BVAdsEvent& m_adsEvents;
     Wiring m_wiring;
+    std::optional<Ads::BVAdsSettings> m_adsSettings;
     bool m_isInit = false;
     float m_countTimeInterstitialAds = 0;
     float m_countTimeRewardedAds = 0;

@@ -1,32 +1,21 @@
-// Loading the advertisement settings asset once.
+// Reading the advertisement settings asset.
 #include "ads/BVAdsSettings.h"
-
-#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/resource/Resources.h"
 
 namespace Brivane::Ads {
 
-namespace {
-std::unique_ptr<BVAdsSettings> s_settings;
-}
-
-BVAdsSettings& BVAdsSettings::Instance(const engine::Resources* resources) {
-    if (s_settings) return *s_settings;
-    s_settings = std::make_unique<BVAdsSettings>();
+BVAdsSettings BVAdsSettings::Load(const engine::Resources* resources) {
     auto text = resources ? resources->LoadText(kPath) : std::nullopt;
     if (!text) {
         engine::Log::Warning(std::string("[Ads] ") + kPath + " is missing; no advertisement unit is set");
-        return *s_settings;
+        return {};
     }
     auto r = engine::ReadRecord<BVAdsSettings>(*text, kPath);
-    if (r.Ok()) *s_settings = std::move(r).Value();
-    else engine::Log::Warning("[Ads] " + r.Error() + "; no advertisement unit is set");
-    return *s_settings;
+    if (r.Ok()) return std::move(r).Value();
+    engine::Log::Warning("[Ads] " + r.Error() + "; no advertisement unit is set");
+    return {};
 }
-
-void BVAdsSettings::Use(BVAdsSettings settings) { s_settings = std::make_unique<BVAdsSettings>(std::move(settings)); }
-void BVAdsSettings::Reset() { s_settings.reset(); }
 
 }  // namespace Brivane::Ads

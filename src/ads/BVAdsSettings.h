@@ -1,5 +1,5 @@
 // The advertisement settings asset: the SDK key and the unit identifiers of every
-// format (placeholders on the desktop), loaded once from "Settings/AdsSettings".
+// format (placeholders on the desktop), read from "Settings/AdsSettings".
 #pragma once
 #include <string>
 #include <vector>
@@ -29,12 +29,9 @@ struct BVAdsSettings {
                   DirectAndroidBannerCollapsibleID, IsTestID, TestDeviceIDs)
 
     static constexpr const char* kPath = "Settings/AdsSettings";
-    // The shared instance, read on first use (a missing or damaged asset is logged and
-    // gives empty units: that format then never loads).
-    static BVAdsSettings& Instance(const engine::Resources* resources);
-    // Replaces the shared instance (tests).
-    static void Use(BVAdsSettings settings);
-    static void Reset();
+    // The asset's settings (a missing or damaged asset is logged and gives empty units:
+    // that format then never loads).
+    static BVAdsSettings Load(const engine::Resources* resources);
 };
 
 }  // namespace Brivane::Ads

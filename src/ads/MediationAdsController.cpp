@@ -21,8 +21,8 @@ constexpr const char* TAG = "[Ads] ";
 }
 
 MediationAdsController::MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network,
-                                               BVAdsEvent& events)
-    : m_engine(engine), m_network(std::move(network)), m_events(events) {
+                                               BVAdsEvent& events, BVAdsSettings settings)
+    : m_engine(engine), m_network(std::move(network)), m_events(events), m_adsSettings(std::move(settings)) {
     if (m_network) m_network->SetListener(this);
 }
 
@@ -80,7 +80,7 @@ BVAdFormat* MediationAdsController::Component(AdFormat format) const {
 // ----- consent and start -----
 
 void MediationAdsController::InitializeConsent(Callback onConsentCompleted, Callback onConsentShowing, bool) {
-    const BVAdsSettings& s = BVAdsSettings::Instance(&m_engine.Res());
+    const BVAdsSettings& s = m_adsSettings;
     if (!m_appOpenAd) {
         if (s.MediationAppOpenID.empty()) {
             m_appOpenAd = &GetNode().AddBehaviour<DirectAppOpenAds>(m_events);

@@ -36,7 +36,9 @@ public:
     static constexpr double BACKUP_FIRST_REQUEST_DELAY = 1.0;
 
     // The advertisements' moments are raised on `events`.
-    MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network, BVAdsEvent& events);
+    // with the unit identifiers of `settings`.
+    MediationAdsController(engine::Engine& engine, std::unique_ptr<IAdNetwork> network, BVAdsEvent& events,
+                           BVAdsSettings settings);
     ~MediationAdsController() override;
     // The app-open advertisement asks these whether a shown tutorial holds it back.
     void SetPopups(IScreenPopups* popups) { m_popups = popups; }
@@ -130,6 +132,7 @@ private:
     engine::Engine& m_engine;
     std::unique_ptr<IAdNetwork> m_network;
     BVAdsEvent& m_events;
+    BVAdsSettings m_adsSettings;
     IScreenPopups* m_popups = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::string m_interstitialBackupID;

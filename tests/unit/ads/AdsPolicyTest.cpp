@@ -31,7 +31,7 @@ class AdsPolicyTest : public Tessly::SessionFixture {
         units.MediationRewardedID = "rewarded";
         units.MediationBannerID = "banner";
         units.AndroidAppOpenID = "appopen";
-        BVAdsSettings::Use(units);
+        S().Ads().SetAdsSettings(units);
         m_behaviour.Countdown = 1.0;
         m_behaviour.InitLatency = 0.1;
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::AppOpen})
@@ -48,10 +48,7 @@ class AdsPolicyTest : public Tessly::SessionFixture {
         m_remote.InterstitialTimeShow = 30;
         m_remote.RewardedTimeShow = 15;
     }
-    void TearDown() override {
-        SessionFixture::TearDown();
-        BVAdsSettings::Reset();
-    }
+    void TearDown() override { SessionFixture::TearDown(); }
     AdsManager& Start(double settle = 2.0) {
         AdsManager& ads = S().Ads();
         ads.InitConsent(false);
