@@ -373,9 +373,12 @@ bool GenerateLevels(const GenerateOptions& options, std::string* error) {
             return (error ? *error = "level " + std::to_string(g.Level) + " could not be built" : ""), false;
         }
         const std::string file = ConvertData::LevelText(g.Data);
-        for (const fs::path& dir : {assets / "LevelDataDefault", assets / "LevelData" / version}) {
-            if (!WriteText(dir / (std::to_string(g.Level) + ".json"), file, error)) return false;
-        }
+        // One copy on disk: the versioned folder is an alias of the default one, and an older
+        // versioned copy of this level would hide the new file.
+        const std::string name = std::to_string(g.Level) + ".json";
+        if (!WriteText(assets / "LevelDataDefault" / name, file, error)) return false;
+        std::error_code gone;
+        fs::remove(assets / "LevelData" / version / name, gone);
         Level row;
         row.ID = row.MapID = row.LevelID = row.Map = g.Level;
         row.Difficulty = g.Pictures;
@@ -403,6 +406,7 @@ bool GenerateLevels(const GenerateOptions& options, std::string* error) {
         superCount += g.Label == 2;
     }
     labels << "  ]\n}\n";
+    if (!WriteText(assets / "LevelData" / (version + ".alias"), "LevelDataDefault\n", error)) return false;
     if (wholeSet) {
         std::string list = "[";
         for (size_t i = 0; i < rows.size(); ++i) list += (i ? ",\n " : "\n ") + engine::WriteRecord(rows[i]);

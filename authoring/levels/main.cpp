@@ -80,9 +80,9 @@ constexpr const char* GENERATE_HELP =
     "Makes the level set from the generator's inputs (the reference player's win rate each level\n"
     "aims at, the tile, layer and picture counts that go with it, the shapes), measures every level\n"
     "over random deals, moves its counts until the measured rate meets the target, and writes\n"
-    "LevelDataDefault/, LevelData/Version_1/, Config/Level.json and the difficulty labels under\n"
-    "ASSETS-DIR, one report line a level (target beside measured) and, with --plot, both rates of\n"
-    "every level drawn as SVG.\n";
+    "LevelDataDefault/, LevelData/Version_1.alias (the versioned folder read as the default\n"
+    "one), Config/Level.json and the difficulty labels under ASSETS-DIR, one report line a level\n"
+    "(target beside measured) and, with --plot, both rates of every level drawn as SVG.\n";
 
 bool WantsHelp(const std::vector<std::string>& args) {
     return std::find(args.begin(), args.end(), "--help") != args.end() ||

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonLimits.h"
+#include "engine/resource/AssetAlias.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -36,11 +37,9 @@ bool Resources::IsSafePath(std::string_view path) {
 std::optional<std::filesystem::path> Resources::Resolve(std::string_view path,
                                                         std::initializer_list<const char*> extensions) const {
     if (!IsSafePath(path)) return std::nullopt;
-    std::error_code ec;
     for (const auto& root : m_roots) {
         for (const char* ext : extensions) {
-            std::filesystem::path p = root / (std::string(path) + ext);
-            if (std::filesystem::is_regular_file(p, ec)) return p;
+            if (auto p = ResolveInRoot(root, path, ext)) return p;
         }
     }
     return std::nullopt;

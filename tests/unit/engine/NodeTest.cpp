@@ -290,3 +290,27 @@ TEST(Scenes, ChangesApplyBetweenFramesAndBackgroundLoadsWaitForActivation) {
     EXPECT_EQ(engine.Scenes().ActiveName(), "MenuHome");
     EXPECT_EQ(log, (std::vector<std::string>{"awake", "enable"}));
 }
+
+TEST(Resources, AFolderAliasReadsTheFilesItsFolderLacksFromTheNamedFolder) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tessly-alias-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "LevelDataDefault");
+    fs::create_directories(dir / "LevelData" / "Version_2");
+    std::ofstream(dir / "LevelDataDefault" / "1.json") << "[1]";
+    std::ofstream(dir / "LevelDataDefault" / "2.json") << "[2]";
+    std::ofstream(dir / "LevelData" / "Version_1.alias") << "LevelDataDefault\n";
+    std::ofstream(dir / "LevelData" / "Version_2.alias") << "LevelDataDefault\n";
+    std::ofstream(dir / "LevelData" / "Version_2" / "2.json") << "[22]";  // its own file wins
+    std::ofstream(dir / "LevelData" / "Version_3.alias") << "../outside\n";
+
+    Resources res;
+    res.SetRoots({dir});
+    EXPECT_EQ(res.LoadText("LevelData/Version_1/1"), "[1]");
+    EXPECT_EQ(res.LoadText("LevelData/Version_2/1"), "[1]");
+    EXPECT_EQ(res.LoadText("LevelData/Version_2/2"), "[22]");
+    EXPECT_FALSE(res.LoadText("LevelData/Version_1/3")) << "the named folder lacks it too";
+    EXPECT_FALSE(res.LoadText("LevelData/Version_3/1")) << "an alias out of the root is not followed";
+    EXPECT_EQ(res.Resolve("LevelData/Version_1/2", {".json"}), dir / "LevelDataDefault" / "2.json");
+    fs::remove_all(dir);
+}
