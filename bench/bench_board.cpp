@@ -1,4 +1,4 @@
-// Building and linking boards of 60, 150, 300 and 1,000 cells: from level file text (read,
+// Building and linking boards of 50 to 1,000 cells: from level file text (read,
 // parse, build, link) and from an already read record (build and link only).
 #include <benchmark/benchmark.h>
 
@@ -51,6 +51,20 @@ void BM_BuildAndLink(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BuildMapWithNewData)->Arg(60)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildAndLink)->Arg(60)->Arg(150)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildMapWithNewData)
+    ->Arg(50)
+    ->Arg(60)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndLink)
+    ->Arg(50)
+    ->Arg(60)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

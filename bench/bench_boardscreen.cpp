@@ -96,7 +96,48 @@ void BM_InitMap(benchmark::State& state) {
     std::filesystem::remove_all(options.dataDir);
 }
 
+// The same set-up of a shipped level read as the game reads it: the shipped level list
+// (66 KB) and level file through the engine's resources, every start.
+void BM_InitMapShipped(benchmark::State& state) {
+    engine::EngineOptions o;
+    o.headless = true;
+    o.audio = false;
+    o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
+    Brivane::EventDispatcher bus;
+    engine::Engine e(o);
+    std::string err;
+    if (!e.Init(&err)) return state.SkipWithError(err.c_str());
+    e.Scenes().Register(3, "MainGame", [&e, &bus](engine::Node& root) {
+        engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
+        engine::Node* board = screen.Find("Board");
+        board->AddBehaviour<TextureStoreController>();
+        board->AddBehaviour<MapController>(Brivane::SoundManager::Instance(), bus);
+    });
+    e.Scenes().LoadScene(3);
+    e.Step(0);
+    auto* map = e.SceneRoot()->GetBehaviourInChildren<MapController>();
+    BenchLevel level;
+    map->SetGameController(&level);
+    const int index = static_cast<int>(state.range(0));
+    map->SetContextProvider([index] {
+        BoardContext c;
+        c.Level = index;
+        c.VersionLevelData = 1;
+        for (int i = 0; i < 40; ++i) c.ListTileID.push_back(i);
+        return c;
+    });
+    if (!map->InitMap(&err)) return state.SkipWithError(err.c_str());
+    int tiles = 0;
+    for (const auto& layer : map->Model().Layers()) tiles += static_cast<int>(layer.size());
+    for (auto _ : state) {
+        bool ok = map->InitMap();
+        benchmark::DoNotOptimize(ok);
+    }
+    state.counters["tiles"] = tiles;
+}
+
 }  // namespace
 
 BENCHMARK(BM_InitMap)->Arg(60)->Arg(150)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InitMapShipped)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Readers and invariant checks of the level files and the level list.
 #include "board/LevelFileData.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "board/GameConstant.h"
 
@@ -27,6 +29,140 @@ std::string CheckLayerCounts(const std::vector<size_t>& counts) {
     if (total % 3 != 0) return "has " + std::to_string(total) + " tiles, not a multiple of 3";
     return {};
 }
+
+// Reads the usual shape of a new-format level file straight into its record, without a JSON
+// tree in between: objects with only the record's own members, numbers, no nulls, no escapes.
+// Anything else (and every fault) gives up, and the file is read the general way, which gives
+// the same record or names the fault; so both ways agree on every file.
+class BoardDataReader {
+  public:
+    explicit BoardDataReader(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    bool Read(BoardData& out) {
+        if (!ReadBoard(out)) return false;
+        SkipSpace();
+        return m_p == m_end;
+    }
+
+  private:
+    void SkipSpace() {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
+    }
+    bool Take(char c) {
+        SkipSpace();
+        if (m_p == m_end || *m_p != c) return false;
+        ++m_p;
+        return true;
+    }
+    bool Peek(char c) {
+        SkipSpace();
+        return m_p != m_end && *m_p == c;
+    }
+    bool Key(std::string_view& key) {
+        if (!Take('"')) return false;
+        const char* start = m_p;
+        while (m_p != m_end && *m_p != '"') {
+            if (*m_p == '\\' || static_cast<unsigned char>(*m_p) < 0x20) return false;
+            ++m_p;
+        }
+        if (m_p == m_end) return false;
+        key = std::string_view(start, static_cast<std::size_t>(m_p - start));
+        ++m_p;
+        return Take(':');
+    }
+    // JSON's number grammar; an integer is read as one and converted, as the general reader does.
+    bool Number(float& out) {
+        SkipSpace();
+        const char* start = m_p;
+        if (m_p != m_end && *m_p == '-') ++m_p;
+        if (m_p == m_end || *m_p < '0' || *m_p > '9') return false;
+        if (*m_p == '0') {
+            ++m_p;
+        } else {
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
+        }
+        bool integer = true;
+        if (m_p != m_end && *m_p == '.') {
+            integer = false;
+            ++m_p;
+            if (m_p == m_end || *m_p < '0' || *m_p > '9') return false;
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
+        }
+        if (m_p != m_end && (*m_p == 'e' || *m_p == 'E')) {
+            integer = false;
+            ++m_p;
+            if (m_p != m_end && (*m_p == '+' || *m_p == '-')) ++m_p;
+            if (m_p == m_end || *m_p < '0' || *m_p > '9') return false;
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') ++m_p;
+        }
+        if (integer) {
+            if (m_p - start > 15) return false;  // far beyond a board; the general reader decides
+            long long v = 0;
+            if (std::from_chars(start, m_p, v).ec != std::errc{}) return false;
+            out = static_cast<float>(v);
+            return true;
+        }
+        double v = 0;
+        auto [end, ec] = std::from_chars(start, m_p, v);
+        if (ec != std::errc{} || end != m_p || !(std::fabs(v) <= std::numeric_limits<float>::max()))
+            return false;
+        out = static_cast<float>(v);
+        return true;
+    }
+    // An object whose members are all read by `member(key)`; a repeated member gives up.
+    template <class F>
+    bool Object(F&& member) {
+        if (!Take('{')) return false;
+        if (Take('}')) return true;
+        unsigned seen = 0;
+        do {
+            std::string_view key;
+            if (!Key(key)) return false;
+            const int bit = member(key);
+            if (bit < 0 || (seen & (1u << bit))) return false;
+            seen |= 1u << bit;
+        } while (Take(','));
+        return Take('}');
+    }
+    template <class F>
+    bool Array(F&& element) {
+        if (!Take('[')) return false;
+        if (Take(']')) return true;
+        do {
+            if (!element()) return false;
+        } while (Take(','));
+        return Take(']');
+    }
+    bool ReadVector(SerializedVector3& v) {
+        bool ok = true;
+        return Object([&](std::string_view key) {
+                   if (key.size() != 1 || (key[0] != 'x' && key[0] != 'y' && key[0] != 'z')) return -1;
+                   float& out = key[0] == 'x' ? v.x : key[0] == 'y' ? v.y : v.z;
+                   ok = ok && Number(out);
+                   return ok ? key[0] - 'x' : -1;
+               }) &&
+               ok;
+    }
+    bool ReadLayer(BoardLayer& layer) {
+        return Object([&](std::string_view key) {
+            if (key == "LayerPosition") return ReadVector(layer.LayerPosition) ? 0 : -1;
+            if (key == "CellPositions") {
+                if (Peek('[')) layer.CellPositions.reserve(64);
+                return Array([&] { return ReadVector(layer.CellPositions.emplace_back()); }) ? 1 : -1;
+            }
+            return -1;
+        });
+    }
+    bool ReadBoard(BoardData& data) {
+        return Object([&](std::string_view key) {
+            if (key != "BoardLayers") return -1;
+            return Array([&] { return ReadLayer(data.BoardLayers.emplace_back()); }) ? 0 : -1;
+        });
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
 
 }  // namespace
 
@@ -63,6 +199,14 @@ std::string CheckFitsBoardArea(const BoardData& data) {
 }
 
 engine::ParseResult<BoardData> ParseBoardData(std::string_view text, std::string_view what) {
+    if (text.size() <= LevelFileLimits::MAX_BYTES) {
+        BoardData data;
+        if (BoardDataReader(text).Read(data)) {
+            if (auto problem = CheckBoardData(data); !problem.empty())
+                return engine::ParseResult<BoardData>::Failure(Failure(what, problem));
+            return engine::ParseResult<BoardData>::Success(std::move(data));
+        }
+    }
     auto read = engine::ReadRecord<BoardData>(text, what, LevelJsonLimits());
     if (!read) return read;
     if (auto problem = CheckBoardData(read.Value()); !problem.empty()) {

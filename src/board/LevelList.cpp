@@ -1,6 +1,8 @@
 // Loading the level list and picking a level's row.
 #include "board/LevelList.h"
 
+#include <mutex>
+
 #include "board/LevelCycle.h"
 
 namespace Brivane::Tessly {
@@ -8,6 +10,36 @@ namespace Brivane::Tessly {
 std::string LevelList::VersionedPath(int versionData) {
     return "Config/Version_" + std::to_string(versionData) + "/Level";
 }
+
+namespace {
+
+// The last list read, by its text: every level start reads the same list, and reading its
+// rows costs far more than comparing the text. Lists that fail are read afresh each time, so
+// their message is always given.
+engine::ParseResult<std::vector<Level>> ParseCached(const std::string& text, const std::string& path) {
+    struct Last {
+        std::mutex lock;
+        std::string text;
+        std::vector<Level> rows;
+        bool valid = false;
+    };
+    static Last last;
+    {
+        std::lock_guard<std::mutex> hold(last.lock);
+        if (last.valid && last.text == text)
+            return engine::ParseResult<std::vector<Level>>::Success(last.rows);
+    }
+    auto rows = ParseLevelList(text, path);
+    if (rows) {
+        std::lock_guard<std::mutex> hold(last.lock);
+        last.text = text;
+        last.rows = rows.Value();
+        last.valid = true;
+    }
+    return rows;
+}
+
+}  // namespace
 
 engine::ParseResult<std::vector<Level>> LevelList::Load(const TextLoader& loader, int versionData) {
     std::string path = VersionedPath(versionData);
@@ -20,7 +52,7 @@ engine::ParseResult<std::vector<Level>> LevelList::Load(const TextLoader& loader
         return engine::ParseResult<std::vector<Level>>::Failure(
             "no level list (tried " + VersionedPath(versionData) + " and " + DEFAULT_PATH + ")");
     }
-    return ParseLevelList(*text, path);
+    return ParseCached(*text, path);
 }
 
 std::optional<Level> LevelList::Find(const std::vector<Level>& rows, int levelIndex) {

@@ -2,6 +2,9 @@
 // level cycle and the errors of bad files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "BoardTestSupport.h"
 #include "board/CoverGraph.h"
 #include "board/LevelCycle.h"
@@ -189,4 +192,128 @@ TEST(LevelCycle, PastTheLastAuthoredLevelGoesRoundTheLevelsAfterTheDailyRange) {
                                          {500, 500}, {501, 101}, {502, 102},
                                          {900, 500}, {901, 101}, {2000, 101 + (2000 - 501) % 400}};
     for (auto [index, plays] : cases) EXPECT_EQ(LevelCycle::AuthoredLevelIndex(index), plays) << index;
+}
+
+namespace {
+
+// Every link by comparing every pair, in the documented order: upper layers first, each
+// lower layer from the nearest, each layer's cells in file order; then, within a layer, each
+// later cell over the earlier ones from the nearest.
+std::vector<std::pair<int, int>> LinksOfEveryPair(const MapCellLayers& layers) {
+    std::vector<std::pair<int, int>> links;
+    for (size_t a = layers.size(); a-- > 1;)
+        for (size_t b = a; b-- > 0;)
+            for (const auto& top : layers[a])
+                for (const auto& below : layers[b])
+                    if (MapBuilder::IsOverlapCell(*top, *below)) links.emplace_back(top->ID, below->ID);
+    for (const auto& layer : layers)
+        for (size_t k = layer.size(); k-- > 1;)
+            for (size_t m = k; m-- > 0;)
+                if (MapBuilder::IsOverlapCell(*layer[k], *layer[m]))
+                    links.emplace_back(layer[k]->ID, layer[m]->ID);
+    return links;
+}
+
+std::vector<std::pair<int, int>> LinksBuilt(const MapCellLayers& layers) {
+    // Each cell's cells below in link order, read back in the order they were made.
+    std::vector<std::pair<int, int>> links;
+    std::vector<const MapCell*> cells;
+    for (const auto& layer : layers)
+        for (const auto& c : layer) cells.push_back(c.get());
+    for (size_t a = layers.size(); a-- > 1;)
+        for (size_t b = a; b-- > 0;)
+            for (const auto& top : layers[a])
+                for (const MapCell* below : top->ListCellBelow)
+                    if (below->Layer == int(b)) links.emplace_back(top->ID, below->ID);
+    for (const auto& layer : layers)
+        for (size_t k = layer.size(); k-- > 1;)
+            for (const MapCell* below : layer[k]->ListCellBelow)
+                if (below->Layer == layer[k]->Layer) links.emplace_back(layer[k]->ID, below->ID);
+    return links;
+}
+
+}  // namespace
+
+TEST(MapBuilder, LinksAreThoseOfComparingEveryPairOnLargeAndSmallLayers) {
+    // Layers of 6 to 200 tiles on a half-tile lattice with fractions near the truncated
+    // edges, crowded and spread out, so large layers go through the bucket grid.
+    std::mt19937 gen(7);
+    auto range = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi - 1)(gen); };
+    for (int board = 0; board < 40; ++board) {
+        BoardData data;
+        const int layerCount = 1 + board % 6;
+        for (int l = 0; l < layerCount; ++l) {
+            BoardLayer& layer = data.BoardLayers.emplace_back();
+            layer.LayerPosition = {float(range(-2, 3)) * 25.0f + 0.5f * float(l % 2),
+                                   float(range(-2, 3)) * 35.0f, float(l)};
+            const int tiles = board < 20 ? range(6, 40) : range(60, 201);
+            const float spread = board % 3 == 0 ? 4.0f : 12.0f;
+            for (int t = 0; t < tiles; ++t) {
+                const float fx = float(range(0, 5)) * 0.25f - 0.5f, fy = float(range(0, 5)) * 0.25f - 0.5f;
+                layer.CellPositions.emplace_back(float(range(int(-spread), int(spread) + 1)) * 50.0f + fx,
+                                                 float(range(int(-spread), int(spread) + 1)) * 50.0f + fy,
+                                                 0.0f);
+            }
+        }
+        MapBuilder builder(nullptr);
+        MapCellLayers layers = builder.BuildFromBoardData(data);
+        EXPECT_EQ(LinksBuilt(layers), LinksOfEveryPair(layers)) << "board " << board;
+    }
+}
+
+TEST(MapBuilder, LevelFilesReadStraightGiveTheRecordTheGeneralReaderGives) {
+    // The usual shape is read straight into the record; anything else goes the general way.
+    // Either way the record, or the message, is the one the general reader gives.
+    const char* texts[] = {
+        R"({"BoardLayers":[{"LayerPosition":{"x":0,"y":0,"z":0},"CellPositions":[{"x":-100,"y":50.5,"z":0},{"x":1e2,"y":-0,"z":0},{"x":0.25,"y":-3.5E-1,"z":2}]}]})",
+        " {\n \"BoardLayers\" : [ { \"CellPositions\" : [ {\"y\":1}, {\"x\":2}, {} ] "
+        ",\t\"LayerPosition\":{\"z\":1} } ] }\r\n",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1,"y":2,"z":3},{"x":1,"y":2,"z":3},{"x":1,"y":2,"z":3}],"Extra":true}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":null,"y":2},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1,"x":2},{"x":1},{"x":1}]}]})",
+        R"({"Board\u004cayers":[{"CellPositions":[{"x":1},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":"1"},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":01},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1.},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":12345678901234567890},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1e39},{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1},{"x":1}]}]})",
+        R"({"BoardLayers":[{"CellPositions":[]}]})",
+        R"({"BoardLayers":[]})",
+        R"({})",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1},{"x":1},{"x":1}]}]} x)",
+        R"({"BoardLayers":[{"CellPositions":[{"x":1},{"x":1},{"x":1},]}]})",
+        R"([{"BoardLayers":[]}])",
+        "",
+    };
+    for (const char* text : texts) {
+        auto straight = ParseBoardData(text, "LevelDataDefault/1");
+        auto general = engine::ReadRecord<BoardData>(text, "LevelDataDefault/1", LevelJsonLimits());
+        if (general && !CheckBoardData(general.Value()).empty()) {
+            ASSERT_FALSE(straight) << text;
+            EXPECT_EQ(straight.Error(), "LevelDataDefault/1: " + CheckBoardData(general.Value())) << text;
+            continue;
+        }
+        ASSERT_EQ(bool(straight), bool(general)) << text;
+        if (!general) {
+            EXPECT_EQ(straight.Error(), general.Error()) << text;
+            continue;
+        }
+        EXPECT_EQ(engine::WriteRecord(straight.Value()), engine::WriteRecord(general.Value())) << text;
+        for (size_t l = 0; l < general.Value().BoardLayers.size(); ++l)
+            for (size_t c = 0; c < general.Value().BoardLayers[l].CellPositions.size(); ++c)
+                EXPECT_TRUE(std::signbit(straight.Value().BoardLayers[l].CellPositions[c].y) ==
+                            std::signbit(general.Value().BoardLayers[l].CellPositions[c].y))
+                    << text;
+    }
+}
+
+TEST(LevelList, AChangedListIsReadAgain) {
+    auto a = LevelList::Load(MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":3}])"}}), 1);
+    auto b = LevelList::Load(MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":4}])"}}), 1);
+    auto again = LevelList::Load(MemoryLoader({{"Config/Level", R"([{"ID":1,"Difficulty":3}])"}}), 1);
+    ASSERT_TRUE(a && b && again);
+    EXPECT_EQ(a.Value().at(0).Difficulty, 3);
+    EXPECT_EQ(b.Value().at(0).Difficulty, 4);
+    EXPECT_EQ(again.Value().at(0).Difficulty, 3);
 }
