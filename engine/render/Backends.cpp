@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/render/counting/CountingBackend.h"
 #include "engine/render/gpu/GpuBackends.h"
@@ -27,6 +30,30 @@ RendererChoice RendererFromEnvironment() {
 }
 
 namespace {
+
+// Whether this machine can have a GPU behind OpenGL at all. On Linux a GPU driver is reached
+// through a device node (/dev/dri for Mesa's drivers, /dev/nvidia* for NVIDIA's); without
+// one, or with Mesa told to rasterise in software, OpenGL can only be llvmpipe, which draws
+// slower than the compositor and keeps tens of megabytes mapped once it was opened, even
+// when it is then refused. Elsewhere the renderer is opened and asked.
+bool MayHaveGpu(std::string* why) {
+#ifdef __linux__
+    const char* always = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always && *always && std::string_view(always) != "0") {
+        *why = "LIBGL_ALWAYS_SOFTWARE is set";
+        return false;
+    }
+    std::error_code ec;
+    for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"}) {
+        if (std::filesystem::exists(node, ec)) return true;
+    }
+    *why = "no GPU device (/dev/dri, /dev/nvidia*)";
+    return false;
+#else
+    (void)why;
+    return true;
+#endif
+}
 
 // The software compositor on the window; when it cannot show the window, SDL's renderer
 // (whichever opens) on it.
@@ -62,6 +89,10 @@ std::unique_ptr<RenderBackend> CreateBackend(const BackendRequest& request, std:
             break;
     }
     std::string why;
+    if (request.skipGpuWithoutDevice && !MayHaveGpu(&why)) {
+        Log::Info("no GPU renderer is tried: " + why);
+        return SoftwareOnWindow(window, error);
+    }
     if (auto backend = gpu::CreateWindowBackend(window, true, &why)) return backend;
     Log::Info("the GPU renderer is refused: " + why);
     return SoftwareOnWindow(window, error);

@@ -12,7 +12,8 @@
 namespace engine {
 
 // Which renderer draws a window. Automatic takes the GPU when it is a real one and the
-// software compositor when the only renderer rasterises on the CPU anyway.
+// software compositor when the only renderer rasterises on the CPU anyway (on Linux without
+// a GPU device no GPU renderer is even opened).
 enum class RendererChoice { Automatic, Gpu, Software };
 
 // "gpu" or "software"; an empty value is Automatic; anything else is nothing.
@@ -26,6 +27,9 @@ struct BackendRequest {
     int height = 960;
     std::string title = "Tessly";
     RendererChoice renderer = RendererChoice::Automatic;
+    // Automatic on a machine with no GPU device goes straight to the compositor; false
+    // tries SDL's renderer anyway (to see it refused).
+    bool skipGpuWithoutDevice = true;
 };
 
 // The backend for a run: the counting backend when headless; otherwise a window drawn by

@@ -393,6 +393,7 @@ bool CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Colo
     f.canvas = canvasSize;
     Vec2 out{float(m_backend.Width()), float(m_backend.Height())};
     f.box = Letterbox::Fit(canvasSize, out);
+    m_backend.SetPictureScale(f.box.scale);
     f.texture = -1;
     f.vertices.clear();
     f.indices.clear();

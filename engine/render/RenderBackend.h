@@ -34,6 +34,10 @@ class RenderBackend {
     virtual void BeginFrame(Color clear) = 0;
     // Loads a PNG; id 0 when the file cannot be decoded (logged by the caller).
     virtual TextureInfo LoadTexture(const std::filesystem::path& file) = 0;
+    // Output pixels per canvas unit, the scale pictures are drawn at when shown at their own
+    // size; set before each frame is drawn. A backend may keep pictures it loads afterwards
+    // at that size (their TextureInfo keeps the file's size).
+    virtual void SetPictureScale(float /*outputPerUnit*/) {}
     // Takes a copy of an RGBA surface (used for rendered text). The surface stays the caller's.
     virtual TextureInfo CreateTexture(SDL_Surface* surface) = 0;
     virtual void DestroyTexture(int id) = 0;

@@ -19,6 +19,7 @@ class CompositorBackend : public RenderBackend {
     TextureInfo LoadTexture(const std::filesystem::path& file) override { return m_c.LoadTexture(file); }
     TextureInfo CreateTexture(SDL_Surface* surface) override { return m_c.CreateTexture(surface); }
     void DestroyTexture(int id) override { m_c.DestroyTexture(id); }
+    void SetPictureScale(float outputPerUnit) override { m_c.SetLoadScale(outputPerUnit); }
     void DrawTriangles(int texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount) override {
         m_c.DrawTriangles(texture, vertices, vertexCount, indices, indexCount);

@@ -128,6 +128,20 @@ SoftwareCompositor::~SoftwareCompositor() {
 
 // ---- textures ----
 
+namespace {
+
+bool AllWhite(const std::vector<std::uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) {
+        std::uint32_t a = p >> 24;
+        return ((p >> 16) & 0xFF) == a && ((p >> 8) & 0xFF) == a && (p & 0xFF) == a;
+    });
+}
+
+// Pictures are kept smaller only when the window shows the canvas clearly smaller.
+constexpr float kShrinkBelow = 0.9f;
+
+}  // namespace
+
 TextureInfo SoftwareCompositor::Adopt(SDL_Surface* argb) {
     auto tex = std::make_unique<Texture>();
     tex->w = argb->w;
@@ -136,10 +150,7 @@ TextureInfo SoftwareCompositor::Adopt(SDL_Surface* argb) {
     SDL_PremultiplyAlpha(tex->w, tex->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
                          SDL_PIXELFORMAT_ARGB8888, tex->pixels.data(), tex->w * 4);
     tex->opaque = AllOpaque(tex->pixels.data(), tex->pixels.size());
-    tex->white = std::all_of(tex->pixels.begin(), tex->pixels.end(), [](std::uint32_t p) {
-        std::uint32_t a = p >> 24;
-        return ((p >> 16) & 0xFF) == a && ((p >> 8) & 0xFF) == a && (p & 0xFF) == a;
-    });
+    tex->white = AllWhite(tex->pixels);
     tex->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, tex->w, tex->h, tex->pixels.data(), tex->w * 4);
     if (!tex->image) return {};
     pixman_image_set_repeat(tex->image, PIXMAN_REPEAT_PAD);
@@ -152,9 +163,75 @@ TextureInfo SoftwareCompositor::Adopt(SDL_Surface* argb) {
 TextureInfo SoftwareCompositor::LoadTexture(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
     if (!loaded) return {};
-    TextureInfo t = CreateTexture(loaded);
+    const TextureInfo size{0, loaded->w, loaded->h};
+    const bool shrink = m_loadScale > 0 && m_loadScale < kShrinkBelow;
+    const int w = std::max(1, int(std::lround(size.width * (shrink ? m_loadScale : 1.0f))));
+    const int h = std::max(1, int(std::lround(size.height * (shrink ? m_loadScale : 1.0f))));
+    if (w >= size.width && h >= size.height) {
+        TextureInfo t = CreateTexture(loaded);
+        SDL_FreeSurface(loaded);
+        return t;
+    }
+    // Kept smaller: premultiplied in place and scaled straight from the decoded pixels, so
+    // no more than one full-size copy is held at a time.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    return t;
+    if (!argb) {
+        Log::Warning(std::string("texture could not be converted: ") + SDL_GetError());
+        return {};
+    }
+    SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                         SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
+    auto tex = std::make_unique<Texture>();
+    tex->w = argb->w;
+    tex->h = argb->h;
+    tex->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, tex->w, tex->h,
+                                          static_cast<std::uint32_t*>(argb->pixels), argb->pitch);
+    if (!tex->image) {
+        SDL_FreeSurface(argb);
+        return {};
+    }
+    // Halving steps first, so every texel counts even far below half size.
+    bool ok = true;
+    auto step = [&](int sw, int sh) {
+        ok = Shrink(*tex, sw, sh);
+        if (ok && argb) {  // the texture holds its own pixels from the first step on
+            SDL_FreeSurface(argb);
+            argb = nullptr;
+        }
+    };
+    while (ok && w * 2 < tex->w && h * 2 < tex->h) step((tex->w + 1) / 2, (tex->h + 1) / 2);
+    if (ok && (w < tex->w || h < tex->h)) step(std::min(w, tex->w), std::min(h, tex->h));
+    if (!ok) {
+        tex.reset();  // its image may still read the decoded pixels
+        if (argb) SDL_FreeSurface(argb);
+        return {};
+    }
+    const int id = m_nextId++;
+    m_textures[id] = std::move(tex);
+    return {id, size.width, size.height};  // the file's size: the canvas lays pictures out by it
+}
+
+bool SoftwareCompositor::Shrink(Texture& tex, int w, int h) {
+    std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+    pixman_image_t* image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels.data(), w * 4);
+    if (!image) return false;
+    pixman_image_set_repeat(tex.image, PIXMAN_REPEAT_PAD);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(double(tex.w) / w),
+                                pixman_double_to_fixed(double(tex.h) / h));
+    pixman_image_set_transform(tex.image, &t);
+    pixman_image_set_filter(tex.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_composite32(PIXMAN_OP_SRC, tex.image, nullptr, image, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_unref(tex.image);
+    tex.pixels.swap(pixels);  // the buffer moves with its address, which `image` keeps
+    tex.image = image;
+    tex.w = w;
+    tex.h = h;
+    pixman_image_set_repeat(tex.image, PIXMAN_REPEAT_PAD);
+    tex.opaque = AllOpaque(tex.pixels.data(), tex.pixels.size());
+    tex.white = AllWhite(tex.pixels);
+    return true;
 }
 
 TextureInfo SoftwareCompositor::CreateTexture(SDL_Surface* surface) {

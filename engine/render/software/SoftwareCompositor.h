@@ -33,6 +33,11 @@ class SoftwareCompositor {
     SoftwareCompositor(const SoftwareCompositor&) = delete;
     SoftwareCompositor& operator=(const SoftwareCompositor&) = delete;
 
+    // Pictures loaded from files after this are kept at `scale` times their size when that
+    // is well below 1 (a window smaller than the canvas): drawn at their own size they are
+    // then copied unscaled, and hold a quarter of the memory at half size. Their TextureInfo
+    // keeps the file's size; texture coordinates are relative, so drawing is unchanged.
+    void SetLoadScale(float scale) { m_loadScale = scale; }
     TextureInfo LoadTexture(const std::filesystem::path& file);
     TextureInfo CreateTexture(SDL_Surface* surface);
     void DestroyTexture(int id);
@@ -97,9 +102,12 @@ class SoftwareCompositor {
     Scaled* ScaledPart(int id, Texture& tex, float sx0, float sy0, float sx1, float sy1, int w, int h,
                        std::uint32_t tint);
     TextureInfo Adopt(SDL_Surface* argb);
+    // Replaces the texture's pixels by the same picture at w x h; false when it cannot.
+    bool Shrink(Texture& tex, int w, int h);
 
     std::unordered_map<int, std::unique_ptr<Texture>> m_textures;
     int m_nextId = 1;
+    float m_loadScale = 1;
 
     using ScaledList = std::list<std::pair<ScaledKey, std::unique_ptr<Scaled>>>;
     ScaledList m_lru;  // most recent first

@@ -115,12 +115,16 @@ TEST_F(ScreenPixels, CompositorDrawsTheScreensAsSdlsRendererDoes) {
     };
     for (const auto& [name, commands] : screens) {
         for (const auto& c : commands) ASSERT_FALSE(Run(c).contains("error")) << c;
-        std::string error;
-        Picture ours = Fresh(engine::CreateSoftwareBackend(1080, 1920, &error), "ours");
-        Picture sdl = Fresh(engine::CreateSdlSoftwareBackend(1080, 1920, &error), "sdl");
-        Difference d = Compare(ours, sdl);
-        EXPECT_LT(d.mean, 2.0) << name;
-        EXPECT_LT(d.far, 0.002) << name;
+        // At the canvas's size, and in a window half its size (where the compositor keeps
+        // the pictures it loads at half size).
+        for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}}) {
+            std::string error;
+            Picture ours = Fresh(engine::CreateSoftwareBackend(w, h, &error), "ours");
+            Picture sdl = Fresh(engine::CreateSdlSoftwareBackend(w, h, &error), "sdl");
+            Difference d = Compare(ours, sdl);
+            EXPECT_LT(d.mean, 2.0) << name << " at " << w << " x " << h;
+            EXPECT_LT(d.far, 0.002) << name << " at " << w << " x " << h;
+        }
     }
 }
 

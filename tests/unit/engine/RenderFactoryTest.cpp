@@ -28,11 +28,12 @@ class RenderFactory : public ::testing::Test {
             if (line.find(part) != std::string::npos) return true;
         return false;
     }
-    std::unique_ptr<RenderBackend> Window(RendererChoice choice) {
+    std::unique_ptr<RenderBackend> Window(RendererChoice choice, bool skipGpuWithoutDevice = false) {
         BackendRequest request;
         request.width = 60;
         request.height = 100;
         request.renderer = choice;
+        request.skipGpuWithoutDevice = skipGpuWithoutDevice;
         std::string error;
         auto backend = CreateBackend(request, &error);
         EXPECT_NE(backend, nullptr) << error;
@@ -90,6 +91,23 @@ TEST_F(RenderFactory, AutomaticRefusesACpuRendererForTheCompositorAndSaysWhy) {
     EXPECT_TRUE(Logged("drawing with the software compositor"));
     DrawOneFrame(*backend);
     EXPECT_EQ(backend->Width(), 60);
+}
+
+TEST_F(RenderFactory, AutomaticOpensNoRendererWhereOpenGlCanOnlyBeSoftware) {
+    const char* before = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string kept = before ? before : "";
+    SDL_setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    auto backend = Window(RendererChoice::Automatic, true);
+    if (before) {
+        SDL_setenv("LIBGL_ALWAYS_SOFTWARE", kept.c_str(), 1);
+    } else {
+        unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    }
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(Logged("no GPU renderer is tried: LIBGL_ALWAYS_SOFTWARE is set"));
+    EXPECT_FALSE(Logged("renderer: "));
+    EXPECT_TRUE(Logged("drawing with the software compositor"));
+    DrawOneFrame(*backend);
 }
 
 TEST_F(RenderFactory, ForcedSoftwareOpensNoRenderer) {
