@@ -32,6 +32,12 @@ else:
 peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
 json.dump({"peak_kb": peak_kb, "how": how, "exit": run.returncode}, open(os.path.join(out, "memory.json"), "w"))
 PY
+# Peak memory of the window (under Xvfb, when it is installed), with the default renderer.
+if command -v xvfb-run >/dev/null; then
+  scripts/window-memory.sh "$tessly" default > "$out/window-memory.json" || rm -f "$out/window-memory.json"
+fi
+# What is shipped: the game binary and the asset folders it reads.
+du -sb --apparent-size "$tessly" assets build/gen-assets 2>/dev/null | awk '{s += $1} END {print s}' > "$out/size.txt" || true
 python3 - "$out" bench/RESULTS.md <<'PY'
 import datetime, glob, json, os, platform, subprocess, sys
 out, dest = sys.argv[1], sys.argv[2]
@@ -76,21 +82,62 @@ def goal_counter(what, bench, counter, limit):
     goals.append((what, f"≤ {limit} ms", f"{v:.3f} ms", "met" if v <= limit and sound else "missed"))
 goal_counter("level solver on 300-tile deals of 14 pictures, median (every deal decided, wins replayed)", "BM_Solve300TileDeals", "p50_ms", 10)
 goal_counter("level solver on 300-tile deals of 14 pictures, 99th percentile", "BM_Solve300TileDeals", "p99_ms", 200)
+goal("the whole level set-up of a shipped level (level 500, 165 tiles; list and file read as the game does)", "BM_InitMapShipped/500", 0.3)
+goal("a 150-cell board from its file (read, build, link)", "BM_BuildMapWithNewData/150", 0.05)
 if memory:
     mb = memory["peak_kb"] / 1024
     goals.append(("peak memory of the game (" + memory["how"] + ")", "≤ 80 MB", f"{mb:.1f} MB", "met" if mb <= 80 else "missed"))
-lines = ["# Benchmark results", "",
-         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
-         f"- Machine: {model or platform.processor()}, {sh('nproc')} threads, {mem} memory, {platform.system()} {platform.release()}",
-         "- Build: release preset; produced by `./test.sh --bench`", "",
-         "## Against the goals", "", "| What | Goal | Measured | |", "|---|---|---|---|"]
-lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in goals]
-lines += ["", "## Every benchmark", "", "| Program | Benchmark | Time | Counters |", "|---|---|---|---|"]
+window = os.path.join(out, "window-memory.json")
+if os.path.exists(window):
+    w = json.loads(open(window).read().splitlines()[0])
+    mb = w["peak_kb"] / 1024
+    goals.append(("peak memory of the window build (Xvfb 1080 × 1920, default renderer, start then level 500; scripts/window-memory.sh)",
+                  "≤ 80 MB", f"{mb:.1f} MB", "met" if mb <= 80 and w["exit"] == 0 else "missed"))
+else:
+    goals.append(("peak memory of the window build (Xvfb; scripts/window-memory.sh)", "≤ 80 MB", "not measured (no xvfb-run)", "—"))
+size = os.path.join(out, "size.txt")
+if os.path.exists(size) and open(size).read().strip():
+    mb = int(open(size).read().strip()) / 1e6
+    goals.append(("size: game binary plus assets/ and build/gen-assets/", "≤ 15 MB", f"{mb:.2f} MB", "met" if mb <= 15 else "missed"))
+
+# The script owns the heading, the goals and the table of every benchmark; every other
+# section of the file (written by hand: side-by-side figures, the cloud service's load test)
+# is kept where it was.
+OWNED = ("## Against the goals", "## Every benchmark")
+kept = []  # (heading, lines), in file order; None stands for an owned section
+if os.path.exists(dest):
+    heading, body = None, []
+    for line in open(dest).read().splitlines():
+        if line.startswith("## "):
+            if heading is not None: kept.append((heading, body))
+            heading, body = line, []
+        elif heading is not None:
+            body.append(line)
+    if heading is not None: kept.append((heading, body))
+goal_lines = ["## Against the goals", "", "| What | Goal | Measured | |", "|---|---|---|---|"]
+goal_lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in goals]
+bench_lines = ["## Every benchmark", "", "| Program | Benchmark | Time | Counters |", "|---|---|---|---|"]
 skip = {"name","family_index","per_family_instance_index","run_name","run_type","repetitions","repetition_index","threads","iterations","real_time","cpu_time","time_unit","error_occurred","error_message","label"}
 for p, n, t, b in rows:
     counters = ", ".join(f"{k}={v:g}" for k, v in b.items() if k not in skip and isinstance(v, (int, float)))
     if b.get("label"): counters = (b["label"] + "; " + counters).strip("; ")
-    lines.append(f"| {p} | {n} | {t} | {counters} |")
-open(dest, "w").write("\n".join(lines) + "\n")
-print("\n".join(lines))
+    bench_lines.append(f"| {p} | {n} | {t} | {counters} |")
+lines = ["# Benchmark results", "",
+         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
+         f"- Machine: {model or platform.processor()}, {sh('nproc')} threads, {mem} memory, {platform.system()} {platform.release()}",
+         "- Build: release preset; produced by `./test.sh --bench`", ""]
+def section(body):
+    while body and not body[-1].strip(): body = body[:-1]
+    return body + [""]
+headings = [h for h, _ in kept]
+if OWNED[0] not in headings: kept.insert(0, (OWNED[0], []))
+if OWNED[1] not in [h for h, _ in kept]:
+    # after the last hand-written section that came before it, else at the end
+    kept.append((OWNED[1], []))
+for heading, body in kept:
+    if heading == OWNED[0]: lines += section(goal_lines)
+    elif heading == OWNED[1]: lines += section(bench_lines)
+    else: lines += section([heading] + body)
+open(dest, "w").write("\n".join(lines).rstrip("\n") + "\n")
+print("\n".join(goal_lines))
 PY
