@@ -114,8 +114,20 @@ if os.path.exists(dest):
         elif heading is not None:
             body.append(line)
     if heading is not None: kept.append((heading, body))
+# Rows of the goals table that this script does not measure (added by hand) are kept too.
+def key(what): return what.split(" (")[0].strip()
+measured = {key(g[0]) for g in goals}
+hand_rows = []
+for heading, body in kept:
+    if heading != OWNED[0]: continue
+    for line in body:
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if line.startswith("| ") and cells and cells[0] not in ("What", "") and not cells[0].startswith("---") \
+                and key(cells[0]) not in measured:
+            hand_rows.append(line)
 goal_lines = ["## Against the goals", "", "| What | Goal | Measured | |", "|---|---|---|---|"]
 goal_lines += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in goals]
+goal_lines += hand_rows
 bench_lines = ["## Every benchmark", "", "| Program | Benchmark | Time | Counters |", "|---|---|---|---|"]
 skip = {"name","family_index","per_family_instance_index","run_name","run_type","repetitions","repetition_index","threads","iterations","real_time","cpu_time","time_unit","error_occurred","error_message","label"}
 for p, n, t, b in rows:
