@@ -11,7 +11,7 @@ namespace Brivane::Tessly {
 // Returns the text of the asset, or nothing when the asset does not exist.
 using TextLoader = std::function<std::optional<std::string>(const std::string& path)>;
 
-// Reads <root>/<path>.json from disk.
+// Reads <root>/<path>.json from disk, through the root's folder aliases (engine/resource/AssetAlias.h).
 TextLoader MakeFolderTextLoader(std::string root);
 
 }  // namespace Brivane::Tessly
