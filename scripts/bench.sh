@@ -82,7 +82,7 @@ def goal_counter(what, bench, counter, limit):
     goals.append((what, f"≤ {limit} ms", f"{v:.3f} ms", "met" if v <= limit and sound else "missed"))
 goal_counter("level solver on 300-tile deals of 14 pictures, median (every deal decided, wins replayed)", "BM_Solve300TileDeals", "p50_ms", 10)
 goal_counter("level solver on 300-tile deals of 14 pictures, 99th percentile", "BM_Solve300TileDeals", "p99_ms", 200)
-goal("the whole level set-up of a shipped level (level 500, 165 tiles; list and file read as the game does)", "BM_InitMapShipped/500", 0.3)
+goal("the whole level set-up of a shipped level (level 500; list and file read as the game does)", "BM_InitMapShipped/500", 0.3)
 goal("a 150-cell board from its file (read, build, link)", "BM_BuildMapWithNewData/150", 0.05)
 if memory:
     mb = memory["peak_kb"] / 1024
