@@ -10,7 +10,6 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/TimeHelper.h"
 #include "profile/ProfileManager.h"
@@ -88,7 +87,7 @@ CloudSave::CloudSave(Session& session, const std::string& url)
     : m_record(std::make_unique<Record>(session.Engine(), session.Profile())) {
     engine::Engine& e = session.Engine();
     m_sync = std::make_unique<CloudSync>(
-        *m_record, GameServices::Saves(), e.MainThread(), url,
+        *m_record, session.Saves(), e.MainThread(), url,
         CloudSync::Clock{[&e] { return e.Clock().UnscaledTime(); },
                          [&e] {
                              return TimeHelper::FormatDateTime(
