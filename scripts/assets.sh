@@ -17,6 +17,14 @@ emoji_sha256=ec892e607e854859b812c7d827801756adc19955b0ef56d4ae8afcddd19492c5
 font_dir=/usr/share/fonts/truetype/quicksand
 font_regular=$font_dir/Quicksand-Medium.ttf
 font_bold=$font_dir/Quicksand-Bold.ttf
+noto_dir=/usr/share/fonts/truetype/noto
+noto_regular=$noto_dir/NotoSans-Regular.ttf
+noto_bold=$noto_dir/NotoSans-Bold.ttf
+cjk_dir=/usr/share/fonts/opentype/noto
+cjk_regular=$cjk_dir/NotoSansCJK-Regular.ttc
+cjk_bold=$cjk_dir/NotoSansCJK-Bold.ttc
+loc_dir=$root/assets/Localization
+python=/usr/bin/python3  # Debian's, with python3-fonttools
 tile_px=128   # picture canvas
 tile_art=104  # drawn size inside the canvas, centred
 
@@ -26,10 +34,14 @@ for tool in node npm rsvg-convert sox tar sha256sum xargs; do
   command -v "$tool" >/dev/null 2>&1 || fail "missing tool '$tool' (run scripts/deps.sh)"
 done
 [ -f "$font_regular" ] && [ -f "$font_bold" ] || fail "missing fonts in $font_dir (Debian package fonts-quicksand)"
+[ -f "$noto_regular" ] && [ -f "$noto_bold" ] || fail "missing fonts in $noto_dir (Debian package fonts-noto-core)"
+[ -f "$cjk_regular" ] && [ -f "$cjk_bold" ] || fail "missing fonts in $cjk_dir (Debian package fonts-noto-cjk)"
+"$python" -c 'import fontTools.subset' 2>/dev/null || fail "missing fontTools for $python (Debian package python3-fonttools)"
 
 stamp=$( {
   echo "$emoji_pkg $emoji_ver $emoji_sha256 $tile_px $tile_art"
-  sha256sum "$0" "$font_regular" "$font_bold" | cut -d' ' -f1
+  sha256sum "$0" "$font_regular" "$font_bold" "$noto_regular" "$noto_bold" "$cjk_regular" "$cjk_bold" \
+    "$art/fontchars.py" "$loc_dir"/*.json | cut -d' ' -f1
   (cd "$art" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 } | sha256sum | cut -d' ' -f1)
 if [ -f "$gen/.stamp" ] && [ "$(cat "$gen/.stamp")" = "$stamp" ]; then
@@ -101,6 +113,24 @@ echo "assets: synthesizing sounds"
 mkdir -p "$new/Fonts"
 cp "$font_regular" "$new/Fonts/regular.ttf"
 cp "$font_bold" "$new/Fonts/bold.ttf"
+# Fallbacks for the scripts Quicksand lacks, cut down to the characters our texts use: Noto Sans
+# (Cyrillic and the rest of Latin), and one Noto Sans CJK face per CJK language so each shows its
+# own glyph forms.
+echo "assets: subsetting the fallback fonts"
+"$python" "$art/fontchars.py" "$loc_dir" all > "$work/chars-all.txt" || fail "reading the language tables failed"
+subset() {  # SOURCE FACE-NUMBER CHARS OUT
+  "$python" -m fontTools.subset "$1" --font-number="$2" --text-file="$3" --layout-features='*' \
+    --output-file="$4" 2>"$work/subset.log" || { cat "$work/subset.log" >&2; fail "subsetting $1 failed"; }
+}
+subset "$noto_regular" 0 "$work/chars-all.txt" "$new/Fonts/noto-regular.ttf"
+subset "$noto_bold" 0 "$work/chars-all.txt" "$new/Fonts/noto-bold.ttf"
+face=0
+for lang in ja ko zh; do  # the collection's faces: 0 JP, 1 KR, 2 SC
+  "$python" "$art/fontchars.py" "$loc_dir" "$lang" > "$work/chars-$lang.txt" || fail "reading the $lang table failed"
+  subset "$cjk_regular" "$face" "$work/chars-$lang.txt" "$new/Fonts/cjk-$lang-regular.otf"
+  subset "$cjk_bold" "$face" "$work/chars-$lang.txt" "$new/Fonts/cjk-$lang-bold.otf"
+  face=$((face + 1))
+done
 
 # every listed output must be there
 while read -r name _; do [ -s "$new/$name.png" ] || fail "missing output $name.png"; done < "$work/svg/render.list"

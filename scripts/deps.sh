@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libssl-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev googletest libbenchmark-dev postgresql-15 libpq-dev libpixman-1-dev
-  fonts-dejavu-core fonts-noto-color-emoji fonts-quicksand librsvg2-bin sox libsox-fmt-all xvfb xauth xdotool ca-certificates)
+  fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk fonts-quicksand python3-fonttools librsvg2-bin sox libsox-fmt-all xvfb xauth xdotool ca-certificates)
 # the fuzz mode of test.sh builds with clang and its libFuzzer runtime
 if [ "${TESSLY_DEPS_FUZZ:-0}" = 1 ]; then PKGS+=(clang-14 libclang-rt-14-dev); fi
 missing=()

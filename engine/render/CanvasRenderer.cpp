@@ -287,14 +287,8 @@ class NodePainter {
 // at any window size; one line shrinks to the rect's width rather than spill out.
 void DrawText(const Text& text, Rect r, float opacity, const FrameData& f, NodePainter& paint,
               FontCache& fonts, const Localization& localization) {
-    std::string localized;
-    std::string_view str = text.text;
-    if (!text.term.empty()) {
-        if (auto t = localization.Get(text.term)) {
-            localized = std::move(*t);
-            str = localized;
-        }
-    }
+    const std::string localized = localization.Shown(text.term, text.args, text.text);
+    std::string_view str = localized;
     if (str.empty()) return;
     const Affine& m = f.world;
     float sx = std::sqrt(m.a * m.a + m.b * m.b) * f.box.scale;  // output pixels per local unit
@@ -311,8 +305,25 @@ void DrawText(const Text& text, Rect r, float opacity, const FrameData& f, NodeP
     req.wrapWidth = text.wrap ? std::max(1, int(rectWidth)) - 2 * outlineOf(pixelSize) : 0;
     req.wrapWidth = text.wrap ? std::max(1, req.wrapWidth) : 0;
     req.pixelSize = pixelSize;
+    req.language = localization.Language();
     TextureInfo fill = fonts.Get(req);
     if (fill.id == 0) return;
+    if (text.wrap && r.h > 0) {
+        // Wrapped text taller than its rect gets smaller until its lines fit.
+        const float rectHeight = r.h * sy;
+        for (int tries = 0; tries < 8; ++tries) {
+            const float tall = float(fill.height + 2 * outlineOf(pixelSize));
+            if (tall <= rectHeight) break;
+            int smaller =
+                std::min(pixelSize - 1, int(std::floor(float(pixelSize) * std::sqrt(rectHeight / tall))));
+            if (smaller < 1) break;
+            req.pixelSize = pixelSize = smaller;
+            req.wrapWidth = std::max(1, std::max(1, int(rectWidth)) - 2 * outlineOf(pixelSize));
+            TextureInfo again = fonts.Get(req);
+            if (again.id == 0) break;
+            fill = again;
+        }
+    }
     if (!text.wrap && rectWidth > 0) {
         float wide = float(fill.width + 2 * outlineOf(pixelSize));
         if (wide > rectWidth) {
@@ -362,9 +373,7 @@ void DrawText(const Text& text, Rect r, float opacity, const FrameData& f, NodeP
 }  // namespace
 
 Rect CanvasRenderer::TextBox(const Text& text, Rect r) {
-    std::string str = text.text;
-    if (!text.term.empty())
-        if (auto t = m_localization.Get(text.term)) str = std::move(*t);
+    const std::string str = m_localization.Shown(text.term, text.args, text.text);
     const int pixelSize = int(std::lround(text.size));
     if (str.empty() || pixelSize < 1) return {r.x + r.w / 2, r.y + r.h / 2, 0, 0};
     const int outline = text.outline ? std::max(1, int(std::lround(pixelSize * 0.07f))) : 0;
@@ -374,8 +383,23 @@ Rect CanvasRenderer::TextBox(const Text& text, Rect r) {
     req.pixelSize = pixelSize;
     req.align = text.align == Text::Align::Left ? 0 : text.align == Text::Align::Right ? 2 : 1;
     req.wrapWidth = text.wrap ? std::max(1, std::max(1, int(r.w)) - 2 * outline) : 0;
+    req.language = m_localization.Language();
     TextureInfo fill = m_fonts->Get(req);
-    float w = float(fill.width + 2 * outline), h = float(fill.height + 2 * outline);
+    int px = pixelSize, line = outline;
+    if (text.wrap && r.h > 0) {
+        for (int tries = 0; tries < 8 && float(fill.height + 2 * line) > r.h; ++tries) {
+            const int smaller =
+                std::min(px - 1, int(std::floor(float(px) * std::sqrt(r.h / float(fill.height + 2 * line)))));
+            if (smaller < 1) break;
+            req.pixelSize = px = smaller;
+            line = text.outline ? std::max(1, int(std::lround(px * 0.07f))) : 0;
+            req.wrapWidth = std::max(1, std::max(1, int(r.w)) - 2 * line);
+            TextureInfo again = m_fonts->Get(req);
+            if (again.id == 0) break;
+            fill = again;
+        }
+    }
+    float w = float(fill.width + 2 * line), h = float(fill.height + 2 * line);
     if (!text.wrap && r.w > 0 && w > r.w) {
         h *= r.w / w;
         w = r.w;
@@ -495,7 +519,7 @@ void CanvasRenderer::DrawNode(const Node& node, float parentOpacity) {
 float CanvasRenderer::MeasureText(const std::string& font, float size, std::string_view text) {
     // Measured at a large pixel size and scaled, so small sizes keep their proportions.
     const int px = 64;
-    int w = m_fonts->Measure(font, px, text);
+    int w = m_fonts->Measure(font, px, text, m_localization.Language());
     return float(w) * size / float(px);
 }
 

@@ -62,7 +62,7 @@ void RegisterLayoutDriver(ScriptDriver& driver, engine::Engine& engine) {
                          {"active", node->ActiveInHierarchy()},
                          {"rect", Json(ToWorld(*node, node->LocalRect()))}};
         if (const engine::Text* text = node->GetText()) {
-            r["text"] = text->term.empty() ? text->text : engine.Loc().Text(text->term, text->text);
+            r["text"] = engine.Loc().Shown(text->term, text->args, text->text);
             if (auto box = engine.TextBox(*node)) r["content"] = Json(ToWorld(*node, *box));
         }
         std::optional<Box> extent;

@@ -56,6 +56,17 @@ std::string DailyLevelCalendar::PlayText(unsigned month, unsigned day) {
            std::string(TesslyConfig::TextSpace) + std::to_string(day);
 }
 
+void DailyLevelCalendar::BindPlay(engine::Text& text, unsigned month, unsigned day) {
+    text.Bind("DAILY_PLAY", {"@MONTH_OF_" + std::to_string(month), std::to_string(day)},
+              PlayText(month, day));
+}
+
+void DailyLevelCalendar::BindTitle(engine::Text& text, year_month month) {
+    text.Bind("MONTH_YEAR",
+              {"@MONTH_" + std::to_string(unsigned(month.month())), std::to_string(int(month.year()))},
+              TitleText(month));
+}
+
 std::string DailyLevelCalendar::TitleText(year_month month) {
     const unsigned m = unsigned(month.month());
     const std::string name = m >= 1 && m <= 12 ? std::string(TesslyConfig::ArrayTextMonths[m - 1]) : "";

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/scene/Components.h"
 #include "profile/UserDataRecords.h"
 
 namespace engine {
@@ -41,6 +42,9 @@ struct DailyLevelCalendar {
     static std::string PlayText(unsigned month, unsigned day);
     // "March 2025".
     static std::string TitleText(std::chrono::year_month month);
+    // The same texts bound to their terms, so they follow the language.
+    static void BindPlay(engine::Text& text, unsigned month, unsigned day);
+    static void BindTitle(engine::Text& text, std::chrono::year_month month);
 };
 
 }  // namespace Brivane::Tessly

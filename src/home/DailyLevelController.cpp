@@ -94,7 +94,7 @@ void DailyLevelController::RefreshView() {
                     sys_days{date} > sys_days{today}, sys_days{date} < sys_days{today});
     }
     if (m_txtTitleYear)
-        if (auto* t = m_txtTitleYear->GetText()) t->text = DailyLevelCalendar::TitleText(shown);
+        if (auto* t = m_txtTitleYear->GetText()) DailyLevelCalendar::BindTitle(*t, shown);
     m_progress = DailyLevelCalendar::Progress(DailyLevelData::GetCountDayUnlock(model, m_currentTimeDisplay),
                                               DailyLevelCalendar::DaysInMonth(shown));
     if (m_birdSlide)
@@ -121,7 +121,9 @@ void DailyLevelController::ChooseDay(DailyLevelItem& item, bool isInitialize) {
     m_currentTimeDisplay =
         year_month{m_currentTimeDisplay.year(), m_currentTimeDisplay.month()} / day{unsigned(item.Day())};
     if (m_txtPlay)
-        if (auto* t = m_txtPlay->GetText()) t->text = PlayText();
+        if (auto* t = m_txtPlay->GetText())
+            DailyLevelCalendar::BindPlay(*t, unsigned(m_currentTimeDisplay.month()),
+                                         unsigned(m_currentTimeDisplay.day()));
     if (m_buttonPlay) m_buttonPlay->SetActive(!item.IsDone());
 }
 

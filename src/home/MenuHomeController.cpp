@@ -123,7 +123,8 @@ void MenuHomeController::OnChangeLevelDataVersion(const EventParam&) {
 void MenuHomeController::SetupPlayButton() {
     const int level = m_s.profile.Level();
     if (m_txtLevel)
-        if (auto* t = m_txtLevel->GetText()) t->text = "Level " + std::to_string(level);
+        if (auto* t = m_txtLevel->GetText())
+            t->Bind("LEVEL_N", {std::to_string(level)}, "Level " + std::to_string(level));
     if (!m_btnPlay) return;
     // The difficulty list is the one the game manager loaded for the settings' level data.
     ApplyPlayButtonLook(*m_btnPlay, m_s.game.LevelDifficultConfig.GetDifficulty(level));

@@ -87,7 +87,8 @@ void UIBoardDecorateController::SetUp() {
     if (m_btnDecorate) m_btnDecorate->SetName(map);
     if (m_btnDecorateHome) m_btnDecorateHome->SetName(map);
     if (m_txtCurrentLevel)
-        if (auto* t = m_txtCurrentLevel->GetText()) t->text = "Level " + std::to_string(profile.Level());
+        if (auto* t = m_txtCurrentLevel->GetText())
+            t->Bind("LEVEL_N", {std::to_string(profile.Level())}, "Level " + std::to_string(profile.Level()));
     BuildMap();
     PlaceButtons();
     CheckCompleted();
@@ -200,7 +201,8 @@ void UIBoardDecorateController::SetupPlayButton() {
     const int level = m_s.profile.Level();
     ApplyPlayButtonLook(*m_btnPlay, m_s.game.LevelDifficultConfig.GetDifficulty(level));
     if (engine::Node* label = m_btnPlay->FindDeep("TxtLevel"))
-        if (auto* t = label->GetText()) t->text = "Level " + std::to_string(level);
+        if (auto* t = label->GetText())
+            t->Bind("LEVEL_N", {std::to_string(level)}, "Level " + std::to_string(level));
 }
 
 }  // namespace Brivane::Tessly

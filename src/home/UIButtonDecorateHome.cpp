@@ -21,7 +21,9 @@ void SetText(engine::Node& root, const char* name, const std::string& text) {
 
 void UIButtonDecorateHome::SetName(int mapNumber) {
     m_mapNumber = mapNumber;
-    SetText(GetNode(), "TxtName", "Map " + std::to_string(mapNumber));
+    if (engine::Node* n = GetNode().FindDeep("TxtName"))
+        if (auto* t = n->GetText())
+            t->Bind("MAP_N", {std::to_string(mapNumber)}, "Map " + std::to_string(mapNumber));
 }
 
 void UIButtonDecorateHome::SetUp(int mapNumber, int progress, bool isCompleted) {

@@ -59,12 +59,9 @@ void UIPopUpPointRequired::BindButtons() {
 
 void UIPopUpPointRequired::Setup() {
     if (engine::Node* label = GetNode().Find("BtnPlay/Label"))
-        if (auto* t = label->GetText()) {
-            engine::Engine* e = GetEngine();
-            const std::string word = e ? e->Loc().Text("LEVEL", "Level") : std::string("Level");
-            t->term.clear();
-            t->text = word + " " + std::to_string(m_profile.Level());
-        }
+        if (auto* t = label->GetText())
+            t->Bind("LEVEL_N", {std::to_string(m_profile.Level())},
+                    "Level " + std::to_string(m_profile.Level()));
 }
 
 void UIPopUpPointRequired::OnButtonPlay() {

@@ -20,9 +20,8 @@ void UIPopupGolden::UpdateView() {
     engine::Node* label = FindPart("TxtLevel");
     auto* t = label ? label->GetText() : nullptr;
     if (!t) return;
-    engine::Engine* e = GetEngine();
-    const std::string word = e ? e->Loc().Text("LEVEL", "Level") : "Level";
-    t->text = word + " " + std::to_string(m_profile.Level());
+    const std::string level = std::to_string(m_profile.Level());
+    t->Bind("LEVEL_N", {level}, "Level " + level);
 }
 
 void UIPopupGolden::OnButtonPlay() {

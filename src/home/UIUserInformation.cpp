@@ -207,8 +207,8 @@ void UIUserInformation::SetupLife() {
     ShowLife(life);
     if (life > 4) {
         m_isCountingDonwLife = false;
-        engine::Engine* e = GetEngine();
-        SetTimerText(e ? e->Loc().Text("FULL", "Full") : std::string("Full"));
+        if (m_txtLifeCountDown)
+            if (auto* t = m_txtLifeCountDown->GetText()) t->Bind("FULL", {}, "Full");
         return;
     }
     m_isCountingDonwLife = true;

@@ -104,7 +104,10 @@ void UIMainGameController::Start() {
     m_services.loading.CloseLoadingScene();
     DisPlayCoins({});
     SetupThemes();
-    SetText(m_txtLevel, LevelLabel());
+    if (m_txtLevel && m_txtLevel->GetText()) {
+        auto [term, args] = LevelLabelTerm();
+        m_txtLevel->GetText()->Bind(std::move(term), std::move(args), LevelLabel());
+    }
     DisplayAllBoosters();
     if (m_transBooster) {
         m_barRestY = m_transBooster->position.y;
@@ -114,15 +117,22 @@ void UIMainGameController::Start() {
     if (m_btnNextDebug) m_btnNextDebug->SetActive(m_services.config.IsDebugMode);
 }
 
-std::string UIMainGameController::LevelLabel() const {
+std::pair<std::string, std::vector<std::string>> UIMainGameController::LevelLabelTerm() const {
     if (m_services.game.IsPlayingDailyMode) {
         const auto& daily = m_services.profile.DailyDataModel();
         const int month = std::clamp(daily.CurrentMonth, 1, 12);
-        return std::string(TesslyConfig::ArrayTextMonths[month - 1]) + " " + std::to_string(daily.CurrentDay);
+        return {"DAY_DATE", {"@MONTH_OF_" + std::to_string(month), std::to_string(daily.CurrentDay)}};
     }
-    engine::Engine* e = GetEngine();
-    const std::string word = e ? e->Loc().Text("LEVEL", "Level") : "Level";
-    return word + " " + std::to_string(m_services.profile.Level());
+    return {"LEVEL_N", {std::to_string(m_services.profile.Level())}};
+}
+
+std::string UIMainGameController::LevelLabel() const {
+    const auto [term, args] = LevelLabelTerm();
+    if (term == "DAY_DATE") {
+        const int month = std::stoi(args[0].substr(std::string_view("@MONTH_OF_").size()));
+        return std::string(TesslyConfig::ArrayTextMonths[month - 1]) + " " + args[1];
+    }
+    return "Level " + args[0];
 }
 
 std::string UIMainGameController::ThemeTemplate(int themeSet, int newThemeID, int currentThemeID) {

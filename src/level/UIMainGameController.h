@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Behaviour.h"
 #include "framework/EventHandler.h"
@@ -75,7 +77,9 @@ class UIMainGameController : public engine::Behaviour {
     int CurrentGoldValue() const { return m_currentGoldValue; }
     float BarRestingHeight() const { return m_barRestY; }
     // "Level 12", or the daily level's "March 14".
-    std::string LevelLabel() const;
+    std::string LevelLabel() const;  // in English; the label itself follows the language
+    // The level label's term and its slots.
+    std::pair<std::string, std::vector<std::string>> LevelLabelTerm() const;
     // The themed background template chosen from the settings and the player's theme.
     static std::string ThemeTemplate(int themeSet, int newThemeID, int currentThemeID);
     // Every LEVELS_PER_STRETCH levels the theme's background turns to its next variant
