@@ -410,6 +410,11 @@ Rect CanvasRenderer::TextBox(const Text& text, Rect r) {
     return {x, r.y + (r.h - h) / 2, w, h};
 }
 
+std::vector<char32_t> CanvasRenderer::MissingGlyphs(const Text& text) {
+    return m_fonts->MissingGlyphs(text.font, m_localization.Language(),
+                                  m_localization.Shown(text.term, text.args, text.text));
+}
+
 bool CanvasRenderer::Draw(const std::vector<Node*>& roots, Vec2 canvasSize, Color clear) {
     Frame& f = *m_frame;
     m_quads = 0;

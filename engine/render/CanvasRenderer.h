@@ -38,6 +38,8 @@ class CanvasRenderer {
     // The box a text takes in its node's rect, in the node's own units, laid out as the
     // renderer draws it at scale 1 (wrapped to the rect, or one line shrunk to its width).
     Rect TextBox(const Text& text, Rect rect);
+    // The characters of a shown text that the font drawing it has no glyph for.
+    std::vector<char32_t> MissingGlyphs(const Text& text);
     RenderBackend& Backend() { return m_backend; }
 
   private:

@@ -72,6 +72,11 @@ void Localization::Load(const Resources& resources, std::string language) {
         if (v.is_string()) m_terms[k] = v.get<std::string>();
 }
 
+void Localization::Choose(const Resources& resources, const std::string& language) {
+    Load(resources, language);
+    if (m_onChoose) m_onChoose(m_language);
+}
+
 std::optional<std::string> Localization::Get(std::string_view term) const {
     auto it = m_terms.find(term);
     if (it == m_terms.end()) return std::nullopt;

@@ -1,6 +1,7 @@
 // Texts by term key from JSON tables ("Localization/en": {"PLAY": "Play", ...}).
 // The system language picks a table when one exists; English otherwise.
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ class Localization {
     // The language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), e.g. "en" or
     // "pt_BR" for LANG=pt_BR.UTF-8.
     static std::string SystemLanguage();
+    // The player's choice: loads the table and tells the listener (which keeps the choice).
+    void Choose(const Resources& resources, const std::string& language);
+    void OnChoose(std::function<void(const std::string&)> listener) { m_onChoose = std::move(listener); }
     std::optional<std::string> Get(std::string_view term) const;
     // The term's text, or `fallback` when the table has none.
     std::string Text(std::string_view term, std::string_view fallback = "") const;
@@ -40,6 +44,7 @@ class Localization {
   private:
     std::string m_language = "en";
     unsigned m_version = 0;
+    std::function<void(const std::string&)> m_onChoose;
     std::map<std::string, std::string, std::less<>> m_terms;
 };
 

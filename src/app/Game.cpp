@@ -117,6 +117,11 @@ bool Game::Init(std::string* error) {
     m_session = std::make_unique<Session>(*m_engine, std::move(sessionOptions));
     Session& session = *m_session;
     m_cloud = std::make_unique<CloudSave>(session, CloudServiceAddress(session, m_cmd.cloudUrl));
+    // A language chosen in the settings wins over the system's; a new choice is kept.
+    if (const std::string chosen = session.Prefs().GetString("language"); !chosen.empty())
+        m_engine->Loc().Load(m_engine->Res(), chosen);
+    m_engine->Loc().OnChoose(
+        [&session](const std::string& language) { session.Prefs().SetString("language", language); });
     StartAnalytics(session.Analytics(), *m_engine, m_cmd.dataDir, m_cmd.analyticsUrl, session.Prefs());
     WireAnalytics(
         session.Tracking(), [&session] { return TrackingContext{session.Profile().Level()}; },

@@ -1,6 +1,9 @@
 // Settings popup: switches drawn from their owners, toggled and redrawn.
 #include "framework/UIPopUpSetting.h"
 
+#include <algorithm>
+
+#include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpHooks.h"
@@ -34,6 +37,7 @@ void UIPopUpSetting::BindButtons() {
     BindButton("OnButtonHome", [this] { OnButtonHome(); });
     BindButton("OnButtonPolicy", [this] { OnButtonPolicy(); });
     BindButton("OnButtonGMTool", [this] { OnButtonGMTool(); });
+    BindButton("OnButtonLanguage", [this] { OnButtonLanguage(); });
 }
 
 void UIPopUpSetting::Setup(bool isMainGame) {
@@ -92,6 +96,15 @@ void UIPopUpSetting::OnButtonPolicy() {
     if (!url.empty() && OpenWebAddress(url, "the privacy policy address")) return;
     if (UIPopUpManager* manager = Manager())
         manager->CreatePopUp(kPrivacyNotice, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
+}
+
+void UIPopUpSetting::OnButtonLanguage() {
+    engine::Engine* e = GetEngine();
+    if (!e) return;
+    const auto& shipped = engine::Localization::Shipped();
+    auto it = std::find(shipped.begin(), shipped.end(), e->Loc().Language());
+    const std::string& next = it == shipped.end() || it + 1 == shipped.end() ? shipped.front() : *(it + 1);
+    e->Loc().Choose(e->Res(), next);
 }
 
 void UIPopUpSetting::OnButtonGMTool() {

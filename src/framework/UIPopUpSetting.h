@@ -24,6 +24,8 @@ class UIPopUpSetting : public UIPopUp {
     void OnButtonHome();
     void OnButtonPolicy();
     void OnButtonGMTool();
+    // Switches to the next shipped language; every shown text follows at once.
+    void OnButtonLanguage();
 
     // The debug-panel template (set by the debug tools); empty = none.
     std::string m_prefabGMTool;

@@ -174,3 +174,60 @@ TEST_F(RenderText, CacheRendersOnceAndEvictsTheLeastRecent) {
 }
 
 }  // namespace
+
+// With the shipped fonts: a text goes to the first font of its chain that has all its glyphs,
+// and wrapping breaks between CJK characters and inside a word wider than the line.
+class ShippedFonts : public ::testing::Test {
+  protected:
+    void SetUp() override { m_resources.SetRoots({TESSLY_GEN_ASSETS_DIR}); }
+    Resources m_resources;
+    std::unique_ptr<RenderBackend> m_backend = CreateCountingBackend(100, 100);
+};
+
+TEST_F(ShippedFonts, EachTextTakesTheFirstFontWithAllItsGlyphs) {
+    FontCache fonts(*m_backend, m_resources);
+    struct Case {
+        const char* language;
+        const char* text;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"en", "Level 1", "regular.ttf"}, Case{"ru", "Уровень 1", "noto-regular.ttf"},
+          Case{"ja", "レベル 1", "cjk-ja-regular.otf"}, Case{"zh", "第1关", "cjk-zh-regular.otf"},
+          Case{"ko", "레벨 1", "cjk-ko-regular.otf"},
+          // the language list shows every language's own name in any language; each CJK face
+          // has Hangul, so the first one draws it
+          Case{"en", "한국어", "cjk-ja-regular.otf"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(fonts.FileFor("regular", c.language, c.text).filename(), c.file);
+        EXPECT_TRUE(fonts.MissingGlyphs("regular", c.language, c.text).empty());
+    }
+    EXPECT_EQ(fonts.MissingGlyphs("regular", "en", "\U0001F9E9").size(), 1u) << "no shipped font has it";
+}
+
+TEST_F(ShippedFonts, WrappingBreaksBetweenCjkCharactersAndInsideLongWords) {
+    FontCache fonts(*m_backend, m_resources);
+    struct Case {
+        const char* language;
+        const char* text;
+        int width;
+        const char* joiner;  // what the breaks took out
+    };
+    for (const Case& c : {Case{"ja", "ライフは30分ごとに1つ回復します。次のレベルへ！", 150, ""},
+                          Case{"zh", "观看视频，清除槽位里的三块方块并继续游戏。", 130, ""},
+                          Case{"de", "Datenschutzerklärungsbestimmungen", 160, ""},
+                          Case{"en", "A rather long label that wraps onto lines", 160, " "}}) {
+        SCOPED_TRACE(c.text);
+        const auto lines = fonts.WrapLines("regular", 30, c.text, c.width, c.language);
+        ASSERT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(fonts.Measure("regular", 30, line, c.language), c.width) << line;
+            EXPECT_FALSE(line.empty());
+            for (const char* closing : {"。", "、", "，", "！"})
+                EXPECT_NE(line.rfind(closing, 0), 0u) << "a line starts with " << closing << ": " << line;
+            joined += (joined.empty() ? "" : c.joiner) + line;
+        }
+        EXPECT_EQ(joined, c.text) << "nothing is lost or reordered";
+    }
+}
