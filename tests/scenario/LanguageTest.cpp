@@ -71,6 +71,24 @@ TEST_F(Languages, EveryScreenFitsItsTextsAndHasEveryGlyphInEveryLanguage) {
             game.Do("button OnButtonClosePopUp");
             game.Do("wait 1");
         }
+        // out of lives: the refill dialog (each level quit costs a life)
+        bool refill = false;
+        for (int tries = 0; tries < 8 && !refill; ++tries) {
+            game.Do("button OnButtonPlay");
+            game.Do("wait 4");
+            refill = game.Do("state")["popups"] == json::array({"UI_PopUp_LifeRefill"});
+            if (refill) break;
+            game.Do("button OnButtonSetting");
+            game.Do("wait 0.6");
+            game.Do("button OnButtonHome");
+            game.Do("wait 0.6");
+            game.Do("button OnButtonQuit");
+            game.Do("wait 6");
+        }
+        ASSERT_TRUE(refill);
+        CheckScreen(game, language, "life refill", screens);
+        game.Do("button OnButtonClosePopUp");
+        game.Do("wait 1");
         ASSERT_TRUE(Opened(game, "OnButtonChangeTab 2"));
         CheckScreen(game, language, "collection", screens);
         // a won level and its result dialog
@@ -89,7 +107,7 @@ TEST_F(Languages, EveryScreenFitsItsTextsAndHasEveryGlyphInEveryLanguage) {
         ASSERT_EQ(s["result"].value("board", ""), "result") << s["result"];
         game.Do("wait 1.5");
         CheckScreen(game, language, "result", screens);
-        EXPECT_EQ(screens, 11);
+        EXPECT_EQ(screens, 12);
     }
 }
 

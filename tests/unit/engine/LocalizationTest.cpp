@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -43,6 +44,21 @@ TEST(LocalizationTables, EveryTableHasEveryEnglishTermAndNoOther) {
             EXPECT_EQ(Placeholders(s), Placeholders(text.get<std::string>())) << term << ": " << s;
         }
         for (auto& [term, text] : t.items()) EXPECT_TRUE(en.contains(term)) << "extra term " << term;
+    }
+}
+
+// A term a screen names but the English table lacks would show its English literal everywhere.
+TEST(LocalizationTables, EveryTermTheScreensNameIsInTheTables) {
+    const nlohmann::json en = Table("en");
+    static const std::regex term(R"re("term"\s*:\s*"([A-Za-z0-9_]+)")re");
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TESSLY_ASSETS_DIR) + "/Prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), term); it != std::sregex_iterator();
+             ++it)
+            EXPECT_TRUE(en.contains((*it)[1].str())) << entry.path().filename() << " names " << (*it)[1];
     }
 }
 
