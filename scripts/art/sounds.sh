@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Synthesizes every game sound with sox into <out>/Sounds/{Master,Music,SFX}/*.ogg.
 # Effects are short, soft and tuned (plucks, chimes, airy whooshes, never bare beeps);
-# the music is a calm 32 s loop in C major.
+# the music is a loop for each screen (home, level) that joins without a seam.
 #   sounds.sh <generated assets root> <scratch dir>
 set -euo pipefail
 out=$1/Sounds
@@ -81,33 +81,67 @@ effects() {
   ogg "$tmp/land.wav" "$out/SFX/reward_land.ogg"
 }
 
-music() {
-  # Pad: C - Am - F - G, two seconds each, four times round (32 s).
-  local chords=("C3 C4 E4 G4" "A2 A3 C4 E4" "F2 F3 A3 C4" "G2 G3 B3 D4")
-  local pads=()
-  for i in 0 1 2 3; do
+# One loop of a piece: pad chords (one per `chord` seconds), a plucked melody (one note
+# per `step` seconds) and a low pluck on each chord's root. It is played twice through the
+# reverb and the second pass kept, so the loop's first bars already carry the tail of its
+# last ones and the join has no seam.
+#   piece <name> <chord s> <step s> <gain dB> "<chords>" "<roots>" "<melody>"
+piece() {
+  local name=$1 chord=$2 step=$3 level=$4
+  local -a chords roots line
+  IFS='|' read -r -a chords <<< "$5"
+  read -r -a roots <<< "$6"
+  read -r -a line <<< "$7"
+  local d="$tmp/$name"
+  mkdir -p "$d"
+  local pads=() i=0
+  for c in "${chords[@]}"; do
     local args=() first=1
-    for n in ${chords[$i]}; do
-      if [ $first = 1 ]; then args+=(synth 2 sine "$n"); first=0; else args+=(synth 2 sine mix "$n"); fi
+    for n in $c; do
+      if [ $first = 1 ]; then args+=(synth "$chord" sine "$n"); first=0; else args+=(synth "$chord" sine mix "$n"); fi
     done
-    $S "$tmp/pad_$i.wav" "${args[@]}" tremolo 0.5 15 fade h 0.5 2 0.6 gain -n -20
-    pads+=("$tmp/pad_$i.wav")
+    $S "$d/pad_$i.wav" "${args[@]}" tremolo 0.5 15 fade h 0.4 "$chord" 0.5 gain -n -20
+    $S "$d/bass_$i.wav" synth "$chord" pluck "${roots[$i]}" lowpass 900 fade q 0.005 "$chord" 1 gain -n -24
+    sox -q -m "$d/pad_$i.wav" "$d/bass_$i.wav" "$d/chord_$i.wav"
+    pads+=("$d/chord_$i.wav")
+    i=$((i + 1))
   done
-  sox -q "${pads[@]}" "$tmp/pads8.wav"
-  sox -q "$tmp/pads8.wav" "$tmp/pads.wav" repeat 3
-
-  # Melody: gentle plucks on a pentatonic line, one note every half second.
-  local line=(E5 G5 A5 G5 E5 D5 C5 D5 C5 E5 A5 G5 E5 D5 E5 C5 A4 C5 E5 D5 C5 D5 E5 G5 G4 B4 D5 G5 D5 B4 A4 G4)
   local notes=() j=0
   for n in "${line[@]}"; do
     j=$((j + 1))
-    $S "$tmp/n_$j.wav" synth 0.5 pluck "$n" fade q 0.005 0.5 0.4 gain -n -24
-    notes+=("$tmp/n_$j.wav")
+    if [ "$n" = "-" ]; then
+      $S "$d/n_$j.wav" trim 0 "$step"
+    else
+      $S "$d/n_$j.wav" synth "$step" pluck "$n" fade q 0.005 "$step" "$(awk "BEGIN{print $step * 0.8}")" gain -n -24
+    fi
+    notes+=("$d/n_$j.wav")
   done
-  sox -q "${notes[@]}" "$tmp/melody16.wav"
-  sox -q "$tmp/melody16.wav" "$tmp/melody.wav" repeat 1
-  sox -V1 -q -m "$tmp/pads.wav" "$tmp/melody.wav" "$tmp/music.wav" reverb 45 50 80 trim 0 32 gain -n -9
-  ogg "$tmp/music.wav" "$out/Music/music_bg_1.ogg"
+  sox -q "${pads[@]}" "$d/pads1.wav"
+  sox -q "${notes[@]}" "$d/melody1.wav"
+  local length
+  length=$(soxi -D "$d/pads1.wav")
+  # The melody is as long as the chords or a whole fraction of them.
+  local reps
+  reps=$(awk "BEGIN{printf \"%d\", $length / $(soxi -D "$d/melody1.wav") + 0.5}")
+  sox -q "$d/pads1.wav" "$d/pads.wav" repeat 1
+  sox -q "$d/melody1.wav" "$d/melody.wav" repeat $((2 * reps - 1))
+  sox -V1 -q -m "$d/pads.wav" "$d/melody.wav" "$d/two.wav" reverb 45 50 80
+  sox -q "$d/two.wav" "$d/loop.wav" trim "$length" "$length" gain -n "$level"
+  ogg "$d/loop.wav" "$out/Music/$name.ogg"
+}
+
+music() {
+  # Home: calm, C - Am - F - G, two seconds each, four times round (32 s).
+  piece music_home 2 0.5 -9 \
+    "C3 C4 E4 G4|A2 A3 C4 E4|F2 F3 A3 C4|G2 G3 B3 D4|C3 C4 E4 G4|A2 A3 C4 E4|F2 F3 A3 C4|G2 G3 B3 D4|C3 C4 E4 G4|A2 A3 C4 E4|F2 F3 A3 C4|G2 G3 B3 D4|C3 C4 E4 G4|A2 A3 C4 E4|F2 F3 A3 C4|G2 G3 B3 D4" \
+    "C2 A1 F1 G1 C2 A1 F1 G1 C2 A1 F1 G1 C2 A1 F1 G1" \
+    "E5 G5 A5 G5 E5 D5 C5 D5 C5 E5 A5 G5 E5 D5 E5 C5 A4 C5 E5 D5 C5 D5 E5 G5 G4 B4 D5 G5 D5 B4 A4 G4 E5 G5 A5 G5 E5 D5 C5 D5 C5 E5 A5 G5 E5 D5 E5 C5 A4 C5 E5 D5 C5 D5 E5 G5 G4 B4 D5 G5 D5 B4 C5 -"
+  # Level: lighter and a little quicker, for thinking over the board; G - Em - C - D,
+  # 1.6 s each, four times round (25.6 s), with rests so the taps stay in front.
+  piece music_level 1.6 0.4 -11 \
+    "G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|A2 E4 A4 C5|D3 D4 F#4 A4" \
+    "G1 E1 C2 D2 G1 E1 C2 D2 G1 E1 C2 D2 G1 E1 A1 D2" \
+    "B5 - D6 B5 A5 - G5 - E5 - G5 B5 G5 - E5 - C6 - B5 G5 E5 - G5 - A5 F#5 D5 - A5 - - - B5 - D6 B5 A5 - G5 - E5 - G5 B5 D6 - B5 - E6 - D6 C6 A5 - E5 - D6 - C6 A5 F#5 - D5 -"
 }
 
 effects &

@@ -14,11 +14,9 @@ void RegisterAudioDriver(ScriptDriver& driver, engine::Engine& engine) {
     driver.AddStatePart([e](nlohmann::json& s) {
         SoundManager& sound = SoundManager::Instance();
         engine::Audio& audio = e->GetAudio();
-        s["audio"] = {{"sound", sound.IsSoundOn()},
-                      {"music", sound.IsMuiscOn},
-                      {"effects", audio.EffectsStarted()},
-                      {"music_playing", audio.IsMusicAudible()},
-                      {"recent", sound.RecentEffects()}};
+        s["audio"] = {{"sound", sound.IsSoundOn()},          {"music", sound.IsMuiscOn},
+                      {"effects", audio.EffectsStarted()},   {"music_playing", audio.IsMusicAudible()},
+                      {"music_track", audio.CurrentMusic()}, {"recent", sound.RecentEffects()}};
         GameManager& game = GameManager::Instance();
         s["vibration"] = game.IsVibration();
         s["vibrations"] = game.GetHaptics().Pulses();

@@ -161,6 +161,12 @@ void Game::RegisterScenes() {
     RegisterHomeScene(*m_session);
     RegisterLevelScene(*m_session);
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});
+    // The home and the level screens each have their own music.
+    SoundManager& sound = m_session->Sound();
+    scenes.AddActivatedListener([&sound](int index) {
+        if (index == SceneID::MenuHome) sound.SetMusicTrack(SoundManager::MUSIC_HOME);
+        if (index == SceneID::MainGame) sound.SetMusicTrack(SoundManager::MUSIC_LEVEL);
+    });
 }
 
 void Game::WireManagers() {

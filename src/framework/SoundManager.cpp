@@ -70,13 +70,21 @@ void SoundManager::LoadMusicSetting() {
 void SoundManager::LoadMusicBG() {
     LoadMusicSetting();
     if (m_isPlayMusicBG) return;
-    m_musicInstance.path = std::string(MUSIC_PATH);
     m_musicInstance.volume = IsMuiscOn ? MUSIC_VOLUME : 0.0f;
     m_musicInstance.playing = true;
     m_isPlayMusicBG = true;
     engine::Audio* audio = GetAudio();
-    if (!audio || !audio->PlayMusic(MUSIC_PATH, true, m_musicInstance.volume))
-        Common::LogTag(kTag, "background music {0} is not playing", MUSIC_PATH);
+    if (!audio || !audio->PlayMusic(m_musicInstance.path, true, m_musicInstance.volume))
+        Common::LogTag(kTag, "background music {0} is not playing", m_musicInstance.path);
+}
+
+void SoundManager::SetMusicTrack(std::string_view path) {
+    if (m_musicInstance.path == path) return;
+    m_musicInstance.path = std::string(path);
+    if (!m_isPlayMusicBG) return;
+    engine::Audio* audio = GetAudio();
+    if (!audio || !audio->PlayMusic(m_musicInstance.path, true, m_musicInstance.volume))
+        Common::LogTag(kTag, "background music {0} is not playing", m_musicInstance.path);
 }
 
 void SoundManager::ChangeMusicVolume() {

@@ -18,7 +18,9 @@ namespace Brivane {
 class SoundManager : public SingletonMono<SoundManager> {
   public:
     static constexpr std::string_view BUTTON_SOUND = "event:/Master/button_sound";
-    static constexpr std::string_view MUSIC_PATH = "event:/Music/music_bg_1";
+    // Each screen has its own piece; the splash and loading screens keep what plays.
+    static constexpr std::string_view MUSIC_HOME = "event:/Music/music_home";
+    static constexpr std::string_view MUSIC_LEVEL = "event:/Music/music_level";
     static constexpr std::string_view ITEM_CLICK = "event:/SFX/item_click";
     static constexpr std::string_view ITEM_TAKE = "event:/SFX/item_take";
     static constexpr std::string_view GAME_WIN = "event:/SFX/game_win";
@@ -42,7 +44,12 @@ class SoundManager : public SingletonMono<SoundManager> {
     void StopSound(std::string_view path);
     void PlayButtonSound() { PlaySound(BUTTON_SOUND, false); }
 
+    // Starts the music (once) with the current piece.
     void LoadMusicBG();
+    // Picks the piece for the screen shown; a playing piece is swapped at once, at the
+    // music switch's volume.
+    void SetMusicTrack(std::string_view path);
+    const std::string& MusicTrack() const { return m_musicInstance.path; }
     void LoadMusicSetting();
     bool ChangeMusicSetting();
     void ChangeMusicVolume();
@@ -81,7 +88,7 @@ class SoundManager : public SingletonMono<SoundManager> {
     void StartInstance(EventInstance& instance);
 
     bool m_isSoundOn = true;
-    EventInstance m_musicInstance;
+    EventInstance m_musicInstance{std::string(MUSIC_HOME)};
     bool m_isPlayMusicBG = false;
     std::map<std::string, EventInstance, std::less<>> m_dicEventInstance;
     bool m_isInit = false;
