@@ -87,6 +87,9 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
                 if (UIButtonBooster* b = ui->GetBooster(type))
                     bar[GetBoosterInfo(type).Name]["spent"] = b->IsSpent();
         s["booster_bar"] = std::move(bar);
+        // The coin counter as drawn (it lags the record while won coins fly in).
+        if (UIMainGameController* ui = level->GetUIController())
+            s["level_coins"] = {{"shown", ui->CoinsShown()}, {"flying", ui->AreCoinsFlying()}};
         s["tutorial"] = TutorialStateName(level->GetTutorialState());
         if (TesslyTutorial* tutorial = level->GetTutorial()) {
             s["tutorial_hand"] = tutorial->IsHandShowing();

@@ -116,6 +116,8 @@ void MainGameController::OnWinGame() {
         // its chests and the golden counter only show it.
         UIMainGameController* ui = self->m_uiController;
         const bool golden = self->MaxGoldenValue() > 0;
+        // The coin counter keeps its count until the result flies the coins in.
+        if (ui) ui->HoldCoins();
         self->m_win = self->m_rewards.Win(golden, ui ? ui->CurrentGoldValue() : 0);
         if (ui) ui->ShowBoardResult(*self->m_win, [self](WinBonus b) { self->GrantWinBonus(b); });
     }(this));

@@ -2,6 +2,7 @@
 #include "level/UIMainGameController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/TesslyConfig.h"
 #include "config/BVGameConfig.h"
@@ -243,7 +244,65 @@ void UIMainGameController::DisplayBoosterInformation(const EventParam& sender) {
 // ---- counters ----
 
 void UIMainGameController::DisPlayCoins(const EventParam&) {
-    SetText(m_txtCoin, std::to_string(m_services.profile.Coin()));
+    if (!m_coinsHeld) ShowCoins(m_services.profile.Coin());
+}
+
+void UIMainGameController::ShowCoins(int value) {
+    m_coinShown = value;
+    SetText(m_txtCoin, std::to_string(value));
+}
+
+int UIMainGameController::CoinsOwed() const {
+    return std::max(0, m_services.profile.Coin() - m_coinShown - m_coinsOnTheWay);
+}
+
+void UIMainGameController::LandCoins(engine::Node* from, int amount) {
+    amount = std::min(amount, CoinsOwed());
+    if (amount <= 0) return;
+    engine::Engine* e = GetEngine();
+    engine::Node* icon = m_objCoin ? m_objCoin->FindDeep("ImgCoin") : nullptr;
+    engine::Node* layer = m_boardResultSlot;
+    if (!e || !from || !icon || !layer || !m_objCoin->ActiveInHierarchy()) {
+        ShowCoins(m_coinShown + amount);
+        return;
+    }
+    // A handful of coins burst from the reward, then land one after another; each adds its
+    // share, the last ending on the total.
+    constexpr int kCoins = 6;
+    const engine::Vec2 start = layer->WorldToLocal(from->WorldPosition());
+    const engine::Vec2 target = layer->WorldToLocal(icon->WorldPosition());
+    m_coinsOnTheWay += amount;
+    for (int i = 0; i < kCoins; ++i) {
+        const int share = amount / kCoins + (i == kCoins - 1 ? amount % kCoins : 0);
+        engine::Node& c = layer->CreateChild("FlyCoin");
+        c.size = {80, 80};
+        engine::Image& img = c.AddImage();
+        img.texture = "Textures/UI/coin";
+        img.raycastTarget = false;
+        c.position = start;
+        c.scale = {0.4f, 0.4f};
+        ++m_coinsFlying;
+        const float angle = 6.2831853f * float(i) / kCoins;
+        const engine::Vec2 burst = start + engine::Vec2{std::cos(angle), std::sin(angle)} * 90.0f;
+        auto seq = e->Tweens().CreateSequence(&c);
+        seq.Append(engine::Tweens::Move(*e, c, burst, 0.2f).SetEase("OutQuad"));
+        seq.AppendInterval(0.1f + 0.05f * float(i));
+        seq.Append(engine::Tweens::Move(*e, c, target, 0.4f).SetEase("InQuad"));
+        seq.AppendCallback([this, e, &c, share] {
+            m_coinsOnTheWay -= share;
+            --m_coinsFlying;
+            ShowCoins(m_coinShown + share);
+            m_services.sound.PlaySound(SoundManager::REWARD_LAND);
+            if (m_objCoin) {
+                engine::Node& box = *m_objCoin;
+                engine::Tweens::Scale(*e, box, 1.12f, 0.06f).OnComplete([e, &box] {
+                    engine::Tweens::Scale(*e, box, 1.0f, 0.12f).SetEase("OutQuad");
+                });
+            }
+            c.Destroy();
+        });
+        engine::Tweens::Scale(*e, c, 1.0f, 0.3f).SetEase("OutBack");
+    }
 }
 
 void UIMainGameController::IsGoldenLevel(bool isGoldenMode) {
@@ -298,6 +357,7 @@ void UIMainGameController::ShowBoardResult(const WinOutcome& outcome,
         m_boardResult = UIPopUpResult::Create(m_services, m_popups, *m_boardResultSlot);
     if (m_boardResult) {
         m_boardResult->GetNode().SetActive(true);
+        m_boardResult->SetCoinCounter(this);
         m_boardResult->Setup(outcome, std::move(grantBonus));
     } else {
         engine::Log::Error("[UIMainGameController] the result board cannot be shown");

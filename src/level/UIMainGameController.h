@@ -59,6 +59,16 @@ class UIMainGameController : public engine::Behaviour {
     void DisplayAllBoosters();
     void HideBooster();
 
+    // The coin counter across a win: held at what it shows while the win is granted, then
+    // counted up coin by coin as each reward flies in from where the result shows it.
+    void HoldCoins() { m_coinsHeld = true; }
+    // Flies `amount` coins (at most what the counter still owes) from `from` to the counter.
+    void LandCoins(engine::Node* from, int amount);
+    // Flies in whatever the counter still owes.
+    void LandAllCoins(engine::Node* from) { LandCoins(from, CoinsOwed()); }
+    int CoinsShown() const { return m_coinShown; }
+    bool AreCoinsFlying() const { return m_coinsFlying > 0; }
+
     // Event handlers.
     void DisPlayCoins(const EventParam& sender);
     void DisplayGoldens(const EventParam& sender);
@@ -118,8 +128,15 @@ class UIMainGameController : public engine::Behaviour {
     std::string m_defaultBoardHolder = "Textures/UI/holder_board";
     std::array<std::string, 1> m_spriteBoardHolders{"Textures/UI/holder_board_new"};
 
+    void ShowCoins(int value);
+    int CoinsOwed() const;
+
     float m_barRestY = 0;
     int m_currentGoldValue = 0;
+    int m_coinShown = 0;
+    int m_coinsOnTheWay = 0;  // flying now, not yet counted
+    int m_coinsFlying = 0;    // coin pictures in the air
+    bool m_coinsHeld = false;
     bool m_listening = false;
 };
 

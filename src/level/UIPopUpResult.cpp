@@ -18,6 +18,7 @@
 #include "framework/UIPopUpManager.h"
 #include "level/TextUnderline.h"
 #include "level/UIChestClaimScreen.h"
+#include "level/UIMainGameController.h"
 
 namespace Brivane::Tessly {
 
@@ -129,6 +130,7 @@ engine::Task UIPopUpResult::ResultAnimation() {
         m_rewardPanel->SetActive(true);
         engine::Tweens::Fade(*e, *m_rewardPanel, 1.0f, TIME_FADE);
     }
+    StartCoroutine(LandLevelCoins());
     StartCoroutine(ChestMeter());
     StartCoroutine(ChestContentMeter());
     const bool chestAhead = m_isChestEarned || m_isChestContentEarned;
@@ -137,20 +139,34 @@ engine::Task UIPopUpResult::ResultAnimation() {
         co_await engine::Wait(TIME_FIRST_BEAT);
         co_await ButtonReveal();
         co_await engine::Wait(TIME_METERS);
+        if (m_coinCounter) m_coinCounter->LandAllCoins(m_rewardPanel);
         m_isAnimating = false;
         co_return;
     }
     co_await engine::Wait(TIME_METERS + TIME_FIRST_BEAT);
 
-    if (m_isChestEarned) co_await OpenChestClaim(false);
+    if (m_isChestEarned) {
+        co_await OpenChestClaim(false);
+        // The chest's coins (twice, after its advertisement) fly in from the chest.
+        if (m_coinCounter) m_coinCounter->LandAllCoins(m_chestPanel);
+    }
     if (m_isChestContentEarned) {
         co_await engine::Wait(TIME_FIRST_BEAT);
         co_await OpenChestClaim(true);
     }
+    if (m_coinCounter) m_coinCounter->LandAllCoins(m_rewardPanel);
 
     m_content->opacity = 1;
     co_await ButtonReveal();
     m_isAnimating = false;
+}
+
+// The level's coins fly from the "+N" to the counter once it has faded in.
+engine::Task UIPopUpResult::LandLevelCoins() {
+    co_await engine::Wait(TIME_FADE);
+    if (!m_coinCounter) co_return;
+    engine::Node* from = m_rewardPanel ? m_rewardPanel->FindDeep("Icon") : nullptr;
+    m_coinCounter->LandCoins(from ? from : m_txtCoinReward, m_outcome.Coins);
 }
 
 void UIPopUpResult::FillMeter(engine::Node* panel, int count, int period, bool animate) {

@@ -25,6 +25,7 @@ class UIPopUpManager;
 namespace Brivane::Tessly {
 
 class TextUnderline;
+class UIMainGameController;
 
 class UIPopUpResult : public engine::Behaviour {
   public:
@@ -54,6 +55,9 @@ class UIPopUpResult : public engine::Behaviour {
     // grants the advertisement bonuses (Claim x3, the chest's Claim x2).
     void Setup(const WinOutcome& outcome, std::function<void(WinBonus)> grantBonus);
 
+    // The level screen's coin counter, which the won coins fly to (may be none).
+    void SetCoinCounter(UIMainGameController* counter) { m_coinCounter = counter; }
+
     void OnButtonNext();
     void OnButtonHome();
     void OnButtonClaimX3();
@@ -74,10 +78,12 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Task ChestContentMeter();
     engine::Task OpenChestClaim(bool isChestContent);
     engine::Task ButtonReveal();
+    engine::Task LandLevelCoins();
     void FillMeter(engine::Node* panel, int count, int period, bool animate);
 
     LevelServices m_services;
     UIPopUpManager* m_popups;
+    UIMainGameController* m_coinCounter = nullptr;
     engine::Node* m_content = nullptr;
     engine::Node* m_rewardPanel = nullptr;
     engine::Node* m_txtCoinReward = nullptr;
