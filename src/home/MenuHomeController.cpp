@@ -53,7 +53,7 @@ void MenuHomeController::Awake() {
     }
     if (engine::Node* golden = root.FindDeep("GoldenQuest"))
         if (!golden->GetBehaviour<UIHomeGoldenTileQuest>())
-            golden->AddBehaviour<UIHomeGoldenTileQuest>(m_s.prefs, m_s.profile, m_s.lives, m_s.game);
+            golden->AddBehaviour<UIHomeGoldenTileQuest>(m_s.prefs, m_s.profile, m_s.lives, m_s.game, m_s.sound);
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
         if (!m_btnDecorate)

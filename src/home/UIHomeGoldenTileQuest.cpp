@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
+#include "framework/SoundManager.h"
 #include "framework/TimeHelper.h"
 #include "home/UIHomeGoldenTileQuestModel.h"
 #include "home/UIUserInformation.h"
@@ -39,6 +40,28 @@ const char* RewardSprite(GiftTypeDataModel type) {
 // Where `target` sits in the space of `parent`'s children.
 engine::Vec2 LocalOf(engine::Node& parent, engine::Node* target) {
     return target ? parent.WorldToLocal(target->WorldPosition()) : engine::Vec2{0, 0};
+}
+// A little pop: up past its size and back with a bounce.
+void Pop(engine::Engine& e, engine::Node* n, float peak) {
+    if (!n) return;
+    e.Tweens().Kill(n);
+    n->scale = {1, 1};
+    auto seq = e.Tweens().CreateSequence(n);
+    seq.Append(engine::Tweens::Scale(e, *n, peak, 0.1f).SetEase("OutQuad"));
+    seq.Append(engine::Tweens::Scale(e, *n, 1.0f, 0.3f).SetEase("OutBack"));
+}
+
+// A burst of light that grows and fades over `at` (in `parent`'s space).
+void Sparkle(engine::Engine& e, engine::Node& parent, engine::Vec2 at) {
+    engine::Node& s = parent.CreateChild("Sparkle");
+    s.size = {260, 260};
+    engine::Image& img = s.AddImage();
+    img.texture = "Textures/Chest/sparkle";
+    img.raycastTarget = false;
+    s.position = at;
+    s.scale = {0.3f, 0.3f};
+    engine::Tweens::Scale(e, s, 1.5f, 0.6f).SetEase("OutQuad");
+    engine::Tweens::Fade(e, s, 0.0f, 0.6f).SetEase("InQuad").OnComplete([&s] { s.Destroy(); });
 }
 }  // namespace
 
@@ -321,6 +344,8 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             bool wrapped = false;
             m_shownValue = UIHomeGoldenTileQuestModel::CountUp(m_shownValue, target, &wrapped);
             SetValueText(m_shownValue);
+            m_sound.PlaySound(SoundManager::REWARD_LAND);
+            Pop(*e, m_imgRewardType, 1.25f);
             if (wrapped && m_goldenSlider) {
                 SetBar(0);
                 const int gold = m_profile.Gold();
@@ -339,6 +364,11 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
     co_await engine::WaitUntil([this, sent] { return m_landed >= sent; });
 
     if (m_canGetChest) {
+        // The step's gift is won: it pops in a burst of light before it flies out.
+        m_sound.PlaySound(SoundManager::OPEN_CHEST);
+        Pop(*e, m_imgReward, 1.4f);
+        Sparkle(*e, *m_goldParent, LocalOf(*m_goldParent, m_imgReward));
+        co_await engine::Wait(0.4);
         const GiftTypeDataModel type = m_completedGiftType;
         const int count = UIHomeGoldenTileQuestModel::RewardItemCount(m_completedGiftValue);
         for (int i = 0; i < count; ++i) {
@@ -356,6 +386,7 @@ engine::Task UIHomeGoldenTileQuest::IEAddGold() {
             const engine::Vec2 dest = to ? g->Parent()->WorldToLocal(to->WorldPosition()) : g->position;
             engine::Tweens::Move(*e, *g, dest, 0.5f).OnComplete([this, g, e] {
                 ++m_arrived;
+                m_sound.PlaySound(SoundManager::REWARD_LAND);
                 e->Pool().Return(*g);
             });
             co_await engine::Wait(0.2);

@@ -16,6 +16,10 @@ class Node;
 class PreferenceStore;
 }  // namespace engine
 
+namespace Brivane {
+class SoundManager;
+}
+
 namespace Brivane::Tessly {
 
 class GameManager;
@@ -29,8 +33,8 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
 
     // The quest's steps and period are the golden quest configuration the game manager loaded.
     UIHomeGoldenTileQuest(engine::PreferenceStore& prefs, ProfileManager& profile, LifeManager& lives,
-                          GameManager& game)
-        : m_prefs(prefs), m_profile(profile), m_lives(lives), m_game(game) {}
+                          GameManager& game, SoundManager& sound)
+        : m_prefs(prefs), m_profile(profile), m_lives(lives), m_game(game), m_sound(sound) {}
 
     void Awake() override;
     void Start() override;
@@ -75,6 +79,7 @@ class UIHomeGoldenTileQuest : public engine::Behaviour {
     ProfileManager& m_profile;
     LifeManager& m_lives;
     GameManager& m_game;
+    SoundManager& m_sound;
 
     engine::Node* m_txtCurrentPercent = nullptr;
     engine::Node* m_goldenSlider = nullptr;

@@ -1,6 +1,7 @@
 // Rewards won on the home screen fly to their counters, which count up as they land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,4 +74,32 @@ TEST(RewardFlight, TheLuckyBoardRollCanBeSkippedAfterItsFirstSecondAndLandsOnThe
         EXPECT_TRUE(run.last["claim_shown"].get<bool>()) << run.last.dump();
     }
     EXPECT_EQ(runs[0].last["reward"], runs[1].last["reward"]) << "a skip changes nothing but the wait";
+}
+
+TEST(RewardFlight, AGoldenQuestStepWonHasItsMomentAndEachArrivalChimes) {
+    scenario::TempDir dir("reward-golden");
+    // The last golden tile of step 4 (900 s of unlimited lives) was won on the level; then home.
+    std::string script =
+        "wait 8\nstart-level 16\nwait 3\ngolden-set 40 1 4\nbutton OnButtonSetting\nwait 0.6\n"
+        "button OnButtonHome\nwait 0.6\nbutton OnButtonQuit\n";
+    for (int i = 0; i < 60; ++i) script += "wait 0.1\nstate\n";
+    auto r = scenario::RunScript(script + "quit\n", "--seed 5 --now 2027-03-10T09:00:00Z", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    // The reward effects in the order they started (the list keeps the latest few).
+    std::vector<std::string> heard;
+    std::size_t seen = 0;
+    for (const auto& a : r.answers)
+        if (a.contains("audio") && a["scene"] == "MenuHome") {
+            const auto started = a["audio"]["effects"].get<std::size_t>();
+            const auto list = a["audio"]["recent"].get<std::vector<std::string>>();
+            const std::size_t fresh = std::min(started - std::min(seen, started), list.size());
+            for (std::size_t k = list.size() - fresh; k < list.size(); ++k)
+                if (list[k] != "event:/Master/button_sound") heard.push_back(list[k]);
+            seen = started;
+        }
+    const std::vector<std::string> expected = {"event:/SFX/reward_land", "event:/SFX/open_chest",
+                                               "event:/SFX/reward_land"};
+    ASSERT_GE(heard.size(), expected.size()) << r.raw;
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3), expected)
+        << "the golden tile lands, the step's gift opens, the gift lands";
 }
