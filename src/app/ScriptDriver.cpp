@@ -1,12 +1,15 @@
 // Driver commands: wait, touch, click, type, key, state, screenshot, quit.
 #include "app/ScriptDriver.h"
 
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/input/KeyEvents.h"
+#include "engine/resource/Localization.h"
+#include "engine/scene/Node.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -25,6 +28,29 @@ bool ToDouble(const std::string& s, double* out) {
     } catch (...) {
         return false;
     }
+}
+
+// A text that reads like a localisation key ("PLAY_NOW"): capitals, digits and underscores.
+bool LooksLikeKey(const std::string& s) {
+    if (s.size() < 3 || s.find('_') == std::string::npos || !std::isupper(static_cast<unsigned char>(s[0])))
+        return false;
+    for (char c : s)
+        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+// The shown texts of `node`'s tree that would draw a key in place of their words.
+void FindRawKeys(const engine::Node& node, const engine::Localization& loc, nlohmann::json& out) {
+    if (!node.ActiveSelf() || node.opacity <= 0.0f) return;
+    if (const auto* t = node.GetText()) {
+        std::string shown = t->text;
+        if (!t->term.empty())
+            if (auto words = loc.Get(t->term)) shown = *words;
+        if (LooksLikeKey(shown)) out.push_back(node.Path() + ": " + shown);
+    }
+    for (std::size_t i = 0; i < node.ChildCount(); ++i) FindRawKeys(node.Child(i), loc, out);
 }
 }  // namespace
 
@@ -75,7 +101,9 @@ ScriptDriver::ScriptDriver(engine::Engine& engine) : m_engine(engine) {
         if (a.size() != 1) return Error("screenshot needs a file name");
         std::string err;
         if (!m_engine.Screenshot(a[0], &err)) return Error(err);
-        return nlohmann::json{{"ok", true}, {"file", a[0]}};
+        nlohmann::json rawKeys = nlohmann::json::array();
+        for (engine::Node* root : m_engine.Roots()) FindRawKeys(*root, m_engine.Loc(), rawKeys);
+        return nlohmann::json{{"ok", true}, {"file", a[0]}, {"raw_text_keys", rawKeys}};
     });
     AddCommand("quit", [this](const Args&) {
         m_quit = true;
