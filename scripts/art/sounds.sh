@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Synthesizes every game sound with sox into <out>/Sounds/{Master,Music,SFX}/*.ogg.
 # Effects are short, soft and tuned (plucks, chimes, airy whooshes, never bare beeps);
-# the music is a loop for each screen (home, level) that joins without a seam.
+# the music is a loop for each screen (home, level, decorate) that joins without a seam.
 #   sounds.sh <generated assets root> <scratch dir>
 set -euo pipefail
 out=$1/Sounds
@@ -142,6 +142,12 @@ music() {
     "G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|C3 E4 G4 C5|D3 D4 F#4 A4|G2 D4 G4 B4|E2 E4 G4 B4|A2 E4 A4 C5|D3 D4 F#4 A4" \
     "G1 E1 C2 D2 G1 E1 C2 D2 G1 E1 C2 D2 G1 E1 A1 D2" \
     "B5 - D6 B5 A5 - G5 - E5 - G5 B5 G5 - E5 - C6 - B5 G5 E5 - G5 - A5 F#5 D5 - A5 - - - B5 - D6 B5 A5 - G5 - E5 - G5 B5 D6 - B5 - E6 - D6 C6 A5 - E5 - D6 - C6 A5 F#5 - D5 -"
+  # Decorate: slow and warm, for looking over the scene; F - Dm - Bb - C, 2.4 s each, four
+  # times round (38.4 s), a note every 0.6 s.
+  piece music_decorate 2.4 0.6 -10 \
+    "F2 F3 A3 C4|D2 D3 F3 A3|A#1 A#2 D3 F3|C2 C3 E3 G3|F2 F3 A3 C4|D2 D3 F3 A3|A#1 A#2 D3 F3|C2 C3 E3 G3|F2 F3 A3 C4|D2 D3 F3 A3|A#1 A#2 D3 F3|C2 C3 E3 G3|F2 F3 A3 C4|D2 D3 F3 A3|A#1 A#2 D3 F3|C2 C3 E3 G3" \
+    "F1 D1 A#0 C1 F1 D1 A#0 C1 F1 D1 A#0 C1 F1 D1 A#0 C1" \
+    "C5 A4 F4 A4 D5 - A4 F4 D5 F5 - D5 C5 - G4 - A4 C5 F5 - D5 C5 A4 - F5 - D5 A#4 C5 - E5 G5 F5 - C5 A4 G4 A4 D5 - F5 D5 A4 - A#4 D5 F5 - E5 C5 G4 - A4 - C5 - D5 C5 A4 F4 D5 - C5 A4 G4 - F4 -"
 }
 
 effects &

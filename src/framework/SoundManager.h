@@ -21,6 +21,7 @@ class SoundManager : public SingletonMono<SoundManager> {
     // Each screen has its own piece; the splash and loading screens keep what plays.
     static constexpr std::string_view MUSIC_HOME = "event:/Music/music_home";
     static constexpr std::string_view MUSIC_LEVEL = "event:/Music/music_level";
+    static constexpr std::string_view MUSIC_DECORATE = "event:/Music/music_decorate";
     static constexpr std::string_view ITEM_CLICK = "event:/SFX/item_click";
     static constexpr std::string_view ITEM_TAKE = "event:/SFX/item_take";
     static constexpr std::string_view GAME_WIN = "event:/SFX/game_win";

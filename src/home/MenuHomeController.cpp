@@ -168,6 +168,8 @@ void MenuHomeController::OnButtonDaily() {
 void MenuHomeController::ChangeTabView(int index, bool /*hasAnimation*/) {
     if (m_isTabMoving || index == m_currentTabIndex) return;
     if (index < 0 || index >= int(m_objTab.size())) return;
+    // The decorate scene has its own music; the other tabs play the home's.
+    m_s.sound.SetMusicTrack(index == 0 ? SoundManager::MUSIC_DECORATE : SoundManager::MUSIC_HOME);
     engine::Engine* e = GetEngine();
     engine::Node& current = *m_objTab[std::size_t(m_currentTabIndex)];
     engine::Node& next = *m_objTab[std::size_t(index)];

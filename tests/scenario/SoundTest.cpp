@@ -153,30 +153,35 @@ TEST_F(Sound, AFillingHolderWarnsOnceASlotIsLeftAndTheLossHasItsOwnSound) {
 }
 
 TEST_F(Sound, EachScreenPlaysItsOwnPieceUnderTheMusicSwitch) {
-    // Level 1 on the first start, home through the settings, music off there, then level 2.
+    // Level 1 on the first start, home through the settings, its decorate tab and back, music
+    // off there, then level 2.
     const std::string script =
         "wait 8\nstate\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonHome\nwait 0.6\n"
-        "button OnButtonQuit\nwait 4\nstate\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonMusic\n"
+        "button OnButtonQuit\nwait 4\nstate\nbutton OnButtonChangeTab 0\nwait 1\nstate\n"
+        "button OnButtonChangeTab 1\nwait 1\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonMusic\n"
         "button OnButtonClosePopUp\nwait 1\nstart-level 2\nwait 4\nstate\nquit\n";
     auto r = scenario::RunScript(script, "--seed 3", dir.path);
     auto s = States(r);
-    ASSERT_EQ(s.size(), 3u) << r.raw;
-    const std::string level = "event:/Music/music_level", home = "event:/Music/music_home";
+    ASSERT_EQ(s.size(), 4u) << r.raw;
+    const std::string level = "event:/Music/music_level", home = "event:/Music/music_home",
+                      decorate = "event:/Music/music_decorate";
     EXPECT_EQ(s[0]["scene"], "MainGame");
     EXPECT_EQ(s[0]["audio"]["music_track"], level);
     EXPECT_TRUE(s[0]["audio"]["music_playing"]);
     EXPECT_EQ(s[1]["scene"], "MenuHome");
     EXPECT_EQ(s[1]["audio"]["music_track"], home);
     EXPECT_TRUE(s[1]["audio"]["music_playing"]);
-    EXPECT_EQ(s[2]["scene"], "MainGame");
-    EXPECT_EQ(s[2]["audio"]["music_track"], level);
-    EXPECT_FALSE(s[2]["audio"]["music"]);
-    EXPECT_FALSE(s[2]["audio"]["music_playing"]) << "a new piece keeps the switch's silence";
+    EXPECT_EQ(s[2]["audio"]["music_track"], decorate) << "the decorate tab";
+    EXPECT_TRUE(s[2]["audio"]["music_playing"]);
+    EXPECT_EQ(s[3]["scene"], "MainGame");
+    EXPECT_EQ(s[3]["audio"]["music_track"], level);
+    EXPECT_FALSE(s[3]["audio"]["music"]);
+    EXPECT_FALSE(s[3]["audio"]["music_playing"]) << "a new piece keeps the switch's silence";
     // Both pieces are ones the asset pipeline makes.
     const char* env = std::getenv("TESSLY_GEN_ASSETS");
     const std::filesystem::path generated =
         env ? std::filesystem::path(env)
             : std::filesystem::path(TESSLY_BIN).parent_path().parent_path() / "gen-assets";
-    for (const std::string& piece : {level, home})
+    for (const std::string& piece : {level, home, decorate})
         EXPECT_TRUE(std::filesystem::exists(generated / "Sounds" / (piece.substr(7) + ".ogg"))) << piece;
 }
