@@ -27,7 +27,8 @@ presets=(release)
 status=0
 for p in "${presets[@]}"; do
   echo "== $p build"
-  cmake --preset "$p" >/dev/null
+  # The benchmarks are built and run by --bench; the test runs leave them out.
+  cmake --preset "$p" -DTESSLY_BENCH=OFF >/dev/null
   cmake --build --preset "$p" -- -j"$jobs"
   echo "== $p tests"
   # the cloud service's tests also run against a throwaway PostgreSQL

@@ -3,7 +3,7 @@
 # machine, the date and the figures against the goals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset release >/dev/null
+cmake --preset release -DTESSLY_BENCH=ON >/dev/null
 cmake --build --preset release -- -j"$(nproc)"
 out=build/release/bench-results
 rm -rf "$out" && mkdir -p "$out"
