@@ -4,8 +4,9 @@
 
 namespace Brivane::Tessly {
 
+class PopupHost;
 class ScriptDriver;
 
-void RegisterBrowserDriver(ScriptDriver& driver);
+void RegisterBrowserDriver(ScriptDriver& driver, PopupHost& popups);
 
 }  // namespace Brivane::Tessly

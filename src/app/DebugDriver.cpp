@@ -1,6 +1,7 @@
 // `gm-open`, `gm-set`, `gm-close` and `state.debug`.
 #include "app/DebugDriver.h"
 
+#include "app/PopupHost.h"
 #include "app/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "debug/Tessly_GMTool.h"
@@ -26,10 +27,11 @@ nlohmann::json PanelAnswer(const Tessly_GMTool& panel) {
 
 }  // namespace
 
-void RegisterDebugDriver(ScriptDriver& driver) {
-    driver.AddCommand("gm-open", [](const ScriptDriver::Args&) -> nlohmann::json {
-        if (!BVGameConfig::Instance().IsDebugMode) return {{"error", "debug mode is off in this build"}};
-        Tessly_GMTool* panel = UIButtonGMTool::OpenPanel();
+void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups) {
+    driver.AddCommand("gm-open", [&popups](const ScriptDriver::Args&) -> nlohmann::json {
+        if (!popups.IsDebugMode()) return {{"error", "debug mode is off in this build"}};
+        UIPopUpManager* manager = UIPopUpManager::Instance();
+        Tessly_GMTool* panel = manager ? UIButtonGMTool::OpenPanel(popups.Debug(), *manager) : nullptr;
         if (!panel) return {{"error", "the debug panel could not be opened on this screen"}};
         return PanelAnswer(*panel);
     });

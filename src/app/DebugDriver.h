@@ -7,8 +7,9 @@
 
 namespace Brivane::Tessly {
 
+class PopupHost;
 class ScriptDriver;
 
-void RegisterDebugDriver(ScriptDriver& driver);
+void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups);
 
 }  // namespace Brivane::Tessly

@@ -21,6 +21,7 @@
 #include "app/LayoutDriver.h"
 #include "app/LevelDriver.h"
 #include "app/PopupDriver.h"
+#include "app/PopupHost.h"
 #include "app/ProfileDriver.h"
 #include "app/ResultDriver.h"
 #include "app/ScriptDriver.h"
@@ -29,7 +30,6 @@
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "config/RemoteServiceManager.h"
-#include "debug/UIButtonGMTool.h"
 #include "engine/Engine.h"
 #include "engine/platform/Reachability.h"
 #include "engine/storage/PreferenceStore.h"
@@ -45,7 +45,6 @@
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
-#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
@@ -140,8 +139,6 @@ bool Game::Init(std::string* error) {
         if (paused) session.Saves().Flush();
         if (!paused) NotifyAdsForeground();
     });
-    InstallDebugTools();
-    WireManagers();
     WireEventHooks();
     RegisterScenes();
     WireStartup();
@@ -167,15 +164,6 @@ void Game::RegisterScenes() {
         if (index == SceneID::MenuHome) sound.SetMusicTrack(SoundManager::MUSIC_HOME);
         if (index == SceneID::MainGame) sound.SetMusicTrack(SoundManager::MUSIC_LEVEL);
     });
-}
-
-void Game::WireManagers() {
-    // The settings popup's vibration switch is the game manager's.
-    UIPopUpHooks& popups = UIPopUpHooks::Get();
-    popups.IsVibrationOn = [] { return GameManager::Instance().IsVibration(); };
-    popups.ChangeVibrationSetting = [] { return GameManager::Instance().ChangeViabrtionSetting(); };
-    popups.PolicyUrl = [] { return GameManager::Instance().RemoteConfigData().URLPolicy; };
-    popups.NewGameUrl = [] { return GameManager::Instance().RemoteConfigData().URLNewGame; };
 }
 
 void Game::WireStartup() {
@@ -212,11 +200,11 @@ void Game::RegisterDriver() {
     RegisterLevelDriver(*m_driver, *m_engine);
     RegisterAdsDriver(*m_driver);
     RegisterConfigDriver(*m_driver);
-    RegisterDebugDriver(*m_driver);
+    RegisterDebugDriver(*m_driver, m_session->Popups());
     RegisterResultDriver(*m_driver, *m_session);
     RegisterAudioDriver(*m_driver, *m_engine);
     RegisterLayoutDriver(*m_driver, *m_engine);
-    RegisterBrowserDriver(*m_driver);
+    RegisterBrowserDriver(*m_driver, m_session->Popups());
     RegisterCloudDriver(*m_driver, *m_cloud);
     m_driver->AddStatePart([this](nlohmann::json& s) {
         if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();

@@ -32,7 +32,6 @@ public:
 private:
     void RegisterScenes();
     void RegisterDriver();
-    void WireManagers();
     void WireStartup();
     CommandLine m_cmd;
     std::unique_ptr<engine::Engine> m_engine;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/PopupHost.h"
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
@@ -37,10 +38,11 @@ void RegisterHomeScene(Session& session) {
     auto daily = std::make_shared<DailyLevelSelection>();
     session.Engine().Scenes().Register(
         Brivane::SceneID::MenuHome, "MenuHome", [&session, daily](engine::Node& root) {
-            const HomeServices services{session.Engine(),   GameServices::Prefs(), session.Bus(),
-                                        session.Notify(),   session.Sound(),       session.Loading(),
-                                        session.Tracking(), session.Ads(),         session.Game(),
-                                        session.Profile(),  session.Lives(),       *daily};
+            const HomeServices services{session.Engine(),           GameServices::Prefs(), session.Bus(),
+                                        session.Notify(),           session.Sound(),       session.Loading(),
+                                        session.Tracking(),         session.Ads(),         session.Game(),
+                                        session.Profile(),          session.Lives(),       *daily,
+                                        session.Popups().Services()};
             BuildHomeScene(services, root);
         });
 }
@@ -72,7 +74,8 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
             nlohmann::json items = nlohmann::json::array();
             if (DecorateHomeController* map = board->Map())
                 for (DecorateHomeItem* item : map->Items())
-                    items.push_back({{"id", item->ID}, {"level", ProfileManager::Instance().DecorateLevelItem(item->ID)}});
+                    items.push_back({{"id", item->ID},
+                                     {"level", ProfileManager::Instance().DecorateLevelItem(item->ID)}});
             d["items"] = items;
             h["decorate"] = d;
         }
@@ -85,13 +88,15 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
         }
         if (auto* themes = root->GetBehaviourInChildren<UICollectionThemeController>()) {
             nlohmann::json cards = nlohmann::json::array();
-            for (auto* c : themes->Cards()) cards.push_back({{"theme", c->ThemeID()}, {"selected", c->IsSelected()}});
+            for (auto* c : themes->Cards())
+                cards.push_back({{"theme", c->ThemeID()}, {"selected", c->IsSelected()}});
             h["collection_themes"] = cards;
         }
         s["home"] = h;
     });
     driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
-        if (a.empty() || a.size() > 2) return {{"error", "button needs a handler name and an optional index N"}};
+        if (a.empty() || a.size() > 2)
+            return {{"error", "button needs a handler name and an optional index N"}};
         int index = -1;
         if (a.size() == 2) {
             try {

@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/GameServices.h"
-#include "level/LevelDialogs.h"
 #include "level/UIChestClaimScreen.h"
 #include "level/UIPopUpContinue.h"
 #include "level/UIPopUpResult.h"
@@ -20,9 +19,7 @@ bool ClaimShown(const UIChestClaimScreen& claim) {
 }
 }  // namespace
 
-void RegisterResultDriver(ScriptDriver& driver, Session& session) {
-    Session* ss = &session;
-    RegisterLevelDialogs([ss] { return LevelServicesOf(*ss); });
+void RegisterResultDriver(ScriptDriver& driver, Session& /*session*/) {
     driver.AddStatePart([](nlohmann::json& s) {
         nlohmann::json result = nullptr;
         engine::Engine* e = GameServices::Engine();

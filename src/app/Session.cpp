@@ -6,6 +6,7 @@
 #include "ads/BVAdsEvent.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/BV_MMPManager.h"
+#include "app/PopupHost.h"
 #include "analytics/TrackingManager.h"
 #include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"
@@ -123,6 +124,10 @@ Session::~Session() {
 LevelRun& Session::Run() {
     if (!m_run) m_run = std::make_unique<LevelRun>();
     return *m_run;
+}
+PopupHost& Session::Popups() {
+    if (!m_popups) m_popups = std::make_unique<PopupHost>(*this);
+    return *m_popups;
 }
 
 void Session::Close() {

@@ -51,6 +51,7 @@ class EarnedRewards;
 class GameManagerHost;
 class ScreenPopups;
 class LevelRun;
+class PopupHost;
 
 struct SessionOptions {
     // The player's data folder (preferences, saves).
@@ -102,6 +103,8 @@ class Session {
     AdsManager& Ads() { return *m_ads; }
     // The level screens' record of this run (the last set-up's error, the wins in a row).
     LevelRun& Run();
+    // The popups' side of the session (made on first use).
+    PopupHost& Popups();
 
   private:
     void OpenStores();
@@ -124,6 +127,7 @@ class Session {
     std::unique_ptr<GameManagerHost> m_gameHost;
     std::unique_ptr<ScreenPopups> m_screenPopups;
     std::unique_ptr<LevelRun> m_run;
+    std::unique_ptr<PopupHost> m_popups;
     // The managers' nodes in the order they were made.
     std::vector<engine::Node*> m_nodes;
 

@@ -48,8 +48,8 @@ std::pair<double, double> RangeOf(const GMField& f) {
 }  // namespace
 
 void GMManager::Awake() {
-    m_debugConfig = &BVGameConfig::Instance().DebugConfig;
-    m_remoteConfig = &GameManager::Instance().RemoteConfigData();
+    m_debugConfig = &m_services.config.DebugConfig;
+    m_remoteConfig = &m_services.game.RemoteConfigData();
     Build();
     UIPopUp::Awake();
 }
@@ -237,7 +237,7 @@ void GMManager::ToggleField(std::size_t index) {
 
 void GMManager::ClosePopUp(bool hasSound, bool closeByButtonBack) {
     UIPopUp::ClosePopUp(hasSound, closeByButtonBack);
-    BVGameConfig::Instance().SaveDebugConfig();
+    m_services.config.SaveDebugConfig();
 }
 
 }  // namespace Brivane::Tessly

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "debug/DebugServices.h"
 #include "debug/GMField.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextField.h"
@@ -50,6 +51,8 @@ class GMManager : public UIPopUp {
 
     enum class SetResult { Set, Ignored, Unknown };
 
+    explicit GMManager(const DebugServices& services) : m_services(services) {}
+
     void Awake() override;
     void UpdateView() override;
     void ClosePopUp(bool hasSound, bool closeByButtonBack) override;
@@ -74,6 +77,7 @@ class GMManager : public UIPopUp {
   protected:
     void BindButtons() override;
     BVDebugDataModel& DebugConfig() const { return *m_debugConfig; }
+    const DebugServices& Services() const { return m_services; }
 
   private:
     void Build();
@@ -84,6 +88,7 @@ class GMManager : public UIPopUp {
     Row* FindRow(std::string_view name);
     const Row* FindRow(std::string_view name) const;
 
+    DebugServices m_services;
     BVDebugDataModel* m_debugConfig = nullptr;
     RemoteConfigDataModel* m_remoteConfig = nullptr;
     engine::Node* m_content = nullptr;

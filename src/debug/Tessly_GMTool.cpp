@@ -14,11 +14,12 @@ namespace {
 
 class GameClosingSteps : public GMToolClosingSteps {
   public:
-    GameClosingSteps(std::function<void()> close) : m_close(std::move(close)) {}
+    GameClosingSteps(const DebugServices& services, std::function<void()> close)
+        : m_services(services), m_close(std::move(close)) {}
 
-    void SetLevel(int level) override { ProfileManager::Instance().SetLevel(level); }
+    void SetLevel(int level) override { m_services.profile.SetLevel(level); }
     void SetBoosterCount(BoosterType type, int count) override {
-        ProfileManager& p = ProfileManager::Instance();
+        ProfileManager& p = m_services.profile;
         switch (type) {
             case BoosterType::Undo:
                 p.SetUndoCount(count);
@@ -40,29 +41,28 @@ class GameClosingSteps : public GMToolClosingSteps {
         p.SaveLocalUserData(true);
     }
     void ApplyTileSet(int tileSet) override {
-        GameManager& gm = GameManager::Instance();
+        GameManager& gm = m_services.game;
         gm.ChestContentConfig = LoadChestContentConfig(gm.AssetLoader(), tileSet).Record;
-        ProfileManager& p = ProfileManager::Instance();
-        p.ForceDefaultDataFromGMTool();
+        m_services.profile.ForceDefaultDataFromGMTool();
     }
-    void PostDisplayBooster() override {
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER);
-    }
-    void ReloadLevelDifficulty() override { GameManager::Instance().LoadLevelDifficultConfig(); }
+    void PostDisplayBooster() override { m_services.bus.PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER); }
+    void ReloadLevelDifficulty() override { m_services.game.LoadLevelDifficultConfig(); }
     void PostChangeLevelDataVersion() override {
-        EventDispatcher::Instance().PostEvent(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION);
+        m_services.bus.PostEvent(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION);
     }
     void CloseAndSave() override { m_close(); }
 
   private:
+    const DebugServices& m_services;
     std::function<void()> m_close;
 };
 
 }  // namespace
 
 void Tessly_GMTool::ClosePopUp(bool hasSound, bool closeByButtonBack) {
-    GameClosingSteps steps(
-        [this, hasSound, closeByButtonBack] { GMManager::ClosePopUp(hasSound, closeByButtonBack); });
+    GameClosingSteps steps(Services(), [this, hasSound, closeByButtonBack] {
+        GMManager::ClosePopUp(hasSound, closeByButtonBack);
+    });
     RunGMToolClosingSteps(DebugConfig(), steps);
 }
 

@@ -8,6 +8,7 @@ namespace Brivane::Tessly {
 
 class Tessly_GMTool : public GMManager {
   public:
+    using GMManager::GMManager;
     void ClosePopUp(bool hasSound, bool closeByButtonBack) override;
 };
 

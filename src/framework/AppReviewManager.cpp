@@ -3,7 +3,7 @@
 
 #include "engine/Engine.h"
 #include "framework/Common.h"
-#include "framework/UIPopUpHooks.h"
+#include "framework/IPopupHost.h"
 
 namespace Brivane {
 namespace {
@@ -29,19 +29,18 @@ std::unique_ptr<StoreReviewManager> CreateDesktopStoreReview() {
 std::function<std::unique_ptr<StoreReviewManager>()> AppReviewManager::CreateStoreReview =
     CreateDesktopStoreReview;
 
-void AppReviewManager::StartRequestReview() {
+void AppReviewManager::StartRequestReview(IPopupHost& host) {
     if (m_requesting) return;
     if (!GetEngine()) {
         Common::LogWarning(Common::Format("{0} no engine to run the review request", kTag));
         return;
     }
-    StartCoroutine(RequestReview());
+    StartCoroutine(RequestReview(host));
 }
 
-engine::Task AppReviewManager::RequestReview() {
+engine::Task AppReviewManager::RequestReview(IPopupHost& host) {
     m_requesting = true;
-    UIPopUpHooks& hooks = UIPopUpHooks::Get();
-    if (hooks.LogEvent) hooks.LogEvent("app_review_start");
+    host.LogEvent("app_review_start");
     m_reviewManager = CreateStoreReview ? CreateStoreReview() : CreateDesktopStoreReview();
     std::string error;
     std::optional<std::string> info = m_reviewManager->RequestReviewFlow(&error);
@@ -55,7 +54,7 @@ engine::Task AppReviewManager::RequestReview() {
     bool launched = m_reviewManager->LaunchReviewFlow(*m_reviewInfo, &error);
     co_await engine::NextFrame();
     m_reviewInfo.reset();
-    if (hooks.LogEventValue) hooks.LogEventValue("app_review_finish", launched ? "success" : "fail");
+    host.LogEventValue("app_review_finish", launched ? "success" : "fail");
     m_requesting = false;
 }
 

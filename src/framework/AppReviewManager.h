@@ -11,6 +11,8 @@
 
 namespace Brivane {
 
+class IPopupHost;
+
 // The platform's review prompt: request the flow, then launch it with what it returned.
 class StoreReviewManager {
   public:
@@ -25,8 +27,9 @@ std::unique_ptr<StoreReviewManager> CreateDesktopStoreReview();
 
 class AppReviewManager : public SingletonMono<AppReviewManager> {
   public:
-    void StartRequestReview();
-    engine::Task RequestReview();
+    // The request's start and finish are reported through `host` (it outlives the request).
+    void StartRequestReview(IPopupHost& host);
+    engine::Task RequestReview(IPopupHost& host);
 
     // Which store review manager the request creates (tests, other platforms).
     static std::function<std::unique_ptr<StoreReviewManager>()> CreateStoreReview;

@@ -3,7 +3,6 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Click.h"
-#include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 
 namespace Brivane {
@@ -28,12 +27,14 @@ void UIPopUp::OnEnable() {
 }
 
 UIPopUpManager* UIPopUp::Manager() const {
-    return m_manager ? m_manager : UIPopUpManager::Instance();
+    return m_manager;
 }
 
 void UIPopUp::ClosePopUp(bool hasSound, bool /*closeByButtonBack*/) {
-    if (hasSound) SoundManager::Instance().PlayButtonSound();
-    if (UIPopUpManager* manager = Manager()) manager->DisablePopUp(GetNode());
+    if (UIPopUpManager* manager = Manager()) {
+        if (hasSound) manager->PlayButtonSound();
+        manager->DisablePopUp(GetNode());
+    }
     TrackingClosePopup();
 }
 

@@ -1,6 +1,6 @@
 // The base of every popup controller: a popup template carries exactly one. Binds
 // its buttons by handler name when it is created, redraws and reports itself each
-// time it is shown, and closes through its screen's popup manager.
+// time it is shown, and closes through the popup manager that made it.
 #pragma once
 #include <functional>
 #include <string_view>
@@ -31,7 +31,8 @@ class UIPopUp : public engine::Behaviour {
 
     void OnButtonClosePopUp() { ClosePopUp(true, false); }
 
-    // The manager that created this popup (or the current screen's).
+    // The manager that created this popup (its button sound, its layer); nullptr for a
+    // popup no manager made.
     UIPopUpManager* Manager() const;
     void SetManager(UIPopUpManager* manager) { m_manager = manager; }
     // Scale and place the popup rests at; the appearances start from and return to them.

@@ -8,7 +8,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/Common.h"
-#include "framework/GameServices.h"
+#include "framework/PopupCatalog.h"
+#include "framework/SoundManager.h"
 #include "framework/UIExtensions.h"
 #include "framework/UIPopUpNotification.h"
 #include "framework/UIPopUpRateUs.h"
@@ -21,18 +22,6 @@ constexpr std::string_view kTag = "[UIPopUpManager]";
 constexpr std::string_view kLifeRefill = "Prefabs/UI_PopUp_LifeRefill";
 constexpr std::string_view kAdsCoin = "Prefabs/UI_PopUp_AdsCoin";
 
-std::map<std::string, UIPopUpManager::ControllerFactory>& Factories() {
-    static std::map<std::string, UIPopUpManager::ControllerFactory> factories = [] {
-        std::map<std::string, UIPopUpManager::ControllerFactory> f;
-        f["UI_PopUp_Setting"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpSetting>(); };
-        f["UI_PopUp_Notification"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpNotification>(); };
-        f["UI_PopUp_RateUs"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpRateUs>(); };
-        f["UI_PopUp_UpdateGame"] = [](engine::Node& n) { n.AddBehaviour<UIPopUpUpdateGame>(); };
-        return f;
-    }();
-    return factories;
-}
-
 bool IsChildOf(const engine::Node* layer, const engine::Node* n) {
     if (!layer) return false;
     for (const auto& c : layer->Children())
@@ -41,17 +30,24 @@ bool IsChildOf(const engine::Node* layer, const engine::Node* n) {
 }
 }  // namespace
 
-std::function<void(engine::Node&, const std::string&)> UIPopUpManager::OnSetupRewardPopup;
-
-void UIPopUpManager::RegisterController(const std::string& templateName, ControllerFactory factory) {
-    Factories()[templateName] = std::move(factory);
+void UIPopUpManager::AddBuiltInController(const std::string& templateName, engine::Node& instance) {
+    if (templateName == "UI_PopUp_Setting")
+        instance.AddBehaviour<UIPopUpSetting>(m_services);
+    else if (templateName == "UI_PopUp_Notification")
+        instance.AddBehaviour<UIPopUpNotification>();
+    else if (templateName == "UI_PopUp_RateUs")
+        instance.AddBehaviour<UIPopUpRateUs>(m_services);
+    else if (templateName == "UI_PopUp_UpdateGame")
+        instance.AddBehaviour<UIPopUpUpdateGame>(m_services);
 }
 
-UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot) {
-    // A screen is often built before its scene goes live: fall back to the game's engine.
-    engine::Engine* e = screenRoot.GetEngine();
-    if (!e) e = GameServices::Engine();
-    std::unique_ptr<engine::Node> canvas = e ? e->Res().Instantiate(kCanvasPrefab) : nullptr;
+void UIPopUpManager::PlayButtonSound() {
+    m_services.sound.PlayButtonSound();
+}
+
+UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot, const PopupServices& services) {
+    // A screen is often built before its scene goes live: its engine is the services' one.
+    std::unique_ptr<engine::Node> canvas = services.engine.Res().Instantiate(kCanvasPrefab);
     if (!canvas) {
         Common::LogErrorTag(kTag, "no popup layer template; building a bare one");
         canvas = std::make_unique<engine::Node>("UI_PopUpCanvas");
@@ -64,7 +60,7 @@ UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot) {
     }
     canvas->Stretch();
     engine::Node& node = screenRoot.AddChild(std::move(canvas));
-    return &node.AddBehaviour<UIPopUpManager>();
+    return &node.AddBehaviour<UIPopUpManager>(services);
 }
 
 void UIPopUpManager::Awake() {
@@ -141,11 +137,10 @@ engine::Node* UIPopUpManager::CreateFrom(const nlohmann::json& popupTemplate, Po
         const float target = TargetScale();
         made->scale = keepScale ? engine::Vec2{1, 1} : engine::Vec2{target, target};
         if (!made->GetBehaviour<UIPopUp>()) {
-            if (addController) {
+            if (addController)
                 addController(*made);
-            } else if (auto f = Factories().find(name); f != Factories().end()) {
-                f->second(*made);
-            }
+            else if (!m_services.catalog.AddController(name, *made))
+                AddBuiltInController(name, *made);
         }
         if (!made->GetBehaviour<UIPopUp>()) made->AddBehaviour<UIPopUp>();
         UIPopUp* controller = made->GetBehaviour<UIPopUp>();
@@ -308,13 +303,13 @@ void UIPopUpManager::CreateNotificationPopUp(const std::string& title, const std
 void UIPopUpManager::CreatePopupLifeRefill(const std::string& location) {
     engine::Node* popup =
         CreatePopUp(kLifeRefill, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
-    if (popup && OnSetupRewardPopup) OnSetupRewardPopup(*popup, location);
+    if (popup) m_services.catalog.SetupRewardPopup(*popup, location);
 }
 
 void UIPopUpManager::CreatePopupCoin(const std::string& location) {
     engine::Node* popup =
         CreatePopUp(kAdsCoin, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
-    if (popup && OnSetupRewardPopup) OnSetupRewardPopup(*popup, location);
+    if (popup) m_services.catalog.SetupRewardPopup(*popup, location);
 }
 
 }  // namespace Brivane

@@ -6,18 +6,22 @@
 //
 // The layer is a node with three children, bottom to top: "BoardFull" (popups that
 // cover the board area), "BlackBG" (the backdrop) and "Parent" (ordinary popups).
-// Attach() builds it from "Prefabs/Common/UI_PopUpCanvas" on a screen root.
+// Attach() builds it from "Prefabs/Common/UI_PopUpCanvas" on a screen root. The manager
+// and the framework's popups get what they use from the session's PopupServices; a
+// template opened by path alone gets its controller from the session's PopupCatalog.
 #pragma once
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 #include "framework/PopUpAppearType.h"
+#include "framework/PopupServices.h"
 #include "framework/UIPopUp.h"
 
 namespace Brivane {
@@ -34,12 +38,10 @@ class UIPopUpManager : public engine::Behaviour {
     // The current screen's manager (set by each manager when it is created).
     static UIPopUpManager* Instance() { return s_instance; }
     // Builds the popup layer as the last child of `screenRoot` and returns its manager.
-    static UIPopUpManager* Attach(engine::Node& screenRoot);
+    static UIPopUpManager* Attach(engine::Node& screenRoot, const PopupServices& services);
 
-    // Which controller a template's instance gets when the template is opened by an
-    // untyped call and carries none (by template name, e.g. "UI_PopUp_Setting").
-    using ControllerFactory = std::function<void(engine::Node& instance)>;
-    static void RegisterController(const std::string& templateName, ControllerFactory factory);
+    explicit UIPopUpManager(const PopupServices& services) : m_services(services) {}
+    const PopupServices& Services() const { return m_services; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -52,13 +54,19 @@ class UIPopUpManager : public engine::Behaviour {
     engine::Node* CreatePopUp(std::string_view path, PopUpAppearType appearType, float timeAnimationAppear,
                               engine::Vec2 newPos = {}, bool keepScale = true, bool hasBlackBG = true,
                               bool isBoardFull = false);
-    // Typed: the popup's controller of kind T (added to a fresh instance that has none).
+    // Typed: the popup's controller of kind T (added to a fresh instance that has none;
+    // a controller made from the popup services gets this manager's).
     template <class T>
     T* CreatePopUp(std::string_view path, PopUpAppearType appearType, float timeAnimationAppear,
                    engine::Vec2 newPos = {}, bool keepScale = true, bool hasBlackBG = true,
                    bool isBoardFull = false) {
         engine::Node* n = Create(path, appearType, timeAnimationAppear, newPos, keepScale, hasBlackBG,
-                                 isBoardFull, [](engine::Node& node) { node.AddBehaviour<T>(); });
+                                 isBoardFull, [this](engine::Node& node) {
+                                     if constexpr (std::is_constructible_v<T, const PopupServices&>)
+                                         node.AddBehaviour<T>(m_services);
+                                     else
+                                         node.AddBehaviour<T>();
+                                 });
         return n ? n->GetBehaviour<T>() : nullptr;
     }
 
@@ -79,16 +87,12 @@ class UIPopUpManager : public engine::Behaviour {
 
     void CreateNotificationPopUp(const std::string& title, const std::string& description,
                                  std::function<void()> action = {});
-    // The two reward popups; their controllers (with Setup(location)) come from the home features.
+    // The two reward popups; their controllers and their Setup(location) come from the
+    // session's popup catalog.
     void CreatePopupLifeRefill(const std::string& location);
     void CreatePopupCoin(const std::string& location);
-    // Set by the home features: calls Setup(location) on the created reward popup.
-    static std::function<void(engine::Node& popup, const std::string& location)> OnSetupRewardPopup;
 
-    std::function<void()> OnPlayButtonSound;
-    void PlayButtonSound() {
-        if (OnPlayButtonSound) OnPlayButtonSound();
-    }
+    void PlayButtonSound();
 
     // Names of the shown popups, newest first (open and not covered by a newer one).
     std::vector<std::string> ShownPopupNames() const;
@@ -119,7 +123,11 @@ class UIPopUpManager : public engine::Behaviour {
     void ForgetGone();
     // With nothing shown, the newest covered popup that is still open comes back.
     void UncoverNewest();
+    // The framework's own popups, for a template opened by path alone that the catalog
+    // does not know.
+    void AddBuiltInController(const std::string& templateName, engine::Node& instance);
 
+    PopupServices m_services;
     static inline UIPopUpManager* s_instance = nullptr;
 
     engine::Node* PopupCanvas = nullptr;

@@ -6,18 +6,19 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/AppReviewManager.h"
-#include "framework/UIPopUpHooks.h"
+#include "framework/IPopupHost.h"
+#include "framework/PopupServices.h"
 #include "framework/UIPopUpManager.h"
 
 namespace Brivane {
 namespace {
-void Log(const std::string& name) {
-    if (UIPopUpHooks::Get().LogEvent) UIPopUpHooks::Get().LogEvent(name);
-}
 std::string Term(engine::Engine* e, const char* term, const char* fallback) {
     return e ? e->Loc().Text(term, fallback) : std::string(fallback);
 }
 }  // namespace
+
+UIPopUpRateUs::UIPopUpRateUs(const PopupServices& services)
+    : m_host(services.host), m_review(services.review) {}
 
 void UIPopUpRateUs::BindButtons() {
     BindButton("OnButtonNever", [this] { OnButtonNever(); });
@@ -28,30 +29,29 @@ void UIPopUpRateUs::BindButtons() {
 }
 
 void UIPopUpRateUs::TrackingShowPopup() {
-    Log("popup_rate_show");
+    m_host.LogEvent("popup_rate_show");
 }
 void UIPopUpRateUs::TrackingClosePopup() {
-    Log("popup_rate_close");
+    m_host.LogEvent("popup_rate_close");
 }
 
 void UIPopUpRateUs::OnButtonNever() {
-    if (UIPopUpHooks::Get().MarkRated) UIPopUpHooks::Get().MarkRated();
+    m_host.MarkRated();
     ClosePopUp(true, false);
 }
 
 void UIPopUpRateUs::OnButtonStar(int n) {
     starRate = n;
-    if (UIPopUpHooks::Get().LogEventValue)
-        UIPopUpHooks::Get().LogEventValue("popup_rate_rating", std::to_string(n));
+    m_host.LogEventValue("popup_rate_rating", std::to_string(n));
     if (n > 3) {
-        if (UIPopUpHooks::Get().MarkRated) UIPopUpHooks::Get().MarkRated();
-        AppReviewManager::Instance().StartRequestReview();
+        m_host.MarkRated();
+        m_review.StartRequestReview(m_host);
     }
     ClosePopUp(true, false);
 }
 
 void UIPopUpRateUs::OnButtonCancel() {
-    Log("popup_rate_close_review");
+    m_host.LogEvent("popup_rate_close_review");
     ClosePopUp(true, false);
 }
 
@@ -68,7 +68,7 @@ void UIPopUpRateUs::OnButtonSubmit() {
     if (manager)
         manager->CreateNotificationPopUp(Term(e, "SUCCESS", "Success"),
                                          Term(e, "THANKS_FOR_REVIEW", "Thanks for your review!"));
-    Log("popup_rate_review");
+    m_host.LogEvent("popup_rate_review");
 }
 
 void UIPopUpRateUs::OnValueChangedReview(const std::string& text) {

@@ -7,9 +7,15 @@
 
 namespace Brivane {
 
+class IPopupHost;
+class AppReviewManager;
+struct PopupServices;
+
 class UIPopUpRateUs : public UIPopUp {
   public:
     static constexpr int kStars = 5;
+
+    explicit UIPopUpRateUs(const PopupServices& services);
 
     void TrackingShowPopup() override;
     void TrackingClosePopup() override;
@@ -28,6 +34,8 @@ class UIPopUpRateUs : public UIPopUp {
     void BindButtons() override;
 
   private:
+    IPopupHost& m_host;
+    AppReviewManager& m_review;
     std::string m_contentReview;
 };
 

@@ -5,8 +5,9 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "framework/IPopupHost.h"
+#include "framework/PopupServices.h"
 #include "framework/SoundManager.h"
-#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 
 namespace Brivane {
@@ -19,6 +20,9 @@ std::string Family(const std::string& texture, const std::array<std::string, 2>&
     return texture;
 }
 }  // namespace
+
+UIPopUpSetting::UIPopUpSetting(const PopupServices& services)
+    : m_sound(services.sound), m_host(services.host) {}
 
 void UIPopUpSetting::Awake() {
     m_imgSoundStatus = FindPart("SoundStatus");
@@ -41,8 +45,7 @@ void UIPopUpSetting::BindButtons() {
 }
 
 void UIPopUpSetting::Setup(bool isMainGame) {
-    UIPopUpHooks& hooks = UIPopUpHooks::Get();
-    if (m_btnGMTool) m_btnGMTool->SetActive(hooks.IsDebugMode && hooks.IsDebugMode());
+    if (m_btnGMTool) m_btnGMTool->SetActive(m_host.IsDebugMode());
     if (m_objHome) m_objHome->SetActive(isMainGame);
     if (m_objPolicy) m_objPolicy->SetActive(!isMainGame);
     UpdateView();
@@ -58,42 +61,36 @@ void UIPopUpSetting::DrawStatus(engine::Node* image, bool on) {
 }
 
 void UIPopUpSetting::UpdateView() {
-    SoundManager& sound = SoundManager::Instance();
-    UIPopUpHooks& hooks = UIPopUpHooks::Get();
-    DrawStatus(m_imgSoundStatus, sound.IsSoundOn());
-    DrawStatus(m_imgMusicStatus, sound.IsMuiscOn);
-    DrawStatus(m_imgVibrationStatus, hooks.IsVibrationOn && hooks.IsVibrationOn());
+    DrawStatus(m_imgSoundStatus, m_sound.IsSoundOn());
+    DrawStatus(m_imgMusicStatus, m_sound.IsMuiscOn);
+    DrawStatus(m_imgVibrationStatus, m_host.IsVibrationOn());
 }
 
 void UIPopUpSetting::OnButtonSound() {
-    SoundManager::Instance().ChangeSoundSetting();
+    m_sound.ChangeSoundSetting();
     UpdateView();
 }
 
 void UIPopUpSetting::OnButtonMusic() {
-    SoundManager::Instance().ChangeMusicSetting();
+    m_sound.ChangeMusicSetting();
     UpdateView();
 }
 
 void UIPopUpSetting::OnButtonVibration() {
-    if (UIPopUpHooks::Get().ChangeVibrationSetting) UIPopUpHooks::Get().ChangeVibrationSetting();
+    m_host.ChangeVibrationSetting();
     UpdateView();
 }
 
 void UIPopUpSetting::OnButtonHome() {
-    SoundManager::Instance().PlayButtonSound();
-    if (UIPopUpHooks::Get().OnSettingHome) {
-        UIPopUpHooks::Get().OnSettingHome();
-        return;
-    }
+    m_sound.PlayButtonSound();
     if (UIPopUpManager* manager = Manager())
         manager->CreatePopUp(kQuitQuestion, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
 }
 
 void UIPopUpSetting::OnButtonPolicy() {
-    SoundManager::Instance().PlayButtonSound();
-    std::string url = UIPopUpHooks::Get().PolicyUrl ? UIPopUpHooks::Get().PolicyUrl() : std::string();
-    if (!url.empty() && OpenWebAddress(url, "the privacy policy address")) return;
+    m_sound.PlayButtonSound();
+    const std::string url = m_host.PolicyUrl();
+    if (!url.empty() && OpenWebAddress(m_host, url, "the privacy policy address")) return;
     if (UIPopUpManager* manager = Manager())
         manager->CreatePopUp(kPrivacyNotice, PopUpAppearType::ScaleSmallToBig, 0.4f, {}, true, true, false);
 }
@@ -108,13 +105,7 @@ void UIPopUpSetting::OnButtonLanguage() {
 }
 
 void UIPopUpSetting::OnButtonGMTool() {
-    if (UIPopUpHooks::Get().OpenGMTool) {
-        UIPopUpHooks::Get().OpenGMTool();
-        return;
-    }
-    if (m_prefabGMTool.empty()) return;
-    if (UIPopUpManager* manager = Manager())
-        manager->CreatePopUp(m_prefabGMTool, PopUpAppearType::None, 0.4f, {}, true, true, false);
+    if (UIPopUpManager* manager = Manager()) m_host.OpenGMTool(*manager);
 }
 
 }  // namespace Brivane

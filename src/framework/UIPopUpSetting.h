@@ -8,11 +8,17 @@
 
 namespace Brivane {
 
+class SoundManager;
+class IPopupHost;
+struct PopupServices;
+
 class UIPopUpSetting : public UIPopUp {
   public:
     static constexpr std::string_view kQuitQuestion = "Prefabs/UI_PopUp_QuitQuestion";
     // What the game keeps and sends, shipped with it: shown when no policy address is set.
     static constexpr std::string_view kPrivacyNotice = "Prefabs/UI_PopUp_Privacy";
+
+    explicit UIPopUpSetting(const PopupServices& services);
 
     void Awake() override;
     void Setup(bool isMainGame);
@@ -27,14 +33,14 @@ class UIPopUpSetting : public UIPopUp {
     // Switches to the next shipped language; every shown text follows at once.
     void OnButtonLanguage();
 
-    // The debug-panel template (set by the debug tools); empty = none.
-    std::string m_prefabGMTool;
-
   protected:
     void BindButtons() override;
 
   private:
     void DrawStatus(engine::Node* image, bool on);
+
+    SoundManager& m_sound;
+    IPopupHost& m_host;
 
     engine::Node* m_imgSoundStatus = nullptr;
     engine::Node* m_imgMusicStatus = nullptr;

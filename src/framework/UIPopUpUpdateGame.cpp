@@ -3,29 +3,26 @@
 
 #include <string>
 
-#include "framework/UIPopUpHooks.h"
+#include "framework/IPopupHost.h"
+#include "framework/PopupServices.h"
 
 namespace Brivane {
-namespace {
-void Log(const char* name) {
-    if (UIPopUpHooks::Get().LogEvent) UIPopUpHooks::Get().LogEvent(name);
-}
-}  // namespace
+
+UIPopUpUpdateGame::UIPopUpUpdateGame(const PopupServices& services) : m_host(services.host) {}
 
 void UIPopUpUpdateGame::BindButtons() {
     BindButton("OnButtonUpdate", [this] { OnButtonUpdate(); });
 }
 void UIPopUpUpdateGame::TrackingShowPopup() {
-    Log("popup_update_game_show");
+    m_host.LogEvent("popup_update_game_show");
 }
 void UIPopUpUpdateGame::TrackingClosePopup() {
-    Log("popup_update_game_close");
+    m_host.LogEvent("popup_update_game_close");
 }
 
 void UIPopUpUpdateGame::OnButtonUpdate() {
-    std::string url = UIPopUpHooks::Get().NewGameUrl ? UIPopUpHooks::Get().NewGameUrl() : std::string();
-    OpenWebAddress(url, "the new game's store address");
-    Log("popup_update_game_click");
+    OpenWebAddress(m_host, m_host.NewGameUrl(), "the new game's store address");
+    m_host.LogEvent("popup_update_game_click");
     ClosePopUp(true, false);
 }
 

@@ -4,14 +4,22 @@
 
 namespace Brivane {
 
+class IPopupHost;
+struct PopupServices;
+
 class UIPopUpUpdateGame : public UIPopUp {
   public:
+    explicit UIPopUpUpdateGame(const PopupServices& services);
+
     void TrackingShowPopup() override;
     void TrackingClosePopup() override;
     void OnButtonUpdate();
 
   protected:
     void BindButtons() override;
+
+  private:
+    IPopupHost& m_host;
 };
 
 }  // namespace Brivane

@@ -29,7 +29,7 @@ void BuildHomeScene(const HomeServices& services, engine::Node& root) {
     engine::Node& home = root.AddChild(std::move(screen));
     home.Stretch();
     // The popup layer goes over the screen, and the screens that open popups get its manager.
-    UIPopUpManager& popups = *UIPopUpManager::Attach(root);
+    UIPopUpManager& popups = *UIPopUpManager::Attach(root, services.popups);
     if (engine::Node* page = home.FindDeep("TabDecorate")) {
         auto& board = home.AddBehaviour<UIBoardDecorateController>(services, popups);
         board.Bind(*page, home.FindDeep("BtnDecorateSmall"));

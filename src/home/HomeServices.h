@@ -9,6 +9,7 @@ class PreferenceStore;
 }  // namespace engine
 
 namespace Brivane {
+struct PopupServices;
 class EventDispatcher;
 namespace Notify {
 class NotifyManager;
@@ -42,6 +43,8 @@ struct HomeServices {
     LifeManager& lives;
     // The daily calendar's chosen day, kept from one home screen to the next.
     DailyLevelSelection& daily;
+    // What the screen's popup layer is attached with.
+    const PopupServices& popups;
 };
 
 }  // namespace Brivane::Tessly

@@ -1,8 +1,8 @@
-// The level's dialog controllers, registered with the popup manager by template name.
+// The level's dialog controllers, registered with the session's popup catalog by template name.
 #include "level/LevelDialogs.h"
 
 #include "engine/scene/Node.h"
-#include "framework/UIPopUpManager.h"
+#include "framework/PopupCatalog.h"
 #include "level/UIChestClaimScreen.h"
 #include "level/UIPopUpAdsCoin.h"
 #include "level/UIPopUpLifeRefill.h"
@@ -13,30 +13,30 @@ namespace Brivane::Tessly {
 
 namespace {
 template <class T>
-void Register(const char* templateName, const std::function<LevelServices()>& services) {
-    UIPopUpManager::RegisterController(templateName,
-                                       [services](engine::Node& n) { n.AddBehaviour<T>(services()); });
+void Register(PopupCatalog& catalog, const char* templateName,
+              const std::function<LevelServices()>& services) {
+    catalog.RegisterController(templateName, [services](engine::Node& n) { n.AddBehaviour<T>(services()); });
 }
 }  // namespace
 
-void RegisterLevelDialogs(std::function<LevelServices()> services) {
-    Register<UIPopUpQuitQuestion>("UI_PopUp_QuitQuestion", services);
-    UIPopUpManager::RegisterController("UI_PopUp_SurpriseGift", [services](engine::Node& n) {
+void RegisterLevelDialogs(PopupCatalog& catalog, std::function<LevelServices()> services) {
+    Register<UIPopUpQuitQuestion>(catalog, "UI_PopUp_QuitQuestion", services);
+    catalog.RegisterController("UI_PopUp_SurpriseGift", [services](engine::Node& n) {
         const LevelServices s = services();
         n.AddBehaviour<UIPopUpSurpriseGift>(s.profile, s.sound, s.ads, s.bus);
     });
-    Register<UIPopUpLifeRefill>("UI_PopUp_LifeRefill", services);
-    Register<UIPopUpAdsCoin>("UI_PopUp_AdsCoin", services);
-    UIPopUpManager::RegisterController("UI_ChestClaimScreen", [services](engine::Node& n) {
+    Register<UIPopUpLifeRefill>(catalog, "UI_PopUp_LifeRefill", services);
+    Register<UIPopUpAdsCoin>(catalog, "UI_PopUp_AdsCoin", services);
+    catalog.RegisterController("UI_ChestClaimScreen", [services](engine::Node& n) {
         const LevelServices s = services();
         n.AddBehaviour<UIChestClaimScreen>(s.sound, s.ads);
     });
-    UIPopUpManager::OnSetupRewardPopup = [](engine::Node& popup, const std::string& location) {
+    catalog.SetRewardPopupSetup([](engine::Node& popup, const std::string& location) {
         if (auto* refill = popup.GetBehaviour<UIPopUpLifeRefill>())
             refill->Setup(location);
         else if (auto* coin = popup.GetBehaviour<UIPopUpAdsCoin>())
             coin->Setup(location);
-    };
+    });
 }
 
 }  // namespace Brivane::Tessly

@@ -31,7 +31,7 @@ void BuildLevelScene(const LevelServices& services, engine::Node& root) {
     }
     engine::Node& node = root.AddChild(std::move(screen));
     // The popup layer goes over the screen; the screen's controllers open their dialogs there.
-    UIPopUpManager* popups = UIPopUpManager::Attach(root);
+    UIPopUpManager* popups = UIPopUpManager::Attach(root, services.popups);
     if (engine::Node* board = node.FindDeep("Board")) {
         board->AddBehaviour<TextureStoreController>();
         board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());

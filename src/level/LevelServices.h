@@ -8,6 +8,7 @@ class Engine;
 }
 
 namespace Brivane {
+struct PopupServices;
 class AdsManager;
 class BVGameConfig;
 class EventDispatcher;
@@ -35,6 +36,8 @@ struct LevelServices {
     EventDispatcher& bus;
     UILoadingSceneController& loading;
     LevelRun& run;
+    // What the screen's popup layer is attached with.
+    const PopupServices& popups;
 };
 
 }  // namespace Brivane::Tessly

@@ -1,4 +1,4 @@
-// The framework's popups report through the event tracker once the hooks are wired: what
+// The framework's popups report through the event tracker by the session's popup host: what
 // the rate-us and update-game popups and the store review request log reaches the
 // analytics transport with its parameters.
 #include <gtest/gtest.h>
@@ -13,9 +13,10 @@
 
 #include "../analytics/AnalyticsFixture.h"
 #include "app/EventWiring.h"
+#include "app/PopupHost.h"
+#include "app/Session.h"
 #include "framework/AppReviewManager.h"
 #include "framework/EventDispatcher.h"
-#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpRateUs.h"
 #include "framework/UIPopUpUpdateGame.h"
@@ -58,7 +59,6 @@ class EventWiringTest : public ::testing::Test {
         SingletonRegistry::Bind(m_engine.get());
         m_session->Analytics().Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink),
                                        {"s", "d"});
-        UIPopUpHooks::Reset();
         Tessly::WireEventHooks();
         AppReviewManager::CreateStoreReview = [] { return std::make_unique<WorkingStoreReview>(); };
         TrackingManager::Instance();
@@ -66,12 +66,11 @@ class EventWiringTest : public ::testing::Test {
         m_engine->Scenes().Register(0, "MenuHome", [](engine::Node&) {});
         m_engine->Scenes().LoadScene(0);
         m_engine->Step(0);
-        m_popups = UIPopUpManager::Attach(*m_engine->SceneRoot());
+        m_popups = UIPopUpManager::Attach(*m_engine->SceneRoot(), m_session->Popups().Services());
     }
     void TearDown() override {
         AppReviewManager::CreateStoreReview = CreateDesktopStoreReview;
         m_session.reset();
-        UIPopUpHooks::Reset();
         EventDispatcher::ResetInstance();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);

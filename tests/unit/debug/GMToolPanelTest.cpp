@@ -3,13 +3,13 @@
 // records, edited through its buttons and by name, and closed with its steps reaching
 // the player's record, the event bus and "debug_data".
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <any>
 #include <cctype>
 #include <filesystem>
 
 #include "app/DebugDriver.h"
+#include "app/PopupHost.h"
 #include "app/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
@@ -23,7 +23,6 @@
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 #include "framework/GameServices.h"
-#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "profile/GameDataFilePath.h"
@@ -35,45 +34,24 @@ using namespace Brivane::Tessly;
 
 namespace {
 
-class GMToolPanelTest : public ::testing::Test {
+class GMToolPanelTest : public SessionFixture {
   protected:
     void SetUp() override {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tessly-gmtool-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        o.dataDir = m_dir;
-        m_engine = std::make_unique<engine::Engine>(o);
-        std::string err;
-        ASSERT_TRUE(m_engine->Init(&err)) << err;
-        m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
-        UIPopUpHooks::Reset();
-        InstallDebugTools();
-        m_engine->Scenes().Register(0, "MenuHome", [](engine::Node&) {});
-        m_engine->Scenes().LoadScene(0);
-        m_engine->Step(0);
-        m_manager = UIPopUpManager::Attach(*m_engine->SceneRoot());
-        ProfileManager::Instance().Initialize();
-        m_engine->Advance(0.5);
-    }
-    void TearDown() override {
-        m_session.reset();
-        EventDispatcher::ResetInstance();
-        UIPopUpHooks::Reset();
-        m_engine.reset();
-        std::filesystem::remove_all(m_dir);
+        SessionFixture::SetUp();
+        E().Scenes().Register(0, "MenuHome", [](engine::Node&) {});
+        E().Scenes().LoadScene(0);
+        E().Step(0);
+        m_manager = UIPopUpManager::Attach(*E().SceneRoot(), S().Popups().Services());
+        S().Profile().Initialize();
+        E().Advance(0.5);
     }
 
     void Click(engine::Node* node) {
         ASSERT_NE(node, nullptr);
         const engine::Vec2 c = node->LocalToWorld(node->LocalRect().Center());
-        ASSERT_EQ(m_engine->GetInput().HitTest(c), node) << node->Path() << " is covered";
-        m_engine->GetInput().PointerDown(c);
-        m_engine->GetInput().PointerUp(c);
+        ASSERT_EQ(E().GetInput().HitTest(c), node) << node->Path() << " is covered";
+        E().GetInput().PointerDown(c);
+        E().GetInput().PointerUp(c);
     }
     UIPopUpSetting* OpenSettings() {
         auto* s =
@@ -83,16 +61,13 @@ class GMToolPanelTest : public ::testing::Test {
     }
     bool DebugDataExists() { return GameServices::Saves().Exists(BVGameConfig::DEBUG_DATA); }
 
-    std::unique_ptr<engine::Engine> m_engine;
-    std::filesystem::path m_dir;
-    std::unique_ptr<Tessly::Session> m_session;
     UIPopUpManager* m_manager = nullptr;
 };
 
 }  // namespace
 
 TEST_F(GMToolPanelTest, SwitchedOffTheButtonsHideAndTheDebugRecordIsNeverTouched) {
-    BVGameConfig& config = BVGameConfig::Instance();
+    BVGameConfig& config = S().BuildConfig();
     ASSERT_FALSE(config.IsDebugMode);  // the shipped settings file keeps it off
     EXPECT_FALSE(DebugDataExists());
 
@@ -100,15 +75,15 @@ TEST_F(GMToolPanelTest, SwitchedOffTheButtonsHideAndTheDebugRecordIsNeverTouched
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->GetNode().FindDeep("BtnGMTool")->ActiveSelf());
 
-    engine::Node& button = m_engine->SceneRoot()->CreateChild("BtnDebug");
-    button.AddBehaviour<UIButtonGMTool>();
+    engine::Node& button = E().SceneRoot()->CreateChild("BtnDebug");
+    button.AddBehaviour<UIButtonGMTool>(S().Popups().Debug(), *m_manager);
     EXPECT_FALSE(button.ActiveSelf());
-    EXPECT_EQ(UIButtonGMTool::OpenPanel(), nullptr);
+    EXPECT_EQ(UIButtonGMTool::OpenPanel(S().Popups().Debug(), *m_manager), nullptr);
     EXPECT_FALSE(DebugDataExists());
 }
 
 TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
-    BVGameConfig& config = BVGameConfig::Instance();
+    BVGameConfig& config = S().BuildConfig();
     config.IsDebugMode = true;  // what a developer build with the switch on gives
     ASSERT_TRUE(config.LoadDebugConfig());
     config.DebugConfig.TileSet = -1;
@@ -117,7 +92,7 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     engine::Node* debugButton = settings->GetNode().FindDeep("BtnGMTool");
     ASSERT_TRUE(debugButton->ActiveSelf());
     Click(debugButton);
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     ASSERT_FALSE(m_manager->ShownPopupNames().empty());
     EXPECT_EQ(m_manager->ShownPopupNames().front(), "UI_PopUp_GMTool");
     engine::Node* panelNode = m_manager->Popups().front();
@@ -139,9 +114,9 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     // On-screen editing: a typed number committed with Enter, and a toggle further down
     // the list.
     Click(&rows[1].Input->GetNode());
-    engine::PressKey(*m_engine, "ctrl+a");
-    engine::TypeText(*m_engine, "1");
-    engine::PressKey(*m_engine, "Return");
+    engine::PressKey(E(), "ctrl+a");
+    engine::TypeText(E(), "1");
+    engine::PressKey(E(), "Return");
     EXPECT_EQ(config.DebugConfig.CurrentLevel, 1);
     EXPECT_EQ(rows[1].Input->Value(), "1");
     ASSERT_EQ(rows[12].Field.Name, "IsSkipAds");
@@ -154,28 +129,28 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     EXPECT_EQ(panel->SetField("BoosterUndoCount", "many"), GMManager::SetResult::Ignored);
     EXPECT_EQ(panel->SetField("CoinRefill", "250"), GMManager::SetResult::Set);
     EXPECT_EQ(panel->SetField("NoSuchField", "1"), GMManager::SetResult::Unknown);
-    EXPECT_EQ(GameManager::Instance().RemoteConfigData().CoinRefill, 250);
-    const int undoBefore = ProfileManager::Instance().UndoCount();
+    EXPECT_EQ(S().Game().RemoteConfigData().CoinRefill, 250);
+    const int undoBefore = S().Profile().UndoCount();
 
     // The closing steps, seen from the two events.
     std::vector<std::string> seen;
-    EventDispatcher::Instance().RegisterListener(BVEventInGame::ON_DISPLAY_BOOSTER,
-                                                 EventHandler::Free(this, [&](const EventParam& p) {
-                                                     EXPECT_FALSE(p.has_value());
-                                                     EXPECT_EQ(ProfileManager::Instance().Level(), 12);
-                                                     EXPECT_EQ(ProfileManager::Instance().PopCount(), 4);
-                                                     seen.push_back("booster");
-                                                 }));
-    EventDispatcher::Instance().RegisterListener(
-        BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION, EventHandler::Free(this, [&](const EventParam&) {
-            EXPECT_TRUE(panelNode->ActiveSelf());  // the panel closes after the event
-            seen.push_back("version");
-        }));
+    S().Bus().RegisterListener(BVEventInGame::ON_DISPLAY_BOOSTER,
+                               EventHandler::Free(this, [&](const EventParam& p) {
+                                   EXPECT_FALSE(p.has_value());
+                                   EXPECT_EQ(S().Profile().Level(), 12);
+                                   EXPECT_EQ(S().Profile().PopCount(), 4);
+                                   seen.push_back("booster");
+                               }));
+    S().Bus().RegisterListener(BVEventInGame::ON_CHANGE_LEVEL_DATA_VERSION,
+                               EventHandler::Free(this, [&](const EventParam&) {
+                                   EXPECT_TRUE(panelNode->ActiveSelf());  // the panel closes after the event
+                                   seen.push_back("version");
+                               }));
     Click(panelNode->FindDeep("BtnClose"));
     EXPECT_EQ(seen, (std::vector<std::string>{"booster", "version"}));
-    EXPECT_EQ(ProfileManager::Instance().UndoCount(), undoBefore);
+    EXPECT_EQ(S().Profile().UndoCount(), undoBefore);
 
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     EXPECT_NE(m_manager->ShownPopupNames().front(), "UI_PopUp_GMTool");
     auto stored = GameServices::Saves().Load(BVGameConfig::DEBUG_DATA, engine::SaveStorage::kDefaultKey);
     ASSERT_TRUE(stored.Ok()) << stored.message;
@@ -195,18 +170,18 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
 }
 
 TEST_F(GMToolPanelTest, TypedEditsAndTheFilterThroughTheGameDriver) {
-    BVGameConfig& config = BVGameConfig::Instance();
+    BVGameConfig& config = S().BuildConfig();
     config.IsDebugMode = true;
     ASSERT_TRUE(config.LoadDebugConfig());
-    ScriptDriver driver(*m_engine);
-    RegisterDebugDriver(driver);
+    ScriptDriver driver(E());
+    RegisterDebugDriver(driver, S().Popups());
     auto run = [&](const std::string& line) {
         nlohmann::json r = driver.Execute(line);
         EXPECT_FALSE(r.contains("error")) << line << " → " << r.dump();
         return r;
     };
     run("gm-open");
-    m_engine->Advance(0.5);
+    E().Advance(0.5);
     auto* panel = m_manager->Popups().front()->GetBehaviour<Tessly_GMTool>();
     ASSERT_NE(panel, nullptr);
     const auto& rows = panel->Rows();

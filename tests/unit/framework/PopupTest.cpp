@@ -2,51 +2,63 @@
 // notification's callback after hiding, and the settings popup's switches persisting.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Node.h"
-#include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
+#include "framework/IPopupHost.h"
+#include "framework/PopupCatalog.h"
 #include "framework/SoundManager.h"
-#include "framework/UIPopUpHooks.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpNotification.h"
 #include "framework/UIPopUpSetting.h"
 #include "support/SessionFixture.h"
 
 using namespace Brivane;
+using namespace Brivane::Tessly;
 
 namespace {
-class PopupTest : public ::testing::Test {
+// The floors above the framework, as the popups see them: a vibration switch, a debug
+// switch, a policy address, and a record of what was asked.
+class FakePopupHost final : public IPopupHost {
+  public:
+    void LogEvent(const std::string& name) override { events.push_back(name); }
+    void LogEventValue(const std::string& name, const std::string& value) override {
+        events.push_back(name + " " + value);
+    }
+    bool IsVibrationOn() override { return vibration; }
+    bool ChangeVibrationSetting() override { return vibration = !vibration; }
+    bool IsDebugMode() override { return debug; }
+    void OpenGMTool(UIPopUpManager& popups) override { debugPanelOn = &popups; }
+    std::string PolicyUrl() override { return policy; }
+    std::string NewGameUrl() override { return {}; }
+    void MarkRated() override {}
+    void OpenUrl(const std::string& url) override { opened.push_back(url); }
+
+    bool vibration = true;
+    bool debug = false;
+    std::string policy;
+    std::vector<std::string> events;
+    std::vector<std::string> opened;
+    UIPopUpManager* debugPanelOn = nullptr;
+};
+
+class PopupTest : public SessionFixture {
   protected:
-    PopupTest() : engine(Options()) {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("tessly-popup-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::string err;
-        EXPECT_TRUE(engine.Init(&err)) << err;
-        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
-        UIPopUpHooks::Reset();
-        engine.Scenes().Register(0, "MenuHome", [](engine::Node&) {});
-        engine.Scenes().LoadScene(0);
-        engine.Step(0);
-        manager = UIPopUpManager::Attach(*engine.SceneRoot());
+    void SetUp() override {
+        SessionFixture::SetUp();
+        OpenScreen();
     }
-    ~PopupTest() override {
-        session.reset();
-        UIPopUpHooks::Reset();
-        std::filesystem::remove_all(dir);
+    // A bare screen with its popup layer over this session.
+    void OpenScreen() {
+        E().Scenes().Register(0, "MenuHome", [](engine::Node&) {});
+        E().Scenes().LoadScene(0);
+        E().Step(0);
+        manager = UIPopUpManager::Attach(*E().SceneRoot(), Services());
     }
-    static engine::EngineOptions Options() {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.audio = false;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        return o;
-    }
+    PopupServices Services() { return {E(), S().Sound(), S().Review(), host, catalog}; }
     UIPopUpSetting* OpenSettings(bool isMainGame) {
         auto* s = manager->CreatePopUp<UIPopUpSetting>("Prefabs/UI_PopUp_Setting",
                                                        PopUpAppearType::ScaleSmallToBig, 0.4f);
@@ -57,14 +69,13 @@ class PopupTest : public ::testing::Test {
     void Click(engine::Node* node) {
         ASSERT_NE(node, nullptr);
         engine::Vec2 c = node->LocalToWorld(node->LocalRect().Center());
-        ASSERT_EQ(engine.GetInput().HitTest(c), node) << node->Path() << " is covered";
-        engine.GetInput().PointerDown(c);
-        engine.GetInput().PointerUp(c);
+        ASSERT_EQ(E().GetInput().HitTest(c), node) << node->Path() << " is covered";
+        E().GetInput().PointerDown(c);
+        E().GetInput().PointerUp(c);
     }
 
-    engine::Engine engine;
-    std::filesystem::path dir;
-    std::unique_ptr<Tessly::Session> session;
+    FakePopupHost host;
+    PopupCatalog catalog;
     UIPopUpManager* manager = nullptr;
 };
 }  // namespace
@@ -73,16 +84,16 @@ TEST_F(PopupTest, ReopeningReusesTheInstanceBringsItToTheFrontAndRedraws) {
     UIPopUpSetting* first = OpenSettings(false);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetNode().scale.x, 0.7f);
-    engine.Advance(0.5);
+    E().Advance(0.5);
     EXPECT_FLOAT_EQ(first->GetNode().scale.x, 1.0f);
     engine::Node* status = first->GetNode().FindDeep("SoundStatus");
     EXPECT_EQ(status->GetImage()->texture, "Textures/UI/sound_on");
 
     manager->CreatePopUp("Prefabs/UI_PopUp_UpdateGame", PopUpAppearType::None, 0);
-    SoundManager::Instance().ChangeSoundSetting();  // changed elsewhere while the popup is open
+    S().Sound().ChangeSoundSetting();  // changed elsewhere while the popup is open
     // Reopened half-way through its appearance, it still comes back to its full size.
     UIPopUpSetting* again = OpenSettings(false);
-    engine.Advance(0.1);
+    E().Advance(0.1);
     again = OpenSettings(false);
     EXPECT_EQ(again, first);
     EXPECT_EQ(manager->Popups().size(), 2u);
@@ -91,7 +102,7 @@ TEST_F(PopupTest, ReopeningReusesTheInstanceBringsItToTheFrontAndRedraws) {
     EXPECT_EQ(&first->GetNode().Parent()->Child(first->GetNode().Parent()->ChildCount() - 1),
               &first->GetNode());
     EXPECT_EQ(status->GetImage()->texture, "Textures/UI/sound_off");
-    engine.Advance(0.5);
+    E().Advance(0.5);
     EXPECT_FLOAT_EQ(first->GetNode().scale.x, 1.0f);
 
     // Home on the level screen only, policy on the home screen only, debug button hidden.
@@ -113,7 +124,7 @@ TEST_F(PopupTest, BackdropStaysWhileAnyShownPopupIsLeft) {
     engine::Node* b = manager->CreatePopUp("Prefabs/UI_PopUp_Golden", PopUpAppearType::MoveDownToUp, 0.4f);
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(manager->IsBlackBGShown());
-    engine.Advance(0.5);
+    E().Advance(0.5);
     Click(b->FindDeep("BtnClose"));
     EXPECT_FALSE(b->ActiveSelf());
     EXPECT_TRUE(manager->IsBlackBGShown());
@@ -134,7 +145,7 @@ TEST_F(PopupTest, NotificationCallbackRunsAfterThePopupIsHidden) {
     });
     engine::Node* popup = manager->Popups().front();
     EXPECT_EQ(popup->FindDeep("TxtTitle")->GetText()->text, "No video");
-    engine.Advance(0.5);
+    E().Advance(0.5);
     Click(popup->FindDeep("BtnOk"));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(hiddenWhenCalled);
@@ -146,7 +157,7 @@ TEST_F(PopupTest, NotificationCallbackRunsAfterThePopupIsHidden) {
 
 TEST_F(PopupTest, SettingsTogglesPersistAcrossARestartAndPolicyOpensOnlyWebAddresses) {
     UIPopUpSetting* s = OpenSettings(false);
-    engine.Advance(0.5);
+    E().Advance(0.5);
     engine::Node& root = s->GetNode();
     Click(root.FindDeep("BtnSound"));
     Click(root.FindDeep("BtnMusic"));
@@ -154,31 +165,34 @@ TEST_F(PopupTest, SettingsTogglesPersistAcrossARestartAndPolicyOpensOnlyWebAddre
     EXPECT_EQ(root.FindDeep("MusicStatus")->GetImage()->texture, "Textures/UI/music_off");
     EXPECT_EQ(root.FindDeep("VibrationStatus")->GetImage()->texture, "Textures/UI/vibration_off");
 
-    std::vector<std::string> opened;
-    UIPopUpHooks::Get().OpenUrl = [&](const std::string& url) { opened.push_back(url); };
-    UIPopUpHooks::Get().PolicyUrl = [] { return std::string("file:///etc/passwd"); };
+    EXPECT_FALSE(host.vibration);
+    host.policy = "file:///etc/passwd";
     Click(root.FindDeep("BtnPolicy"));
     // Not a web address: the notice shipped with the game stands in for it.
     EXPECT_EQ(manager->ShownPopupNames().front(), "UI_PopUp_Privacy");
     manager->CloseNewestPopUp();
-    engine.Advance(0.5);
-    UIPopUpHooks::Get().PolicyUrl = [] { return std::string("https://example.com/policy"); };
+    E().Advance(0.5);
+    host.policy = "https://example.com/policy";
     Click(root.FindDeep("BtnPolicy"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/policy"}));
+    EXPECT_EQ(host.opened, (std::vector<std::string>{"https://example.com/policy"}));
 
-    // A new process over the same data folder.
-    session.reset();
-    session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
-    EXPECT_EQ(GameServices::Prefs().GetInt("sound_status", -1), 0);
-    EXPECT_EQ(GameServices::Prefs().GetInt("music_status", -1), 0);
-    EXPECT_EQ(GameServices::Prefs().GetInt("vibration_status", -1), 0);
-    s->UpdateView();
-    EXPECT_EQ(root.FindDeep("SoundStatus")->GetImage()->texture, "Textures/UI/sound_off");
-    Click(root.FindDeep("BtnVibration"));
-    EXPECT_EQ(GameServices::Prefs().GetInt("vibration_status", -1), 1);
+    // With the debug switch on, the debug button asks for the panel on this screen.
+    host.debug = true;
+    s->Setup(false);
+    Click(root.FindDeep("BtnGMTool"));
+    EXPECT_EQ(host.debugPanelOn, manager);
+
+    // A new process over the same data folder draws the switches as they were left.
+    RestartSession();
+    OpenScreen();
+    UIPopUpSetting* again = OpenSettings(false);
+    ASSERT_NE(again, nullptr);
+    E().Advance(0.5);
+    EXPECT_EQ(again->GetNode().FindDeep("SoundStatus")->GetImage()->texture, "Textures/UI/sound_off");
+    EXPECT_EQ(again->GetNode().FindDeep("MusicStatus")->GetImage()->texture, "Textures/UI/music_off");
 
     std::string err;
     std::filesystem::path shot =
         std::filesystem::path(TESSLY_GEN_ASSETS_DIR).parent_path() / "popup-settings.png";
-    EXPECT_TRUE(engine.Screenshot(shot, &err)) << err;
+    EXPECT_TRUE(E().Screenshot(shot, &err)) << err;
 }

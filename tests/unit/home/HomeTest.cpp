@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/PopupHost.h"
 #include "analytics/TrackingManager.h"
 #include "app/HomeDriver.h"
 #include "config/GameManager.h"
@@ -165,16 +166,14 @@ TEST_F(HomeFixture, EarnedRewardsFlyInAndTheCountersReset) {
 
 TEST_F(HomeFixture, LifeButtonOpensTheRefillOnlyBelowFullLives) {
     std::vector<std::string> asked;
-    UIPopUpManager::OnSetupRewardPopup = [&asked](engine::Node&, const std::string& where) {
-        asked.push_back(where);
-    };
+    S().Popups().Catalog().SetRewardPopupSetup(
+        [&asked](engine::Node&, const std::string& where) { asked.push_back(where); });
     OpenHome();
     Click(Node("BoxLife"));
     EXPECT_TRUE(Popups().empty());
     Profile().SetLife(4);
     Click(Node("BoxLife"));
     EXPECT_EQ(Popups(), std::vector<std::string>{"UI_PopUp_LifeRefill"});
-    UIPopUpManager::OnSetupRewardPopup = nullptr;
 }
 
 TEST_F(HomeFixture, AnUpgradeNeedsThePriceInPointsAndCostsOne) {

@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/TrackingManager.h"
+#include "app/PopupHost.h"
 #include "app/BoardDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
@@ -57,7 +58,6 @@ class LevelController : public SessionFixture {
         S().Profile().Initialize();
         S().Lives().Initialize();
         S().Profile().SetIsFinishTutGameplay(true);
-        RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
         S().Ads().SetSkipAdsProvider([] { return true; });  // rewarded advertisements pay at once
         E().Scenes().Register(SceneID::MainGame, "MainGame",
                               [this](engine::Node& root) { BuildLevelScene(LevelServicesOf(S()), root); });

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ads/AdsManager.h"
+#include "app/PopupHost.h"
 #include "app/BoardDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
@@ -42,11 +43,10 @@ class ResultFixture : public SessionFixture {
         GameManager& game = S().Game();
         game.LoadChestGiftConfig();
         game.LoadChestContentConfig(true);
-        RegisterLevelDialogs([this] { return LevelServicesOf(S()); });
         // Rewarded advertisements pay at once (the ad policy's own tests cover the network).
         S().Ads().SetSkipAdsProvider([] { return true; });
         E().Scenes().Register(SceneID::MainGame, "MainGame", [this](engine::Node& root) {
-            m_popups = UIPopUpManager::Attach(root);
+            m_popups = UIPopUpManager::Attach(root, S().Popups().Services());
             m_result = UIPopUpResult::Create(LevelServicesOf(S()), m_popups, root);
             m_continue = UIPopUpContinue::Create(LevelServicesOf(S()), m_popups, root);
             if (m_popups) m_popups->GetNode().SetAsLastSibling();  // the dialogs over the boards
