@@ -41,6 +41,7 @@
 #include "level/LevelRun.h"
 #include "app/CloudDriver.h"
 #include "app/CloudWiring.h"
+#include "app/StartupWiring.h"
 #include "framework/SingletonMono.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -152,7 +153,9 @@ bool Game::Init(std::string* error) {
 
 void Game::RegisterScenes() {
     auto& scenes = m_engine->Scenes();
-    scenes.Register(SceneID::SplashScreen, "SplashScreen", [](engine::Node& root) { GameInitializer::BuildScene(root); });
+    scenes.Register(SceneID::SplashScreen, "SplashScreen", [this](engine::Node& root) {
+        GameInitializer::BuildScene(root, m_session->Startup(), m_session->Prefs(), m_session->Saves());
+    });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
     RegisterHomeScene(*m_session);
@@ -167,26 +170,6 @@ void Game::RegisterScenes() {
 }
 
 void Game::WireStartup() {
-    StartupHooks& h = GameInitializer::Hooks();
-    h.LoadChestContentConfig = [](bool force) { GameManager::Instance().LoadChestContentConfig(force); };
-    h.InitializeTessly = [] { GameManager::Instance().InitializeTessly(); };
-    h.IsWaitRemoteConfigLoaded = [] { return BVGameConfig::Instance().IsWaitRemoteConfigLoaded; };
-    h.TimeWaitLoadRemoteConfig = [] { return BVGameConfig::Instance().TimeWaitLoadRemoteConfig; };
-    // A fetch that has failed ends the wait as surely as one that has succeeded.
-    h.IsLoadRemoteCompleted = [] {
-        const RemoteServiceManager& remote = RemoteServiceManager::Instance();
-        return remote.IsLoadRemoteCompleted || remote.IsLoadRemoteFailed;
-    };
-    h.AppOpenEnableGameOpen = [] { return GameManager::Instance().RemoteConfigData().AppOpenEnableGameOpen; };
-    h.InitializeProfile = [] { ProfileManager::Instance().Initialize(); };
-    h.CheckLives = [] { LifeManager::Instance().Initialize(); };
-    h.LogEventAccumulated = [](const std::string& name) { TrackingManager::Instance().LogEventAccumulated(name); };
-    h.LogEvent = [](const std::string& name) { TrackingManager::Instance().LogEvent(name); };
-    h.LogLevelStart = [] { TrackingManager::Instance().LogLevelStart(ProfileManager::Instance().Level()); };
-    h.LoadBackgroundMusic = [] { SoundManager::Instance().LoadMusicBG(); };
-    h.IsInitSDKSuccess = [] { return AdsManager::Instance().IsInitSDKSuccess; };
-    h.IsAppOpenAdsLoaded = [] { return AdsManager::Instance().IsAppOpenAdsLoaded; };
-    h.ShowAppOpenAds = [] { AdsManager::Instance().ShowAppOpenAds(); };
     WireAdsLayout();
 }
 

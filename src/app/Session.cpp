@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsService.h"
 #include "analytics/BV_MMPManager.h"
 #include "app/PopupHost.h"
+#include "app/StartupWiring.h"
 #include "analytics/TrackingManager.h"
 #include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"
@@ -128,6 +129,10 @@ LevelRun& Session::Run() {
 PopupHost& Session::Popups() {
     if (!m_popups) m_popups = std::make_unique<PopupHost>(*this);
     return *m_popups;
+}
+StartupWiring& Session::Startup() {
+    if (!m_startup) m_startup = std::make_unique<StartupWiring>(*this);
+    return *m_startup;
 }
 
 void Session::Close() {

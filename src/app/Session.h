@@ -52,6 +52,7 @@ class GameManagerHost;
 class ScreenPopups;
 class LevelRun;
 class PopupHost;
+class StartupWiring;
 
 struct SessionOptions {
     // The player's data folder (preferences, saves).
@@ -105,6 +106,8 @@ class Session {
     LevelRun& Run();
     // The popups' side of the session (made on first use).
     PopupHost& Popups();
+    // What start-up asks of the managers (made on first use).
+    StartupWiring& Startup();
 
   private:
     void OpenStores();
@@ -128,6 +131,7 @@ class Session {
     std::unique_ptr<ScreenPopups> m_screenPopups;
     std::unique_ptr<LevelRun> m_run;
     std::unique_ptr<PopupHost> m_popups;
+    std::unique_ptr<StartupWiring> m_startup;
     // The managers' nodes in the order they were made.
     std::vector<engine::Node*> m_nodes;
 

@@ -7,26 +7,13 @@
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
-#include "framework/GameServices.h"
+#include "framework/IStartup.h"
 #include "framework/SceneID.h"
 
 namespace Brivane {
 
-std::string GameInitializer::LastPath;
-
-StartupHooks& GameInitializer::Hooks() {
-    static StartupHooks hooks;
-    return hooks;
-}
-
-namespace {
-template <class F, class... A>
-void Call(const F& f, A&&... a) {
-    if (f) f(std::forward<A>(a)...);
-}
-}  // namespace
-
-void GameInitializer::BuildScene(engine::Node& root) {
+void GameInitializer::BuildScene(engine::Node& root, IStartup& startup, engine::PreferenceStore& prefs,
+                                 engine::SaveStorage& saves) {
     engine::Node& bg = root.CreateChild("Background");
     bg.Stretch();
     bg.AddImage().texture = "Textures/Backgrounds/bg_theme_1";
@@ -60,7 +47,7 @@ void GameInitializer::BuildScene(engine::Node& root) {
     fi.texture = "Textures/UI/bar_fill";
     fi.fill = engine::Image::Fill::Horizontal;
     fi.fillAmount = 0;
-    auto& init = root.CreateChild("GameInitializer").AddBehaviour<GameInitializer>();
+    auto& init = root.CreateChild("GameInitializer").AddBehaviour<GameInitializer>(startup, prefs, saves);
     init.m_imgLoadingPercent = &fill;
 }
 
@@ -77,28 +64,28 @@ void GameInitializer::ShowPercent(int percent) {
 }
 
 engine::Task GameInitializer::Run() {
-    StartupHooks& h = Hooks();
+    IStartup& h = m_startup;
     ShowPercent(25);
     // The saved files' key is derived on a worker while the splash plays; loading them
     // waits for it here, between frames, never inside one.
-    co_await engine::WaitUntil([] { return GameServices::Saves().KeysReady(); });
-    Call(h.LoadChestContentConfig, false);
-    Call(h.InitializeTessly);
-    Call(h.InitializeProfile);
-    Call(h.CheckLives);
-    Call(h.LogEventAccumulated, std::string("game_open"));
-    if (GameServices::Prefs().GetInt("first_time_join_game", 0) != 0) {
-        LastPath = "later";
+    co_await engine::WaitUntil([this] { return m_saves.KeysReady(); });
+    h.LoadChestContentConfig(false);
+    h.InitializeTessly();
+    h.InitializeProfile();
+    h.CheckLives();
+    h.LogEventAccumulated("game_open");
+    if (m_prefs.GetInt("first_time_join_game", 0) != 0) {
+        m_lastPath = "later";
         co_await LaterStart();
     } else {
-        LastPath = "first";
+        m_lastPath = "first";
         co_await FirstStart();
     }
 }
 
 engine::Task GameInitializer::WaitForSdk() {
     float waited = 0;
-    while (!Hooks().IsInitSDKSuccess()) {
+    while (!m_startup.IsInitSDKSuccess()) {
         if (waited >= TIME_WAITING_ADS_SDK) {
             engine::Log::Warning("[GameInitializer] the ad SDK is not ready after " +
                                  std::to_string(static_cast<int>(TIME_WAITING_ADS_SDK)) +
@@ -111,7 +98,7 @@ engine::Task GameInitializer::WaitForSdk() {
 }
 
 engine::Task GameInitializer::WaitForRemote() {
-    StartupHooks& h = Hooks();
+    IStartup& h = m_startup;
     if (!h.IsWaitRemoteConfigLoaded()) {
         co_await engine::NextFrame();
         co_return;
@@ -124,7 +111,7 @@ engine::Task GameInitializer::WaitForRemote() {
 }
 
 engine::Task GameInitializer::LaterStart() {
-    StartupHooks& h = Hooks();
+    IStartup& h = m_startup;
     engine::Engine* e = GetEngine();
     ShowPercent(50);
     auto load = e->Scenes().LoadSceneAsync(SceneID::MenuHome);
@@ -143,20 +130,20 @@ engine::Task GameInitializer::LaterStart() {
             co_await engine::Wait(TIME_STEP_WAITING);
             m_timeWaiting += TIME_STEP_WAITING;
             if (h.IsAppOpenAdsLoaded()) {
-                Call(h.ShowAppOpenAds);
+                h.ShowAppOpenAds();
                 break;
             }
             if (m_timeWaiting > TIME_WAITING) break;
         }
     }
     ShowPercent(100);
-    Call(h.LoadChestContentConfig, true);
+    h.LoadChestContentConfig(true);
     co_await engine::Wait(0.4);
     load->allowSceneActivation = true;
 }
 
 engine::Task GameInitializer::FirstStart() {
-    StartupHooks& h = Hooks();
+    IStartup& h = m_startup;
     engine::Engine* e = GetEngine();
     ShowPercent(50);
     co_await WaitForSdk();
@@ -168,11 +155,11 @@ engine::Task GameInitializer::FirstStart() {
         co_await engine::Wait(TIME_STEP_WAITING);
     }
     ShowPercent(100);
-    Call(h.LoadChestContentConfig, true);
-    GameServices::Prefs().SetInt("first_time_join_game", 1);
-    Call(h.LogEvent, std::string("first_game_open"));
-    Call(h.LogLevelStart);
-    Call(h.LoadBackgroundMusic);
+    h.LoadChestContentConfig(true);
+    m_prefs.SetInt("first_time_join_game", 1);
+    h.LogEvent("first_game_open");
+    h.LogLevelStart();
+    h.LoadBackgroundMusic();
     co_await engine::Wait(0.4);
     load->allowSceneActivation = true;
 }

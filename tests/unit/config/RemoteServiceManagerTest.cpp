@@ -19,6 +19,7 @@
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameInitializer.h"
+#include "support/FakeStartup.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
 #include "support/SessionFixture.h"
@@ -82,12 +83,10 @@ class RemoteServiceTest : public SessionFixture {
         Listen();
     }
     void TearDown() override {
-        GameInitializer::Hooks() = StartupHooks{};
         SessionFixture::TearDown();
     }
     // As at the next launch: the managers are made again; the saved files stay.
     void Restart() {
-        GameInitializer::Hooks() = StartupHooks{};
         RestartSession();
         m_events.clear();
         Listen();
@@ -228,22 +227,26 @@ TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheComman
 
 TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNextOfflineStartKeepsThem) {
     LocalServer server(R"({"TileSetConfig": 2, "CoinRefill": 9})");
+    // The app's wiring of the start-up to the game manager, the service and the build settings.
+    struct Startup : FakeStartup {
+        explicit Startup(Tessly::Session& s) : session(s) {}
+        void LoadChestContentConfig(bool force) override { session.Game().LoadChestContentConfig(force); }
+        void InitializeTessly() override { session.Game().InitializeTessly(); }
+        bool IsWaitRemoteConfigLoaded() override { return session.BuildConfig().IsWaitRemoteConfigLoaded; }
+        float TimeWaitLoadRemoteConfig() override { return session.BuildConfig().TimeWaitLoadRemoteConfig; }
+        bool IsLoadRemoteCompleted() override { return session.Remote().IsLoadRemoteCompleted; }
+        bool AppOpenEnableGameOpen() override { return session.Game().RemoteConfigData().AppOpenEnableGameOpen; }
+        Tessly::Session& session;
+    } startup(S());
     auto& scenes = E().Scenes();
     scenes.Register(SceneID::SplashScreen, "SplashScreen",
-                    [](engine::Node& r) { GameInitializer::BuildScene(r); });
+                    [this, &startup](engine::Node& r) {
+                        GameInitializer::BuildScene(r, startup, S().Prefs(), S().Saves());
+                    });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
                     [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
     scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
     scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
-    // The app's wiring of the start-up to the game manager, the service and the build settings.
-    StartupHooks& h = GameInitializer::Hooks();
-    h = StartupHooks{};
-    h.LoadChestContentConfig = [this](bool force) { S().Game().LoadChestContentConfig(force); };
-    h.InitializeTessly = [this] { S().Game().InitializeTessly(); };
-    h.IsWaitRemoteConfigLoaded = [this] { return S().BuildConfig().IsWaitRemoteConfigLoaded; };
-    h.TimeWaitLoadRemoteConfig = [this] { return S().BuildConfig().TimeWaitLoadRemoteConfig; };
-    h.IsLoadRemoteCompleted = [this] { return S().Remote().IsLoadRemoteCompleted; };
-    h.AppOpenEnableGameOpen = [this] { return S().Game().RemoteConfigData().AppOpenEnableGameOpen; };
     const Tessly::TextLoader load = [this](const std::string& path) { return E().Res().LoadText(path); };
     const auto set2 = Tessly::LoadChestContentConfig(load, 2).Record;
 
