@@ -4,7 +4,6 @@
 #include "ads/AdsManager.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "app/ScriptDriver.h"
-#include "framework/UIBannerAutoResize.h"
 
 namespace Brivane::Tessly {
 
@@ -14,15 +13,6 @@ Ads::SimulatedAdNetwork* Simulated() {
     return ads ? dynamic_cast<Ads::SimulatedAdNetwork*>(ads->Network()) : nullptr;
 }
 }  // namespace
-
-void WireAdsLayout() {
-    BannerLayoutHooks& h = UIBannerAutoResize::Hooks();
-    h.BannerPosition = [] { return AdsManager::Instance().RemoteData().BannerPosition; };
-    h.GetBannerHeight = [] { return AdsManager::Instance().GetBannerHeight(); };
-    h.GetMRECHeight = [] { return AdsManager::Instance().GetMRECHeight(); };
-    h.IsBannerAvailable = [] { return AdsManager::Instance().IsBannerAvailable(); };
-    h.BannerDisableDisplay = [] { return AdsManager::Instance().RemoteData().BannerDisableDisplay; };
-}
 
 void NotifyAdsForeground() {
     if (Ads::SimulatedAdNetwork* net = Simulated()) net->SimulateForeground();

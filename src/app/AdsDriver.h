@@ -7,8 +7,6 @@ namespace Brivane::Tessly {
 class ScriptDriver;
 
 void RegisterAdsDriver(ScriptDriver& driver);
-// Fills the banner layout's hooks from the ad policy.
-void WireAdsLayout();
 // The ad SDKs' application-state notice: the application is back in the foreground
 // (the app-open advertisement shows itself then).
 void NotifyAdsForeground();

@@ -142,7 +142,6 @@ bool Game::Init(std::string* error) {
     });
     WireEventHooks();
     RegisterScenes();
-    WireStartup();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
     if (m_cmd.level > 0)
@@ -167,10 +166,6 @@ void Game::RegisterScenes() {
         if (index == SceneID::MenuHome) sound.SetMusicTrack(SoundManager::MUSIC_HOME);
         if (index == SceneID::MainGame) sound.SetMusicTrack(SoundManager::MUSIC_LEVEL);
     });
-}
-
-void Game::WireStartup() {
-    WireAdsLayout();
 }
 
 void Game::RegisterDriver() {

@@ -32,7 +32,6 @@ public:
 private:
     void RegisterScenes();
     void RegisterDriver();
-    void WireStartup();
     CommandLine m_cmd;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<Session> m_session;

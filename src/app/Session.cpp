@@ -6,6 +6,7 @@
 #include "ads/BVAdsEvent.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/BV_MMPManager.h"
+#include "app/BannerLayout.h"
 #include "app/PopupHost.h"
 #include "app/StartupWiring.h"
 #include "analytics/TrackingManager.h"
@@ -133,6 +134,10 @@ PopupHost& Session::Popups() {
 StartupWiring& Session::Startup() {
     if (!m_startup) m_startup = std::make_unique<StartupWiring>(*this);
     return *m_startup;
+}
+BannerLayout& Session::Banners() {
+    if (!m_banners) m_banners = std::make_unique<BannerLayout>(*this);
+    return *m_banners;
 }
 
 void Session::Close() {

@@ -53,6 +53,7 @@ class ScreenPopups;
 class LevelRun;
 class PopupHost;
 class StartupWiring;
+class BannerLayout;
 
 struct SessionOptions {
     // The player's data folder (preferences, saves).
@@ -108,6 +109,8 @@ class Session {
     PopupHost& Popups();
     // What start-up asks of the managers (made on first use).
     StartupWiring& Startup();
+    // The banner space's figures from the ad policy (made on first use).
+    BannerLayout& Banners();
 
   private:
     void OpenStores();
@@ -132,6 +135,7 @@ class Session {
     std::unique_ptr<LevelRun> m_run;
     std::unique_ptr<PopupHost> m_popups;
     std::unique_ptr<StartupWiring> m_startup;
+    std::unique_ptr<BannerLayout> m_banners;
     // The managers' nodes in the order they were made.
     std::vector<engine::Node*> m_nodes;
 

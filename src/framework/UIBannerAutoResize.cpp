@@ -3,13 +3,9 @@
 
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
+#include "framework/IBannerLayout.h"
 
 namespace Brivane {
-
-BannerLayoutHooks& UIBannerAutoResize::Hooks() {
-    static BannerLayoutHooks hooks;
-    return hooks;
-}
 
 void UIBannerAutoResize::Start() {
     if (m_isAutoResize) ResizeBoard();
@@ -22,7 +18,7 @@ float UIBannerAutoResize::GetScaleFactor() const {
 }
 
 void UIBannerAutoResize::ResizeBoard() {
-    BannerLayoutHooks& h = Hooks();
+    IBannerLayout& h = m_layout;
     int position = h.BannerPosition();
     if (position != 0) {
         float px = float(m_isMREC ? h.GetMRECHeight() : h.GetBannerHeight());

@@ -1,9 +1,8 @@
 // Reserves the banner's height on a screen that shows one: sizes the top or bottom
 // placeholder to the banner (or medium rectangle) and moves the board area's edge by
-// the same amount. The figures come from the ad policy through Hooks(), which the app
-// fills (the framework sits below the ads).
+// the same amount. The figures come from the ad policy through the IBannerLayout it is
+// made with.
 #pragma once
-#include <functional>
 
 #include "engine/scene/Behaviour.h"
 
@@ -13,17 +12,11 @@ class Node;
 
 namespace Brivane {
 
-struct BannerLayoutHooks {
-    std::function<int()> BannerPosition = [] { return 0; };  // 0 none, 2 top, other values bottom
-    std::function<int()> GetBannerHeight = [] { return 0; };  // pixels
-    std::function<int()> GetMRECHeight = [] { return 0; };    // pixels
-    std::function<bool()> IsBannerAvailable = [] { return false; };
-    std::function<bool()> BannerDisableDisplay = [] { return true; };
-};
+class IBannerLayout;
 
 class UIBannerAutoResize : public engine::Behaviour {
 public:
-    static BannerLayoutHooks& Hooks();
+    explicit UIBannerAutoResize(IBannerLayout& layout) : m_layout(layout) {}
 
     bool m_isAutoResize = true;
     engine::Node* m_boardResizer = nullptr;
@@ -36,6 +29,9 @@ public:
     void ResizeBoard();
     // Screen pixels per canvas unit.
     float GetScaleFactor() const;
+
+private:
+    IBannerLayout& m_layout;
 };
 
 }  // namespace Brivane

@@ -39,7 +39,7 @@ void BuildLevelScene(const LevelServices& services, engine::Node& root) {
     // The board and the overlay of bars make room for a banner together.
     for (const char* area : {"Board", "Overlay"})
         if (engine::Node* resized = node.Find(area)) {
-            auto& banner = node.AddBehaviour<UIBannerAutoResize>();
+            auto& banner = node.AddBehaviour<UIBannerAutoResize>(services.banners);
             banner.m_isAutoResize = false;  // the level controller resizes from the banner's level on
             banner.m_boardResizer = resized;
             banner.m_bottomAd = node.Find("BannerBottom");

@@ -8,6 +8,7 @@ class Engine;
 }
 
 namespace Brivane {
+class IBannerLayout;
 struct PopupServices;
 class AdsManager;
 class BVGameConfig;
@@ -38,6 +39,8 @@ struct LevelServices {
     LevelRun& run;
     // What the screen's popup layer is attached with.
     const PopupServices& popups;
+    // The ad policy's banner figures, for the screen's banner space.
+    IBannerLayout& banners;
 };
 
 }  // namespace Brivane::Tessly
