@@ -9,9 +9,9 @@
 
 namespace Brivane::Tessly {
 
-void WireEventHooks() {
+void WireEventHooks(BVSceneManager& scenes) {
     // Every change of screen is reported to the tracker as the current screen.
-    BVSceneManager::SetScreenReporter([](const std::string& sceneName) {
+    scenes.SetScreenReporter([](const std::string& sceneName) {
         TrackingManager::Instance().LogEvent("screen_view", "screen_name", std::string_view(sceneName));
     });
 }

@@ -3,9 +3,13 @@
 // through the session's PopupHost).
 #pragma once
 
+namespace Brivane {
+class BVSceneManager;
+}
+
 namespace Brivane::Tessly {
 
-// Reports each new scene as "screen_view" with its name as "screen_name".
-void WireEventHooks();
+// Reports each new scene of `scenes` as "screen_view" with its name as "screen_name".
+void WireEventHooks(BVSceneManager& scenes);
 
 }  // namespace Brivane::Tessly

@@ -140,7 +140,7 @@ bool Game::Init(std::string* error) {
         if (paused) session.Saves().Flush();
         if (!paused) NotifyAdsForeground();
     });
-    WireEventHooks();
+    WireEventHooks(m_session->Scenes());
     RegisterScenes();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
@@ -156,7 +156,9 @@ void Game::RegisterScenes() {
         GameInitializer::BuildScene(root, m_session->Startup(), m_session->Prefs(), m_session->Saves());
     });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
-                    [](engine::Node& root) { LoadingSceneController::BuildScene(root); });
+                    [this](engine::Node& root) {
+                        LoadingSceneController::BuildScene(root, m_session->Scenes(), m_session->Loading());
+                    });
     RegisterHomeScene(*m_session);
     RegisterLevelScene(*m_session);
     scenes.Register(SceneID::GameResult, "GameResult", [](engine::Node&) {});

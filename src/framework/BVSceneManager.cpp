@@ -5,27 +5,20 @@
 #include "framework/SceneID.h"
 
 namespace Brivane {
-namespace {
-std::function<void(const std::string&)>& Reporter() {
-    static std::function<void(const std::string&)> r;
-    return r;
-}
-}  // namespace
-
-void BVSceneManager::SetScreenReporter(std::function<void(const std::string&)> reporter) {
-    Reporter() = std::move(reporter);
-}
 
 void BVSceneManager::InitSingleton() {
     engine::Engine* e = GetEngine();
     if (!e) return;
     CurrentSceneSave = e->Scenes().ActiveIndex();
-    e->Scenes().AddActivatedListener([](int index) {
-        BVSceneManager* self = InstanceIfExists();
-        if (!self) return;
-        self->CurrentSceneSave = index;
-        if (Reporter()) Reporter()(self->GetSceneName(index));
+    m_alive = std::make_shared<BVSceneManager*>(this);
+    e->Scenes().AddActivatedListener([alive = std::weak_ptr<BVSceneManager*>(m_alive)](int index) {
+        if (auto self = alive.lock()) (*self)->OnSceneActivated(index);
     });
+}
+
+void BVSceneManager::OnSceneActivated(int index) {
+    CurrentSceneSave = index;
+    if (m_reporter) m_reporter(GetSceneName(index));
 }
 
 int BVSceneManager::CurrentScene() const {

@@ -2,6 +2,7 @@
 // which scene is active (the profile defers unforced saves during a level).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/SingletonMono.h"
@@ -29,14 +30,25 @@ public:
 
     // Told the new scene's name on every change of active scene (the event tracker's
     // current screen).
-    static void SetScreenReporter(std::function<void(const std::string&)> reporter);
+    void SetScreenReporter(std::function<void(const std::string&)> reporter) { m_reporter = std::move(reporter); }
+
+    // Whether the loading scene has run in this session (its first pass lasts longer).
+    bool HasShownLoadingScene() const { return m_hasShownLoadingScene; }
+    void MarkLoadingSceneShown() { m_hasShownLoadingScene = true; }
 
 protected:
     void InitSingleton() override;
 
 private:
     engine::Task AsyncByName(int index, float minTime);
+    void OnSceneActivated(int index);
+
     Action m_loadingAction;
+    std::function<void(const std::string&)> m_reporter;
+    bool m_hasShownLoadingScene = false;
+    // The engine keeps the activation listener after this manager is gone: it holds this
+    // weakly.
+    std::shared_ptr<BVSceneManager*> m_alive;
 };
 
 }  // namespace Brivane

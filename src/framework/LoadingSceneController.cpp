@@ -7,30 +7,29 @@
 
 namespace Brivane {
 
-bool LoadingSceneController::m_isFirstTimeLoading = false;
-
-void LoadingSceneController::BuildScene(engine::Node& root) {
+void LoadingSceneController::BuildScene(engine::Node& root, BVSceneManager& scenes,
+                                        UILoadingSceneController& curtain) {
     engine::Node& bg = root.CreateChild("Background");
     bg.Stretch();
     bg.AddImage().color = {0.55f, 0.82f, 0.9f, 1};
-    root.CreateChild("LoadingSceneController").AddBehaviour<LoadingSceneController>();
+    root.CreateChild("LoadingSceneController").AddBehaviour<LoadingSceneController>(scenes, curtain);
 }
 
 void LoadingSceneController::Start() { StartCoroutine(Run()); }
 
 engine::Task LoadingSceneController::Run() {
     engine::Engine* e = GetEngine();
-    m_timeLoading = m_isFirstTimeLoading ? 0.0f : -2.0f;
-    m_isFirstTimeLoading = true;
+    m_timeLoading = m_scenes.HasShownLoadingScene() ? 0.0f : -2.0f;
+    m_scenes.MarkLoadingSceneShown();
     m_currentPercent = 0;
-    UILoadingSceneController::Instance().DisplayLoadingProcess();
+    m_curtain.DisplayLoadingProcess();
     e->Res().ClearCache();
-    auto load = e->Scenes().LoadSceneAsync(BVSceneManager::Instance().NewTargetScene);
+    auto load = e->Scenes().LoadSceneAsync(m_scenes.NewTargetScene);
     load->allowSceneActivation = false;
     for (;;) {
         m_timeLoading += 0.2f;
         m_currentPercent = load->progress / 0.9f;
-        UILoadingSceneController::Instance().UpdateProcessBar(m_currentPercent);
+        m_curtain.UpdateProcessBar(m_currentPercent);
         bool ready = load->progress >= 0.9f && m_timeLoading >= 0;
         co_await engine::Wait(0.2);
         if (ready) {

@@ -60,8 +60,10 @@ void UILoadingScreen::InitSingleton() {
         std::string term = e->Loc().Text("LOADING");
         if (!term.empty()) TEXT_LOADING = term + (term.back() == ' ' ? "" : " ");
         // A finished scene load closes an overlay that is not kept, without callbacks.
-        e->Scenes().AddActivatedListener([](int) {
-            UILoadingScreen* self = InstanceIfExists();
+        m_alive = std::make_shared<UILoadingScreen*>(this);
+        e->Scenes().AddActivatedListener([alive = std::weak_ptr<UILoadingScreen*>(m_alive)](int) {
+            auto held = alive.lock();
+            UILoadingScreen* self = held ? *held : nullptr;
             if (self && self->m_isLoading && !self->m_keepLoading) {
                 self->m_loadingSuccess = nullptr;
                 self->m_loadingFailed = nullptr;

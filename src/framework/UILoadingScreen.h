@@ -2,6 +2,7 @@
 // cancel button, a 10 s time-out unless kept, and success/failure callbacks.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/SingletonMono.h"
@@ -38,6 +39,9 @@ private:
     float m_timeCount = 0, m_totalTimeWait = 0;
     int m_dotLoadingText = 0;
     Callback m_loadingSuccess, m_loadingFailed;
+    // The engine keeps the scene-load listener after this overlay is gone: it holds this
+    // weakly.
+    std::shared_ptr<UILoadingScreen*> m_alive;
 };
 
 }  // namespace Brivane

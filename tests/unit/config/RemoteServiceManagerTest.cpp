@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Reachability.h"
 #include "engine/storage/SaveStorage.h"
+#include "framework/BVSceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameInitializer.h"
 #include "support/FakeStartup.h"
@@ -244,7 +245,7 @@ TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNex
                         GameInitializer::BuildScene(r, startup, S().Prefs(), S().Saves());
                     });
     scenes.Register(SceneID::LoadingScene, "LoadingScene",
-                    [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
+                    [this](engine::Node& r) { LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading()); });
     scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
     scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
     const Tessly::TextLoader load = [this](const std::string& path) { return E().Res().LoadText(path); };

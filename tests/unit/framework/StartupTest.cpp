@@ -24,7 +24,9 @@ protected:
         s.Register(SceneID::SplashScreen, "SplashScreen", [this](engine::Node& r) {
             GameInitializer::BuildScene(r, m_startup, S().Prefs(), S().Saves());
         });
-        s.Register(SceneID::LoadingScene, "LoadingScene", [](engine::Node& r) { LoadingSceneController::BuildScene(r); });
+        s.Register(SceneID::LoadingScene, "LoadingScene", [this](engine::Node& r) {
+            LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading());
+        });
         s.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
         s.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
     }
@@ -67,7 +69,6 @@ TEST_F(StartupTest, FirstStartGoesToTheLevelAndMarksTheFirstJoin) {
 TEST_F(StartupTest, FirstPassThroughTheLoadingSceneTakesTwoSecondsLaterOnesDoNot) {
     E().Scenes().LoadScene(SceneID::MenuHome);
     E().Step(0.016);
-    LoadingSceneController::m_isFirstTimeLoading = false;
     S().Scenes().LoadScene(SceneID::MainGame);
     double first = Until([&] { return E().Scenes().ActiveIndex() == SceneID::MainGame; });
     S().Scenes().LoadScene(SceneID::MenuHome);
