@@ -7,9 +7,10 @@
 
 namespace Brivane::Notify {
 
-NotifyListener::NotifyListener(std::vector<BaseNotify*> sources, VisibilitySink badge, TextSink label,
-                               bool isShowCount)
-    : m_listNotify(std::move(sources)),
+NotifyListener::NotifyListener(NotifyManager& service, std::vector<BaseNotify*> sources, VisibilitySink badge,
+                               TextSink label, bool isShowCount)
+    : m_service(service),
+      m_listNotify(std::move(sources)),
       m_transNoti(std::move(badge)),
       m_txtNoti(std::move(label)),
       m_isShowCountNoti(isShowCount) {}
@@ -22,9 +23,8 @@ NotifyListener::~NotifyListener() {
 void NotifyListener::OnEnable() {
     if (m_enabled) return;
     m_enabled = true;
-    auto& manager = NotifyManager::Instance();
     for (const BaseNotify* source : m_listNotify) {
-        if (source) manager.AddNotify(source->GetNotifyID(), Handler());
+        if (source) m_service.AddNotify(source->GetNotifyID(), Handler());
     }
     ShowNotify();
 }
@@ -32,10 +32,8 @@ void NotifyListener::OnEnable() {
 void NotifyListener::OnDisable() {
     if (!m_enabled) return;
     m_enabled = false;
-    if (!NotifyManager::HasInstance()) return;
-    auto& manager = NotifyManager::Instance();
     for (const BaseNotify* source : m_listNotify) {
-        if (source) manager.RemoveNotify(source->GetNotifyID(), Handler());
+        if (source) m_service.RemoveNotify(source->GetNotifyID(), Handler());
     }
 }
 

@@ -10,14 +10,17 @@
 
 namespace Brivane::Notify {
 
+class NotifyManager;
+
 class NotifyListener {
   public:
     using VisibilitySink = std::function<void(bool)>;
     using TextSink = std::function<void(const std::string&)>;
 
-    // sources are not owned; they must outlive the listener's enabled period.
-    NotifyListener(std::vector<BaseNotify*> sources, VisibilitySink badge, TextSink label = {},
-                   bool isShowCount = false);
+    // sources are not owned; they must outlive the listener's enabled period, and the
+    // badge service the listener.
+    NotifyListener(NotifyManager& service, std::vector<BaseNotify*> sources, VisibilitySink badge,
+                   TextSink label = {}, bool isShowCount = false);
     ~NotifyListener();
     NotifyListener(const NotifyListener&) = delete;
     NotifyListener& operator=(const NotifyListener&) = delete;
@@ -36,6 +39,7 @@ class NotifyListener {
   private:
     EventHandler Handler() { return EventHandler::Bind<&NotifyListener::ShowNotify>(this); }
 
+    NotifyManager& m_service;
     std::vector<BaseNotify*> m_listNotify;
     VisibilitySink m_transNoti;
     TextSink m_txtNoti;

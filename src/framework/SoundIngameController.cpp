@@ -92,8 +92,7 @@ int SoundIngameController::PlaySound(std::string_view eventPath) {
         index = int(list.size()) - 1;
     }
     list[index].playingUntil = now + ClipLength(it->first);
-    SoundManager& sound = SoundManager::Instance();
-    if (sound.IsSoundOn()) sound.PlaySound(eventPath, true);
+    if (m_sound.IsSoundOn()) m_sound.PlaySound(eventPath, true);
     return index;
 }
 

@@ -14,6 +14,8 @@ class Node;
 
 namespace Brivane {
 
+class SoundManager;
+
 struct SoundIngameData {
     std::string Event;
     int NumberPreload = 0;
@@ -24,8 +26,8 @@ class SoundIngameController : public engine::Behaviour {
   public:
     static constexpr std::string_view SFX_NAME = "Sfx";
 
-    explicit SoundIngameController(std::vector<SoundIngameData> listSound = {})
-        : m_listSound(std::move(listSound)) {}
+    explicit SoundIngameController(SoundManager& sound, std::vector<SoundIngameData> listSound = {})
+        : m_sound(sound), m_listSound(std::move(listSound)) {}
 
     void Awake() override;
 
@@ -45,6 +47,7 @@ class SoundIngameController : public engine::Behaviour {
     double ClipLength(const std::string& eventPath);
     Emitter MakeEmitter();
 
+    SoundManager& m_sound;
     std::vector<SoundIngameData> m_listSound;
     std::map<std::string, std::vector<Emitter>, std::less<>> m_dictEventEmitter;
     std::map<std::string, bool, std::less<>> m_dicAllowInstantiateMore;

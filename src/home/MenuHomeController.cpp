@@ -40,7 +40,8 @@ void MenuHomeController::Awake() {
         engine::Node* adBadge = m_btnLuckyBoard->FindDeep("AdBadge");
         m_luckyBoardNotify = std::make_unique<HomeLuckyBoardNotify>();
         m_luckyBoardBadge = std::make_unique<Notify::NotifyListener>(
-            std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()}, [badge, adBadge](bool shown) {
+            m_s.notify, std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()},
+            [badge, adBadge](bool shown) {
                 badge->SetActive(shown);
                 if (adBadge) adBadge->SetActive(!shown);
             });

@@ -7,8 +7,10 @@
 
 #include "framework/NotifyListener.h"
 #include "framework/NotifyManager.h"
+#include "support/SessionFixture.h"
 
 using namespace Brivane::Notify;
+using Brivane::Tessly::SessionFixture;
 
 namespace {
 
@@ -22,18 +24,17 @@ struct FakeSource : BaseNotify {
 struct Badge {
     std::optional<bool> shown;
     std::optional<std::string> label;
-    NotifyListener Make(std::vector<BaseNotify*> sources, bool countMode, bool withLabel = true) {
+    NotifyListener Make(NotifyManager& service, std::vector<BaseNotify*> sources, bool countMode,
+                        bool withLabel = true) {
         NotifyListener::TextSink text;
         if (withLabel) text = [this](const std::string& t) { label = t; };
         return NotifyListener(
-            std::move(sources), [this](bool v) { shown = v; }, std::move(text), countMode);
+            service, std::move(sources), [this](bool v) { shown = v; }, std::move(text), countMode);
     }
 };
 
-class NotifyListenerTest : public ::testing::Test {
+class NotifyListenerTest : public SessionFixture {
   protected:
-    void SetUp() override { NotifyManager::ResetInstance(); }
-    void TearDown() override { NotifyManager::ResetInstance(); }
     FakeSource yes1{true}, yes2{true}, no{false};
 };
 
@@ -55,7 +56,7 @@ TEST_F(NotifyListenerTest, CountsSourcesAndWritesTheLabel) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         Badge badge;
-        NotifyListener listener = badge.Make(c.sources, c.countMode);
+        NotifyListener listener = badge.Make(S().Notify(), c.sources, c.countMode);
         listener.OnEnable();
         EXPECT_EQ(badge.shown, c.shown) << "case " << i;
         EXPECT_EQ(listener.CountNoti(), c.count) << "case " << i;
@@ -66,7 +67,7 @@ TEST_F(NotifyListenerTest, CountsSourcesAndWritesTheLabel) {
 
 TEST_F(NotifyListenerTest, BadgeWithoutLabelOnlyShowsOrHides) {
     Badge badge;
-    NotifyListener listener = badge.Make({&yes1}, true, false);
+    NotifyListener listener = badge.Make(S().Notify(), {&yes1}, true, false);
     listener.OnEnable();
     EXPECT_EQ(badge.shown, true);
     EXPECT_FALSE(badge.label.has_value());
@@ -75,9 +76,9 @@ TEST_F(NotifyListenerTest, BadgeWithoutLabelOnlyShowsOrHides) {
 TEST_F(NotifyListenerTest, RecountsOnServiceShowWhileEnabledOnly) {
     FakeSource source{true};
     Badge badge;
-    NotifyListener listener = badge.Make({&source, &source}, true);
+    NotifyListener listener = badge.Make(S().Notify(), {&source, &source}, true);
     listener.OnEnable();
-    auto& manager = NotifyManager::Instance();
+    auto& manager = S().Notify();
     EXPECT_EQ(manager.NotifyCount(NotifyID::Home_LuckyBoard), 2u);  // one per source, same id twice
     EXPECT_EQ(badge.label, "2");
 
@@ -95,14 +96,14 @@ TEST_F(NotifyListenerTest, RecountsOnServiceShowWhileEnabledOnly) {
 
 TEST_F(NotifyListenerTest, DisablingOneBadgeLeavesTheOthersRegistered) {
     Badge first, second;
-    NotifyListener a = first.Make({&yes1}, true);
-    NotifyListener b = second.Make({&yes1}, true);
+    NotifyListener a = first.Make(S().Notify(), {&yes1}, true);
+    NotifyListener b = second.Make(S().Notify(), {&yes1}, true);
     a.OnEnable();
     b.OnEnable();
     a.OnDisable();
     first.label.reset();
     second.label.reset();
-    NotifyManager::Instance().ShowNotify(NotifyID::Home_LuckyBoard);
+    S().Notify().ShowNotify(NotifyID::Home_LuckyBoard);
     EXPECT_FALSE(first.label.has_value());
     EXPECT_EQ(second.label, "1");
 }
@@ -110,11 +111,11 @@ TEST_F(NotifyListenerTest, DisablingOneBadgeLeavesTheOthersRegistered) {
 TEST_F(NotifyListenerTest, DestroyedEnabledBadgeLeavesNoHandlerBehind) {
     {
         Badge badge;
-        NotifyListener listener = badge.Make({&yes1}, true);
+        NotifyListener listener = badge.Make(S().Notify(), {&yes1}, true);
         listener.OnEnable();
     }
-    EXPECT_EQ(NotifyManager::Instance().NotifyCount(NotifyID::Home_LuckyBoard), 0u);
-    NotifyManager::Instance().ShowNotify(NotifyID::Home_LuckyBoard);  // must not reach the dead badge
+    EXPECT_EQ(S().Notify().NotifyCount(NotifyID::Home_LuckyBoard), 0u);
+    S().Notify().ShowNotify(NotifyID::Home_LuckyBoard);  // must not reach the dead badge
 }
 
 }  // namespace

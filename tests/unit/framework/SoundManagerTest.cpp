@@ -7,12 +7,12 @@
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "framework/SoundIngameController.h"
 #include "framework/SoundManager.h"
 #include "support/SessionFixture.h"
 
 using namespace Brivane;
+using Brivane::Tessly::SessionFixture;
 
 namespace {
 struct RecordingBackend : engine::AudioBackend {
@@ -29,42 +29,36 @@ struct RecordingBackend : engine::AudioBackend {
     void PauseAll(bool) override {}
 };
 
-class SoundTest : public ::testing::Test {
+class SoundTest : public SessionFixture {
   protected:
-    SoundTest() : engine(Options()) {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("tessly-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
+    void SetUp() override {
+        SessionFixture::SetUp();
+        UseRecordingAudio();
+    }
+    void TearDown() override {
+        S().Sound().SetAudio(nullptr);
+        audio.reset();
+        SessionFixture::TearDown();
+    }
+    // The session's sound plays through a recording backend.
+    void UseRecordingAudio() {
         auto b = std::make_unique<RecordingBackend>();
         backend = b.get();
-        audio = std::make_unique<engine::Audio>(engine.Res(), std::move(b));
-    }
-    ~SoundTest() override {
-        session.reset();
-        std::filesystem::remove_all(dir);
-    }
-    static engine::EngineOptions Options() {
-        engine::EngineOptions o;
-        o.headless = true;
-        o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-        return o;
+        audio = std::make_unique<engine::Audio>(E().Res(), std::move(b));
     }
     SoundManager& Sound() {
-        SoundManager& s = SoundManager::Instance();
+        SoundManager& s = S().Sound();
         s.SetAudio(audio.get());
         return s;
     }
     // A new process over the same data folder.
     void Restart() {
-        session.reset();
-        session = std::make_unique<Tessly::Session>(engine, Tessly::TestSessionOptions(dir));
+        S().Sound().SetAudio(nullptr);
+        audio.reset();
+        RestartSession();
+        UseRecordingAudio();
     }
 
-    engine::Engine engine;
-    std::filesystem::path dir;
-    std::unique_ptr<Tessly::Session> session;
     RecordingBackend* backend = nullptr;
     std::unique_ptr<engine::Audio> audio;
 };
@@ -76,7 +70,7 @@ TEST_F(SoundTest, SoundSwitchSilencesEffectsButNotForcedOnesAndPersists) {
     EXPECT_EQ(backend->effects, 1);
 
     EXPECT_FALSE(Sound().ChangeSoundSetting());
-    EXPECT_EQ(GameServices::Prefs().GetInt("sound_status", -1), 0);
+    EXPECT_EQ(S().Prefs().GetInt("sound_status", -1), 0);
     Sound().PlayButtonSound();
     Sound().PlaySound(SoundManager::ITEM_CLICK);
     Sound().PlaySoundInstance(SoundManager::LUCKYBOARD_ROLL);
@@ -87,18 +81,18 @@ TEST_F(SoundTest, SoundSwitchSilencesEffectsButNotForcedOnesAndPersists) {
     Restart();
     EXPECT_FALSE(Sound().IsSoundOn());
     EXPECT_TRUE(Sound().ChangeSoundSetting());
-    EXPECT_EQ(GameServices::Prefs().GetInt("sound_status", -1), 1);
+    EXPECT_EQ(S().Prefs().GetInt("sound_status", -1), 1);
 }
 
 TEST_F(SoundTest, MusicOffAtStartRisesWithoutRestartingAndStartsOnce) {
-    GameServices::Prefs().SetInt("music_status", 0);
+    S().Prefs().SetInt("music_status", 0);
     Sound().LoadMusicBG();
     ASSERT_EQ(backend->musicStarts, 1);
     EXPECT_FLOAT_EQ(backend->volumes.back(), 0.0f);
 
     EXPECT_TRUE(Sound().ChangeMusicSetting());
     EXPECT_FLOAT_EQ(backend->volumes.back(), 0.6f);
-    EXPECT_EQ(GameServices::Prefs().GetInt("music_status", -1), 1);
+    EXPECT_EQ(S().Prefs().GetInt("music_status", -1), 1);
     EXPECT_FALSE(Sound().ChangeMusicSetting());
     EXPECT_FLOAT_EQ(backend->volumes.back(), 0.0f);
 
@@ -109,7 +103,7 @@ TEST_F(SoundTest, MusicOffAtStartRisesWithoutRestartingAndStartsOnce) {
     Restart();
     EXPECT_FALSE(Sound().IsMuiscOn);  // a toggle before the music starts flips the stored value
     EXPECT_TRUE(Sound().ChangeMusicSetting());
-    EXPECT_EQ(GameServices::Prefs().GetInt("music_status", -1), 1);
+    EXPECT_EQ(S().Prefs().GetInt("music_status", -1), 1);
 }
 
 TEST_F(SoundTest, InstancesAreHeldPerPathUntilStopped) {
@@ -124,13 +118,13 @@ TEST_F(SoundTest, InstancesAreHeldPerPathUntilStopped) {
 
 TEST_F(SoundTest, EmitterPoolGrowsOnlyWhenAllowedAndFreesAfterTheClip) {
     Sound();
-    engine.Scenes().Register(0, "S", [](engine::Node&) {});
-    engine.Scenes().LoadScene(0);
-    engine.Step(0);
-    auto& pool = engine.SceneRoot()->CreateChild("Sounds").AddBehaviour<SoundIngameController>(
-        std::vector<SoundIngameData>{{std::string(SoundManager::ITEM_TAKE), 2, false},
-                                     {std::string(SoundManager::ITEM_CLICK), 2, true},
-                                     {"", 3, true}});
+    E().Scenes().Register(0, "S", [](engine::Node&) {});
+    E().Scenes().LoadScene(0);
+    E().Step(0);
+    auto& pool = E().SceneRoot()->CreateChild("Sounds").AddBehaviour<SoundIngameController>(
+        Sound(), std::vector<SoundIngameData>{{std::string(SoundManager::ITEM_TAKE), 2, false},
+                                              {std::string(SoundManager::ITEM_CLICK), 2, true},
+                                              {"", 3, true}});
     EXPECT_EQ(pool.GetNode().ChildCount(), 4u);
     EXPECT_EQ(pool.GetNode().Child(0).Name(), "Sfx");
 
@@ -147,7 +141,7 @@ TEST_F(SoundTest, EmitterPoolGrowsOnlyWhenAllowedAndFreesAfterTheClip) {
     EXPECT_FALSE(pool.StopSound(SoundManager::GAME_WIN, 0, true));
     EXPECT_EQ(pool.PlaySound(SoundManager::ITEM_TAKE), 1);
 
-    engine.Advance(5.0);  // every clip has ended
+    E().Advance(5.0);  // every clip has ended
     EXPECT_FALSE(pool.IsPlaying(SoundManager::ITEM_TAKE, 0));
     EXPECT_EQ(pool.PlaySound(SoundManager::ITEM_TAKE), 0);
     EXPECT_TRUE(pool.StopSound(SoundManager::ITEM_CLICK, 0, true));
