@@ -59,11 +59,11 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     Notify::NotifyManager::Install(m_notify.get());
 
     // framework
-    m_sound = Make<SoundManager>("SoundManager");
+    m_sound = Make<SoundManager>("SoundManager", *m_prefs);
     m_review = Make<AppReviewManager>("AppReviewManager");
-    m_loading = Make<UILoadingSceneController>("UILoadingSceneController");
-    m_loadingScreen = Make<UILoadingScreen>("UILoadingScreen");
     m_scenes = Make<BVSceneManager>("BVSceneManager");
+    m_loading = Make<UILoadingSceneController>("UILoadingSceneController", *m_scenes);
+    m_loadingScreen = Make<UILoadingScreen>("UILoadingScreen");
     // analytics: attribution starts at once when the ad SDK has already reported ready
     m_mmp = Make<BV_MMPManager>("BV_MMPManager", *m_bus, *m_analytics,
                                 [this] { return m_ads && m_ads->IsInitSDKSuccess; });

@@ -5,7 +5,6 @@
 #include "engine/audio/Audio.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/Common.h"
-#include "framework/GameServices.h"
 
 namespace Brivane {
 namespace {
@@ -15,7 +14,7 @@ constexpr std::string_view kTag = "[SoundManager]";
 void SoundManager::InitSingleton() {
     if (m_isInit) return;
     m_isInit = true;
-    m_isSoundOn = GameServices::Prefs().GetInt(SOUND_STATUS, 1) == 1;
+    m_isSoundOn = m_prefs.GetInt(SOUND_STATUS, 1) == 1;
     // Read now as well as when the music starts, so a toggle before the music has
     // started flips the stored value, not the default.
     LoadMusicSetting();
@@ -64,7 +63,7 @@ void SoundManager::StopSound(std::string_view path) {
 }
 
 void SoundManager::LoadMusicSetting() {
-    IsMuiscOn = GameServices::Prefs().GetInt(MUSIC_STATUS, 1) == 1;
+    IsMuiscOn = m_prefs.GetInt(MUSIC_STATUS, 1) == 1;
 }
 
 void SoundManager::LoadMusicBG() {
@@ -95,7 +94,7 @@ void SoundManager::ChangeMusicVolume() {
 
 bool SoundManager::ChangeMusicSetting() {
     IsMuiscOn = !IsMuiscOn;
-    GameServices::Prefs().SetInt(MUSIC_STATUS, IsMuiscOn ? 1 : 0);
+    m_prefs.SetInt(MUSIC_STATUS, IsMuiscOn ? 1 : 0);
     ChangeMusicVolume();
     return IsMuiscOn;
 }
@@ -108,7 +107,7 @@ void SoundManager::MusicBGSetPause(bool isPause) {
 
 bool SoundManager::ChangeSoundSetting() {
     m_isSoundOn = !m_isSoundOn;
-    GameServices::Prefs().SetInt(SOUND_STATUS, m_isSoundOn ? 1 : 0);
+    m_prefs.SetInt(SOUND_STATUS, m_isSoundOn ? 1 : 0);
     return m_isSoundOn;
 }
 

@@ -13,10 +13,17 @@ namespace engine {
 class Audio;
 }
 
+namespace engine {
+class PreferenceStore;
+}
+
 namespace Brivane {
 
 class SoundManager : public SingletonMono<SoundManager> {
   public:
+    // The sound and music switches live in `prefs`.
+    explicit SoundManager(engine::PreferenceStore& prefs) : m_prefs(prefs) {}
+
     static constexpr std::string_view BUTTON_SOUND = "event:/Master/button_sound";
     // Each screen has its own piece; the splash and loading screens keep what plays.
     static constexpr std::string_view MUSIC_HOME = "event:/Music/music_home";
@@ -94,6 +101,7 @@ class SoundManager : public SingletonMono<SoundManager> {
     std::map<std::string, EventInstance, std::less<>> m_dicEventInstance;
     bool m_isInit = false;
     engine::Audio* m_audio = nullptr;
+    engine::PreferenceStore& m_prefs;
 };
 
 }  // namespace Brivane

@@ -58,7 +58,7 @@ engine::Task UILoadingSceneController::Close(int sceneIndex, BVSceneManager::Act
     m_animLoading->SetAnimation(ANIM_CLOSE, false);
     co_await engine::WaitRealtime(TIME_CLOSE);
     m_moving = false;
-    BVSceneManager::Instance().LoadScene(sceneIndex, std::move(action), loadAsync);
+    m_scenes.LoadScene(sceneIndex, std::move(action), loadAsync);
 }
 
 void UILoadingSceneController::CloseLoadingScene() {

@@ -21,6 +21,9 @@ class UILoadingSceneController : public SingletonMono<UILoadingSceneController> 
     static constexpr float TIME_OPEN = 1.37f;
     static constexpr float TIME_OPEN_INPUT = 0.9f;  // into the opening, taps reach the screen
 
+    // Once closed, the curtain has `scenes` load the next scene.
+    explicit UILoadingSceneController(BVSceneManager& scenes) : m_scenes(scenes) {}
+
     void LoadScene(int sceneIndex, BVSceneManager::Action loadingAction = nullptr, bool loadAsync = true);
     void CloseLoadingScene();
     void DisplayLoadingProcess();
@@ -43,6 +46,8 @@ class UILoadingSceneController : public SingletonMono<UILoadingSceneController> 
     engine::Node* m_imgProcessBar = nullptr;
     bool m_isLoading = false;
     bool m_moving = false;
+    BVSceneManager& m_scenes;
 };
+
 
 }  // namespace Brivane
