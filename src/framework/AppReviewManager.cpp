@@ -26,9 +26,6 @@ std::unique_ptr<StoreReviewManager> CreateDesktopStoreReview() {
     return std::make_unique<DesktopStoreReview>();
 }
 
-std::function<std::unique_ptr<StoreReviewManager>()> AppReviewManager::CreateStoreReview =
-    CreateDesktopStoreReview;
-
 void AppReviewManager::StartRequestReview(IPopupHost& host) {
     if (m_requesting) return;
     if (!GetEngine()) {
@@ -41,7 +38,7 @@ void AppReviewManager::StartRequestReview(IPopupHost& host) {
 engine::Task AppReviewManager::RequestReview(IPopupHost& host) {
     m_requesting = true;
     host.LogEvent("app_review_start");
-    m_reviewManager = CreateStoreReview ? CreateStoreReview() : CreateDesktopStoreReview();
+    m_reviewManager = m_createStoreReview ? m_createStoreReview() : CreateDesktopStoreReview();
     std::string error;
     std::optional<std::string> info = m_reviewManager->RequestReviewFlow(&error);
     co_await engine::NextFrame();

@@ -31,12 +31,15 @@ class AppReviewManager : public SingletonMono<AppReviewManager> {
     void StartRequestReview(IPopupHost& host);
     engine::Task RequestReview(IPopupHost& host);
 
-    // Which store review manager the request creates (tests, other platforms).
-    static std::function<std::unique_ptr<StoreReviewManager>()> CreateStoreReview;
+    // Which store review manager the request creates (tests, other platforms); the
+    // desktop's by default.
+    using StoreReviewFactory = std::function<std::unique_ptr<StoreReviewManager>()>;
+    void SetStoreReviewFactory(StoreReviewFactory factory) { m_createStoreReview = std::move(factory); }
 
     bool IsRequesting() const { return m_requesting; }
 
   private:
+    StoreReviewFactory m_createStoreReview = CreateDesktopStoreReview;
     std::unique_ptr<StoreReviewManager> m_reviewManager;
     std::optional<std::string> m_reviewInfo;
     bool m_requesting = false;

@@ -23,7 +23,6 @@ void SoundManager::InitSingleton() {
 engine::Audio* SoundManager::GetAudio() const {
     if (m_audio) return m_audio;
     if (engine::Engine* e = GetEngine()) return &e->GetAudio();
-    if (engine::Engine* e = SingletonRegistry::BoundEngine()) return &e->GetAudio();
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 
 namespace Brivane {
 
-std::string UILoadingScreen::TEXT_LOADING = "Loading ";
 
 void UILoadingScreen::InitSingleton() {
     engine::Node& self = GetNode();
@@ -58,7 +57,7 @@ void UILoadingScreen::InitSingleton() {
 
     if (engine::Engine* e = GetEngine()) {
         std::string term = e->Loc().Text("LOADING");
-        if (!term.empty()) TEXT_LOADING = term + (term.back() == ' ' ? "" : " ");
+        if (!term.empty()) m_textLoading = term + (term.back() == ' ' ? "" : " ");
         // A finished scene load closes an overlay that is not kept, without callbacks.
         m_alive = std::make_shared<UILoadingScreen*>(this);
         e->Scenes().AddActivatedListener([alive = std::weak_ptr<UILoadingScreen*>(m_alive)](int) {
@@ -80,7 +79,7 @@ void UILoadingScreen::Show() {
     m_timeCount = 0;
     m_totalTimeWait = 0;
     m_dotLoadingText = 0;
-    m_txtLoading->GetText()->text = TEXT_LOADING;
+    m_txtLoading->GetText()->text = m_textLoading;
     m_loadingObj->SetActive(true);
 }
 
@@ -122,7 +121,7 @@ void UILoadingScreen::Update(float) {
     if (m_timeCount >= m_timeAnimation) {
         m_timeCount = 0;
         m_dotLoadingText = (m_dotLoadingText + 1) % 4;
-        m_txtLoading->GetText()->text = TEXT_LOADING + std::string(m_dotLoadingText, '.');
+        m_txtLoading->GetText()->text = m_textLoading + std::string(m_dotLoadingText, '.');
     }
     m_loadingCircle->rotation -= 100 * dt;
     if (!m_btnCancle->ActiveSelf() && !m_keepLoading && m_totalTimeWait >= MAX_TIME_LOADING)

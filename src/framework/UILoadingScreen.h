@@ -13,7 +13,6 @@ class UILoadingScreen : public SingletonMono<UILoadingScreen> {
 public:
     using Callback = std::function<void()>;
     static constexpr float MAX_TIME_LOADING = 10.0f;
-    static std::string TEXT_LOADING;
 
     void OnLoadingScreen(bool keepLoading = false, bool isAdsNotice = false);
     void OnLoadingScreen(Callback loadingSuccess, Callback loadingFailed, bool showButtonCancel);
@@ -42,6 +41,8 @@ private:
     // The engine keeps the scene-load listener after this overlay is gone: it holds this
     // weakly.
     std::shared_ptr<UILoadingScreen*> m_alive;
+    // "Loading " in the player's language.
+    std::string m_textLoading = "Loading ";
 };
 
 }  // namespace Brivane

@@ -60,7 +60,7 @@ class EventWiringTest : public ::testing::Test {
         m_session->Analytics().Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink),
                                        {"s", "d"});
         Tessly::WireEventHooks(m_session->Scenes());
-        AppReviewManager::CreateStoreReview = [] { return std::make_unique<WorkingStoreReview>(); };
+        m_session->Review().SetStoreReviewFactory([] { return std::make_unique<WorkingStoreReview>(); });
         TrackingManager::Instance();
         EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
         m_engine->Scenes().Register(0, "MenuHome", [](engine::Node&) {});
@@ -69,7 +69,6 @@ class EventWiringTest : public ::testing::Test {
         m_popups = UIPopUpManager::Attach(*m_engine->SceneRoot(), m_session->Popups().Services());
     }
     void TearDown() override {
-        AppReviewManager::CreateStoreReview = CreateDesktopStoreReview;
         m_session.reset();
         EventDispatcher::ResetInstance();
         m_engine.reset();
