@@ -8,10 +8,11 @@
 namespace Brivane::Tessly {
 
 LevelServices LevelServicesOf(Session& session) {
-    return LevelServices{session.Engine(),      session.Profile(),  session.Lives(), session.Game(),
-                         session.BuildConfig(), session.Tracking(), session.Ads(),   session.Sound(),
-                         session.Bus(),         session.Loading(),  session.Run(),
-                         session.Popups().Services(), session.Banners()};
+    return LevelServices{session.Engine(),  session.Profile(),     session.Lives(),
+                         session.Game(),    session.BuildConfig(), session.Tracking(),
+                         session.Ads(),     session.Sound(),       session.Bus(),
+                         session.Loading(), session.Run(),         session.Popups().Services(),
+                         session.Banners()};
 }
 
 }  // namespace Brivane::Tessly

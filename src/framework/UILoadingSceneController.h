@@ -49,5 +49,4 @@ class UILoadingSceneController : public SingletonMono<UILoadingSceneController> 
     BVSceneManager& m_scenes;
 };
 
-
 }  // namespace Brivane

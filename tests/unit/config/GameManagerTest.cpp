@@ -65,8 +65,9 @@ class GameManagerTest : public SessionFixture {
     void SetUp() override {
         SessionFixture::SetUp();
         auto& s = E().Scenes();
-        s.Register(SceneID::LoadingScene, "LoadingScene",
-                   [this](engine::Node& r) { LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading()); });
+        s.Register(SceneID::LoadingScene, "LoadingScene", [this](engine::Node& r) {
+            LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading());
+        });
         s.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
         s.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
         S().Analytics().Install(std::make_unique<RecordingTransport>(&m_events), {"s", "d"});

@@ -20,9 +20,9 @@
 #include "framework/BVSceneManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameInitializer.h"
-#include "support/FakeStartup.h"
 #include "framework/LoadingSceneController.h"
 #include "framework/SceneID.h"
+#include "support/FakeStartup.h"
 #include "support/SessionFixture.h"
 
 using namespace Brivane;
@@ -83,9 +83,7 @@ class RemoteServiceTest : public SessionFixture {
         SessionFixture::SetUp();
         Listen();
     }
-    void TearDown() override {
-        SessionFixture::TearDown();
-    }
+    void TearDown() override { SessionFixture::TearDown(); }
     // As at the next launch: the managers are made again; the saved files stay.
     void Restart() {
         RestartSession();
@@ -236,16 +234,18 @@ TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNex
         bool IsWaitRemoteConfigLoaded() override { return session.BuildConfig().IsWaitRemoteConfigLoaded; }
         float TimeWaitLoadRemoteConfig() override { return session.BuildConfig().TimeWaitLoadRemoteConfig; }
         bool IsLoadRemoteCompleted() override { return session.Remote().IsLoadRemoteCompleted; }
-        bool AppOpenEnableGameOpen() override { return session.Game().RemoteConfigData().AppOpenEnableGameOpen; }
+        bool AppOpenEnableGameOpen() override {
+            return session.Game().RemoteConfigData().AppOpenEnableGameOpen;
+        }
         Tessly::Session& session;
     } startup(S());
     auto& scenes = E().Scenes();
-    scenes.Register(SceneID::SplashScreen, "SplashScreen",
-                    [this, &startup](engine::Node& r) {
-                        GameInitializer::BuildScene(r, startup, S().Prefs(), S().Saves());
-                    });
-    scenes.Register(SceneID::LoadingScene, "LoadingScene",
-                    [this](engine::Node& r) { LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading()); });
+    scenes.Register(SceneID::SplashScreen, "SplashScreen", [this, &startup](engine::Node& r) {
+        GameInitializer::BuildScene(r, startup, S().Prefs(), S().Saves());
+    });
+    scenes.Register(SceneID::LoadingScene, "LoadingScene", [this](engine::Node& r) {
+        LoadingSceneController::BuildScene(r, S().Scenes(), S().Loading());
+    });
     scenes.Register(SceneID::MenuHome, "MenuHome", [](engine::Node&) {});
     scenes.Register(SceneID::MainGame, "MainGame", [](engine::Node&) {});
     const Tessly::TextLoader load = [this](const std::string& path) { return E().Res().LoadText(path); };

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "ads/AdsManager.h"
-#include "app/PopupHost.h"
 #include "app/BoardDriver.h"
+#include "app/PopupHost.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
