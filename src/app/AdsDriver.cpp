@@ -4,28 +4,30 @@
 #include "ads/AdsManager.h"
 #include "ads/SimulatedAdNetwork.h"
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 
 namespace Brivane::Tessly {
 
 namespace {
-Ads::SimulatedAdNetwork* Simulated() {
-    AdsManager* ads = AdsManager::InstanceIfExists();
+Ads::SimulatedAdNetwork* Simulated(Session& session) {
+    AdsManager* ads = (&session.Ads());
     return ads ? dynamic_cast<Ads::SimulatedAdNetwork*>(ads->Network()) : nullptr;
 }
 }  // namespace
 
-void NotifyAdsForeground() {
-    if (Ads::SimulatedAdNetwork* net = Simulated()) net->SimulateForeground();
+void NotifyAdsForeground(Session& session) {
+    if (Ads::SimulatedAdNetwork* net = Simulated(session)) net->SimulateForeground();
 }
 
-void RegisterAdsDriver(ScriptDriver& driver) {
-    driver.AddStatePart([](nlohmann::json& s) {
-        AdsManager* ads = AdsManager::InstanceIfExists();
-        Ads::SimulatedAdNetwork* net = Simulated();
+void RegisterAdsDriver(ScriptDriver& driver, Session& session) {
+    driver.AddStatePart([&session](nlohmann::json& s) {
+        AdsManager* ads = (&session.Ads());
+        Ads::SimulatedAdNetwork* net = Simulated(session);
         nlohmann::json a;
         a["sdk_ready"] = ads && ads->IsInitSDKSuccess;
         auto showing = net ? net->ShowingFormat() : std::nullopt;
-        a["showing"] = showing ? nlohmann::json(std::string(Ads::AdFormatKey(*showing))) : nlohmann::json(nullptr);
+        a["showing"] =
+            showing ? nlohmann::json(std::string(Ads::AdFormatKey(*showing))) : nlohmann::json(nullptr);
         nlohmann::json loaded;
         auto* c = ads ? ads->CurrentAdsController : nullptr;
         loaded["interstitial"] = c && c->IsInterstitialAdsLoaded();
@@ -39,15 +41,15 @@ void RegisterAdsDriver(ScriptDriver& driver) {
                               net->IsBannerShowing(Ads::AdFormat::BannerCollapsible));
         s["ads"] = a;
     });
-    driver.AddCommand("ad-close", [](const ScriptDriver::Args&) -> nlohmann::json {
-        Ads::SimulatedAdNetwork* net = Simulated();
+    driver.AddCommand("ad-close", [&session](const ScriptDriver::Args&) -> nlohmann::json {
+        Ads::SimulatedAdNetwork* net = Simulated(session);
         if (!net) return {{"ok", false}, {"error", "no simulated ad network"}};
         auto showing = net->ShowingFormat();
         if (!net->CloseAd(true)) return {{"ok", false}, {"error", "no advertisement is showing"}};
         return {{"ok", true}, {"closed", std::string(Ads::AdFormatKey(*showing))}};
     });
-    driver.AddCommand("ad-network", [](const ScriptDriver::Args& args) -> nlohmann::json {
-        Ads::SimulatedAdNetwork* net = Simulated();
+    driver.AddCommand("ad-network", [&session](const ScriptDriver::Args& args) -> nlohmann::json {
+        Ads::SimulatedAdNetwork* net = Simulated(session);
         if (!net) return {{"ok", false}, {"error", "no simulated ad network"}};
         if (args.empty()) return {{"ok", false}, {"error", "usage: ad-network KEY=VALUE ..."}};
         Ads::AdNetworkBehaviour next = net->Behaviour();

@@ -4,11 +4,13 @@
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class ScriptDriver;
 
-void RegisterAdsDriver(ScriptDriver& driver);
+void RegisterAdsDriver(ScriptDriver& driver, Session& session);
 // The ad SDKs' application-state notice: the application is back in the foreground
 // (the app-open advertisement shows itself then).
-void NotifyAdsForeground();
+void NotifyAdsForeground(Session& session);
 
 }  // namespace Brivane::Tessly

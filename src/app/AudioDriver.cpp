@@ -2,6 +2,7 @@
 #include "app/AudioDriver.h"
 
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/audio/Audio.h"
@@ -9,15 +10,16 @@
 
 namespace Brivane::Tessly {
 
-void RegisterAudioDriver(ScriptDriver& driver, engine::Engine& engine) {
+void RegisterAudioDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
     engine::Engine* e = &engine;
-    driver.AddStatePart([e](nlohmann::json& s) {
-        SoundManager& sound = SoundManager::Instance();
+    driver.AddStatePart([e, &session](nlohmann::json& s) {
+        SoundManager& sound = session.Sound();
         engine::Audio& audio = e->GetAudio();
         s["audio"] = {{"sound", sound.IsSoundOn()},          {"music", sound.IsMuiscOn},
                       {"effects", audio.EffectsStarted()},   {"music_playing", audio.IsMusicAudible()},
                       {"music_track", audio.CurrentMusic()}, {"recent", sound.RecentEffects()}};
-        GameManager& game = GameManager::Instance();
+        GameManager& game = session.Game();
         s["vibration"] = game.IsVibration();
         s["vibrations"] = game.GetHaptics().Pulses();
     });

@@ -10,8 +10,10 @@ class Engine;
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class ScriptDriver;
 
-void RegisterAudioDriver(ScriptDriver& driver, engine::Engine& engine);
+void RegisterAudioDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

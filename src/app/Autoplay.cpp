@@ -16,6 +16,7 @@
 
 #include "app/Game.h"
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 #include "board/GameConstant.h"
 #include "board/ReferencePlayer.h"
 #include "engine/Engine.h"
@@ -54,7 +55,11 @@ void Collect(engine::Node& node, std::vector<engine::Node*>& out) {
 
 class Player {
   public:
-    Player(Game& game, std::ostream& out) : m_driver(game.Driver()), m_engine(game.GetEngine()), m_out(out) {}
+    Player(Game& game, std::ostream& out)
+        : m_driver(game.Driver()),
+          m_engine(game.GetEngine()),
+          m_profile(game.GetSession().Profile()),
+          m_out(out) {}
 
     bool Play(int levels, AutoplaySummary& sum) {
         const double start = m_engine.Clock().UnscaledTime();
@@ -64,9 +69,9 @@ class Player {
                 Finish(sum, start);
                 return false;
             }
-            ProfileManager::Instance().SaveLocalUserData(true);
-            ProfileManager::Instance().OnApplicationPause(true);  // written before the line says so
-            ProfileManager& p = ProfileManager::Instance();
+            m_profile.SaveLocalUserData(true);
+            m_profile.OnApplicationPause(true);  // written before the line says so
+            ProfileManager& p = m_profile;
             m_out << json{{"autoplay", "saved"},
                           {"levels", sum.levels},
                           {"won", sum.won},
@@ -88,7 +93,7 @@ class Player {
     void Wait(double seconds) { Do("wait " + std::to_string(seconds)); }
 
     void Finish(AutoplaySummary& sum, double start) {
-        ProfileManager& p = ProfileManager::Instance();
+        ProfileManager& p = m_profile;
         sum.coin = p.Coin();
         sum.level = p.Level();
         sum.simulatedSeconds = m_engine.Clock().UnscaledTime() - start;
@@ -323,7 +328,7 @@ class Player {
         sum.interstitials += format == "interstitial" ? 1 : 0;
         m_adverts.push_back({{"format", format},
                              {"time", m_engine.Clock().UnscaledTime() - m_start},
-                             {"level", ProfileManager::Instance().Level()},
+                             {"level", m_profile.Level()},
                              {"attempts", sum.levels}});
         Do("ad-close");
         Wait(0.2);
@@ -376,6 +381,7 @@ class Player {
 
     ScriptDriver& m_driver;
     engine::Engine& m_engine;
+    ProfileManager& m_profile;
     std::ostream& m_out;
     int m_boostersThisAttempt = 0;
     int m_continuesThisAttempt = 0;

@@ -12,7 +12,7 @@ LevelServices LevelServicesOf(Session& session) {
                          session.Game(),    session.BuildConfig(), session.Tracking(),
                          session.Ads(),     session.Sound(),       session.Bus(),
                          session.Loading(), session.Run(),         session.Popups().Services(),
-                         session.Banners()};
+                         session.Banners(),  session.Prefs()};
 }
 
 }  // namespace Brivane::Tessly

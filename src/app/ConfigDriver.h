@@ -4,9 +4,11 @@
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class ScriptDriver;
 
 // Adds `remote` and the "remote" part of the state.
-void RegisterConfigDriver(ScriptDriver& driver);
+void RegisterConfigDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -3,6 +3,8 @@
 
 #include "app/PopupHost.h"
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
+#include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"
 #include "debug/Tessly_GMTool.h"
 #include "debug/UIButtonGMTool.h"
@@ -13,8 +15,8 @@ namespace Brivane::Tessly {
 namespace {
 
 // The shown debug panel of the current screen, or nullptr.
-Tessly_GMTool* ShownPanel() {
-    UIPopUpManager* manager = UIPopUpManager::Instance();
+Tessly_GMTool* ShownPanel(Session& session) {
+    UIPopUpManager* manager = CurrentPopups(session.Engine());
     if (!manager) return nullptr;
     for (engine::Node* n : manager->Popups())
         if (n->Name() == GMManager::kTemplateName && n->ActiveSelf()) return n->GetBehaviour<Tessly_GMTool>();
@@ -27,18 +29,18 @@ nlohmann::json PanelAnswer(const Tessly_GMTool& panel) {
 
 }  // namespace
 
-void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups) {
-    driver.AddCommand("gm-open", [&popups](const ScriptDriver::Args&) -> nlohmann::json {
+void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups, Session& session) {
+    driver.AddCommand("gm-open", [&popups, &session](const ScriptDriver::Args&) -> nlohmann::json {
         if (!popups.IsDebugMode()) return {{"error", "debug mode is off in this build"}};
-        UIPopUpManager* manager = UIPopUpManager::Instance();
+        UIPopUpManager* manager = CurrentPopups(session.Engine());
         Tessly_GMTool* panel = manager ? UIButtonGMTool::OpenPanel(popups.Debug(), *manager) : nullptr;
         if (!panel) return {{"error", "the debug panel could not be opened on this screen"}};
         return PanelAnswer(*panel);
     });
-    driver.AddCommand("gm-set", [](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("gm-set", [&session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 2)
             return {{"error", "gm-set needs a field name and a value, e.g. gm-set CurrentLevel 12"}};
-        Tessly_GMTool* panel = ShownPanel();
+        Tessly_GMTool* panel = ShownPanel(session);
         if (!panel) return {{"error", "the debug panel is not open (gm-open)"}};
         switch (panel->SetField(a[0], a[1])) {
             case GMManager::SetResult::Unknown:
@@ -51,17 +53,17 @@ void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups) {
         }
         return {{"ok", true}, {"name", a[0]}, {"value", panel->FieldText(a[0]).value_or("")}};
     });
-    driver.AddCommand("gm-close", [](const ScriptDriver::Args&) -> nlohmann::json {
-        Tessly_GMTool* panel = ShownPanel();
+    driver.AddCommand("gm-close", [&session](const ScriptDriver::Args&) -> nlohmann::json {
+        Tessly_GMTool* panel = ShownPanel(session);
         if (!panel) return {{"error", "the debug panel is not open"}};
         panel->ClosePopUp(true, false);
         return {{"ok", true}};
     });
-    driver.AddStatePart([](nlohmann::json& s) {
-        const BVGameConfig* config = BVGameConfig::InstanceIfExists();
+    driver.AddStatePart([&session](nlohmann::json& s) {
+        const BVGameConfig* config = (&session.BuildConfig());
         nlohmann::json d;
         d["mode"] = config && config->IsDebugMode;
-        const Tessly_GMTool* panel = ShownPanel();
+        const Tessly_GMTool* panel = ShownPanel(session);
         d["open"] = panel != nullptr;
         if (panel) {
             d["filter"] = panel->Filter();

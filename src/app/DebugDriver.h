@@ -7,9 +7,11 @@
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class PopupHost;
 class ScriptDriver;
 
-void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups);
+void RegisterDebugDriver(ScriptDriver& driver, PopupHost& popups, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -9,10 +9,10 @@
 
 namespace Brivane::Tessly {
 
-void WireEventHooks(BVSceneManager& scenes) {
+void WireEventHooks(BVSceneManager& scenes, TrackingManager& tracking) {
     // Every change of screen is reported to the tracker as the current screen.
-    scenes.SetScreenReporter([](const std::string& sceneName) {
-        TrackingManager::Instance().LogEvent("screen_view", "screen_name", std::string_view(sceneName));
+    scenes.SetScreenReporter([&tracking](const std::string& sceneName) {
+        tracking.LogEvent("screen_view", "screen_name", std::string_view(sceneName));
     });
 }
 

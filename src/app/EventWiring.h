@@ -5,11 +5,12 @@
 
 namespace Brivane {
 class BVSceneManager;
-}
+class TrackingManager;
+}  // namespace Brivane
 
 namespace Brivane::Tessly {
 
 // Reports each new scene of `scenes` as "screen_view" with its name as "screen_name".
-void WireEventHooks(BVSceneManager& scenes);
+void WireEventHooks(BVSceneManager& scenes, TrackingManager& tracking);
 
 }  // namespace Brivane::Tessly

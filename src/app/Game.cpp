@@ -138,9 +138,9 @@ bool Game::Init(std::string* error) {
         // (and preferences a full disk refused earlier are tried again).
         if (paused) session.Prefs().Flush();
         if (paused) session.Saves().Flush();
-        if (!paused) NotifyAdsForeground();
+        if (!paused) NotifyAdsForeground(*m_session);
     });
-    WireEventHooks(m_session->Scenes());
+    WireEventHooks(m_session->Scenes(), m_session->Tracking());
     RegisterScenes();
     m_driver = std::make_unique<ScriptDriver>(*m_engine);
     RegisterDriver();
@@ -171,18 +171,18 @@ void Game::RegisterScenes() {
 }
 
 void Game::RegisterDriver() {
-    RegisterProfileDriver(*m_driver, *m_engine);
+    RegisterProfileDriver(*m_driver, *m_session);
     RegisterAnalyticsDriver(*m_driver, m_session->Analytics());
-    RegisterPopupDriver(*m_driver, *m_engine);
-    RegisterHomeDriver(*m_driver, *m_engine);
-    RegisterHomeFeaturesDriver(*m_driver, *m_engine);
+    RegisterPopupDriver(*m_driver, *m_session);
+    RegisterHomeDriver(*m_driver, *m_session);
+    RegisterHomeFeaturesDriver(*m_driver, *m_session);
     RegisterBoardDriver(*m_driver, *m_session);
-    RegisterLevelDriver(*m_driver, *m_engine);
-    RegisterAdsDriver(*m_driver);
-    RegisterConfigDriver(*m_driver);
-    RegisterDebugDriver(*m_driver, m_session->Popups());
+    RegisterLevelDriver(*m_driver, *m_session);
+    RegisterAdsDriver(*m_driver, *m_session);
+    RegisterConfigDriver(*m_driver, *m_session);
+    RegisterDebugDriver(*m_driver, m_session->Popups(), *m_session);
     RegisterResultDriver(*m_driver, *m_session);
-    RegisterAudioDriver(*m_driver, *m_engine);
+    RegisterAudioDriver(*m_driver, *m_session);
     RegisterLayoutDriver(*m_driver, *m_engine);
     RegisterBrowserDriver(*m_driver, m_session->Popups());
     RegisterCloudDriver(*m_driver, *m_cloud);

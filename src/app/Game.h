@@ -17,7 +17,7 @@ class Session;
 class CloudSave;
 
 class Game {
-public:
+  public:
     explicit Game(CommandLine commandLine);
     ~Game();
 
@@ -29,7 +29,7 @@ public:
     ScriptDriver& Driver() { return *m_driver; }
     Session& GetSession() { return *m_session; }
 
-private:
+  private:
     void RegisterScenes();
     void RegisterDriver();
     CommandLine m_cmd;

@@ -38,17 +38,18 @@ void RegisterHomeScene(Session& session) {
     auto daily = std::make_shared<DailyLevelSelection>();
     session.Engine().Scenes().Register(
         Brivane::SceneID::MenuHome, "MenuHome", [&session, daily](engine::Node& root) {
-            const HomeServices services{session.Engine(),           GameServices::Prefs(), session.Bus(),
-                                        session.Notify(),           session.Sound(),       session.Loading(),
-                                        session.Tracking(),         session.Ads(),         session.Game(),
-                                        session.Profile(),          session.Lives(),       *daily,
+            const HomeServices services{session.Engine(),           session.Prefs(), session.Bus(),
+                                        session.Notify(),           session.Sound(), session.Loading(),
+                                        session.Tracking(),         session.Ads(),   session.Game(),
+                                        session.Profile(),          session.Lives(), *daily,
                                         session.Popups().Services()};
             BuildHomeScene(services, root);
         });
 }
 
-void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
-    driver.AddStatePart([&engine](nlohmann::json& s) {
+void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
+    driver.AddStatePart([&engine, &session](nlohmann::json& s) {
         engine::Node* root = engine.SceneRoot();
         if (!root || engine.Scenes().ActiveIndex() != Brivane::SceneID::MenuHome) return;
         nlohmann::json h;
@@ -68,14 +69,14 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (auto* board = root->GetBehaviourInChildren<UIBoardDecorateController>()) {
             nlohmann::json d;
             const DecorateProgress p = board->Progress();
-            d["map"] = ProfileManager::Instance().Decorate_CurrentLevel();
+            d["map"] = session.Profile().Decorate_CurrentLevel();
             d["progress"] = p.Progress;
             d["completed"] = p.IsCompleted;
             nlohmann::json items = nlohmann::json::array();
             if (DecorateHomeController* map = board->Map())
                 for (DecorateHomeItem* item : map->Items())
-                    items.push_back({{"id", item->ID},
-                                     {"level", ProfileManager::Instance().DecorateLevelItem(item->ID)}});
+                    items.push_back(
+                        {{"id", item->ID}, {"level", session.Profile().DecorateLevelItem(item->ID)}});
             d["items"] = items;
             h["decorate"] = d;
         }
@@ -94,7 +95,7 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
         }
         s["home"] = h;
     });
-    driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("button", [&driver, &engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.empty() || a.size() > 2)
             return {{"error", "button needs a handler name and an optional index N"}};
         int index = -1;
@@ -110,7 +111,7 @@ void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine) {
         for (engine::Node* root : engine.Roots())
             if (root && root->ActiveInHierarchy()) Collect(*root, a[0], found);
         if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
-        auto visible = [&engine](engine::Node& n) {
+        auto visible = [&engine, &session](engine::Node& n) {
             return engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n;
         };
         if (index >= 0) {

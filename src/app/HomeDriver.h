@@ -15,6 +15,6 @@ class Session;
 // Registers scene 2 "MenuHome" with the home builder, over the session's managers.
 void RegisterHomeScene(Session& session);
 // Call after RegisterPopupDriver: its `button` command is replaced by one that also takes N.
-void RegisterHomeDriver(ScriptDriver& driver, engine::Engine& engine);
+void RegisterHomeDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
@@ -28,8 +29,9 @@ T* FindShown(engine::Engine& engine) {
     return nullptr;
 }
 
-nlohmann::json LuckyBoardState(engine::Engine& engine) {
-    const UserLuckyBoardData& board = ProfileManager::Instance().LuckyBoardData();
+nlohmann::json LuckyBoardState(Session& session) {
+    engine::Engine& engine = session.Engine();
+    const UserLuckyBoardData& board = session.Profile().LuckyBoardData();
     nlohmann::json cells = nlohmann::json::array();
     int claimed = 0;
     for (std::size_t i = 0; i < board.ListItemLuckyBoard.size(); ++i) {
@@ -56,9 +58,10 @@ nlohmann::json LuckyBoardState(engine::Engine& engine) {
     return s;
 }
 
-nlohmann::json DailyState(engine::Engine& engine) {
+nlohmann::json DailyState(Session& session) {
+    engine::Engine& engine = session.Engine();
     using namespace std::chrono;
-    const DailyDataModel& model = ProfileManager::Instance().DailyDataModel();
+    const DailyDataModel& model = session.Profile().DailyDataModel();
     const year_month_day today = DailyLevelCalendar::Today(engine);
     nlohmann::json s = {{"today", DailyLevelData::DateText(today).substr(0, 10)},
                         {"chosen", {model.CurrentYear, model.CurrentMonth, model.CurrentDay}},
@@ -86,15 +89,15 @@ nlohmann::json DailyState(engine::Engine& engine) {
 }
 }  // namespace
 
-void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
-    driver.AddStatePart([&engine](nlohmann::json& s) {
+void RegisterHomeFeaturesDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
+    driver.AddStatePart([&engine, &session](nlohmann::json& s) {
         if (!ProfileManager::Exists()) return;
-        s["lucky_board"] = LuckyBoardState(engine);
-        s["daily"] = DailyState(engine);
-        nlohmann::json g = {
-            {"gold", ProfileManager::Instance().Gold()},
-            {"earned_gold", ProfileManager::Instance().Earned().Peek(EarnedRewards::Kind::Gold)},
-            {"step", GameServices::Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0)}};
+        s["lucky_board"] = LuckyBoardState(session);
+        s["daily"] = DailyState(session);
+        nlohmann::json g = {{"gold", session.Profile().Gold()},
+                            {"earned_gold", session.Profile().Earned().Peek(EarnedRewards::Kind::Gold)},
+                            {"step", session.Prefs().GetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, 0)}};
         if (auto* quest = FindShown<UIHomeGoldenTileQuest>(engine)) {
             g["shown"] = true;
             g["value"] = quest->ShownValue();
@@ -105,7 +108,7 @@ void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
         }
         s["golden_quest"] = g;
     });
-    driver.AddCommand("daily-pick", [&engine](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("daily-pick", [&engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 1) return {{"error", "daily-pick needs a day number"}};
         int day = 0;
         try {
@@ -121,16 +124,16 @@ void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine) {
         cell->OnDateItemClick(false);
         return {{"ok", true}, {"play_text", calendar->PlayText()}, {"play_shown", calendar->IsPlayShown()}};
     });
-    driver.AddCommand("golden-set", [](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("golden-set", [&session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() < 2 || a.size() > 3) return {{"error", "golden-set needs GOLD EARNED [STEP]"}};
         try {
-            ProfileManager::Instance().SetGold(std::stoi(a[0]));
-            ProfileManager::Instance().SaveLocalUserData(true);
-            EarnedRewards& earned = ProfileManager::Instance().Earned();
+            session.Profile().SetGold(std::stoi(a[0]));
+            session.Profile().SaveLocalUserData(true);
+            EarnedRewards& earned = session.Profile().Earned();
             earned.Take(EarnedRewards::Kind::Gold);
             earned.Add(EarnedRewards::Kind::Gold, std::stoi(a[1]));
             if (a.size() == 3)
-                GameServices::Prefs().SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, std::stoi(a[2]));
+                session.Prefs().SetInt(BVPlayerPrefsDefine::GOLDEN_LEVEL_INDEX, std::stoi(a[2]));
         } catch (...) {
             return {{"error", "golden-set: values must be whole numbers"}};
         }

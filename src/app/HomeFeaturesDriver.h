@@ -10,6 +10,8 @@ class Engine;
 
 namespace Brivane::Tessly {
 
-void RegisterHomeFeaturesDriver(ScriptDriver& driver, engine::Engine& engine);
+class Session;
+
+void RegisterHomeFeaturesDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -2,6 +2,8 @@
 #include "app/LevelDriver.h"
 
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
+#include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
@@ -44,19 +46,20 @@ const char* TutorialStateName(TutorialState state) {
     return "None";
 }
 
-nlohmann::json BoosterEntry(BoosterType type) {
-    ProfileManager& profile = ProfileManager::Instance();
+nlohmann::json BoosterEntry(Session& session, BoosterType type) {
+    ProfileManager& profile = session.Profile();
     const BoosterMark mark =
-        CurrentBoosterMark(profile, GameManager::Instance(), BVGameConfig::Instance(), type);
+        CurrentBoosterMark(profile, session.Game(), session.BuildConfig(), session.Prefs(), type);
     return {{"locked", mark == BoosterMark::Lock},
             {"stock", BoosterStock(profile, type)},
             {"mark", BoosterMarkName(mark)}};
 }
 }  // namespace
 
-void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
+void RegisterLevelDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
     engine::Engine* e = &engine;
-    driver.AddCommand("booster", [e, &driver](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("booster", [e, &driver, &session](const ScriptDriver::Args& a) -> nlohmann::json {
         BoosterType type{};
         if (a.size() != 1 || !ParseBoosterName(a[0], &type))
             return {{"error", "booster needs a name: Undo, Shuffle, Pop, ExtraSlot or AutoSelect"}};
@@ -65,23 +68,23 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
         if (!ui) return {{"error", "no level is being played"}};
         engine::Node* button = ui->GetBoosterRectTransform(type);
         if (!button || ui->GetBooster(type) == nullptr) return {{"error", "the bar has no such button"}};
-        const int coinsBefore = ProfileManager::Instance().Coin();
-        const int stockBefore = BoosterStock(ProfileManager::Instance(), type);
+        const int coinsBefore = session.Profile().Coin();
+        const int stockBefore = BoosterStock(session.Profile(), type);
         nlohmann::json clicked = driver.ClickNode(*button);
         if (clicked.contains("error")) return clicked;
-        nlohmann::json answer = BoosterEntry(type);
+        nlohmann::json answer = BoosterEntry(session, type);
         answer["ok"] = true;
         answer["booster"] = GetBoosterInfo(type).Name;
         answer["stock_before"] = stockBefore;
         answer["coin_before"] = coinsBefore;
-        answer["coin"] = ProfileManager::Instance().Coin();
+        answer["coin"] = session.Profile().Coin();
         return answer;
     });
-    driver.AddStatePart([e](nlohmann::json& s) {
+    driver.AddStatePart([e, &session](nlohmann::json& s) {
         MainGameController* level = ActiveLevel(*e);
-        if (!level || !ProfileManager::InstanceIfExists()) return;
+        if (!level || !(&session.Profile())) return;
         nlohmann::json bar = nlohmann::json::object();
-        for (BoosterType type : ALL_BOOSTERS) bar[GetBoosterInfo(type).Name] = BoosterEntry(type);
+        for (BoosterType type : ALL_BOOSTERS) bar[GetBoosterInfo(type).Name] = BoosterEntry(session, type);
         if (UIMainGameController* ui = level->GetUIController())
             for (BoosterType type : ALL_BOOSTERS)
                 if (UIButtonBooster* b = ui->GetBooster(type))
@@ -97,17 +100,17 @@ void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine) {
         }
         // The shown booster tutorial: whether its light, text and hand are on the button yet.
         nlohmann::json popup = nullptr;
-        if (UIPopUpManager* m = UIPopUpManager::Instance())
+        if (UIPopUpManager* m = CurrentPopups(session.Engine()))
             for (engine::Node* n : m->Popups())
                 if (auto* t = n->GetBehaviour<UIPopUpTutorialBooster>(); t && n->ActiveSelf())
                     popup = {{"pointing", t->IsPointing()}};
         s["tutorial_popup"] = popup;
     });
     // The level screen's look: the themed background, the holder's frame and the counter box.
-    driver.AddStatePart([e](nlohmann::json& s) {
+    driver.AddStatePart([e, &session](nlohmann::json& s) {
         if (!ActiveLevel(*e)) return;
         engine::Node* root = e->Scenes().ActiveRoot();
-        auto texture = [](const engine::Node* n) -> std::string {
+        auto texture = [&session](const engine::Node* n) -> std::string {
             const auto* img = n ? n->GetImage() : nullptr;
             return img ? img->texture : std::string();
         };

@@ -11,8 +11,10 @@ class Engine;
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class ScriptDriver;
 
-void RegisterLevelDriver(ScriptDriver& driver, engine::Engine& engine);
+void RegisterLevelDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
+#include "app/SessionHosts.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/UIPopUpManager.h"
@@ -20,25 +22,26 @@ void Collect(engine::Node& node, const std::string& handler, std::vector<engine:
 }
 }  // namespace
 
-void RegisterPopupDriver(ScriptDriver& driver, engine::Engine& engine) {
-    driver.AddStatePart([](nlohmann::json& s) {
+void RegisterPopupDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
+    driver.AddStatePart([&session](nlohmann::json& s) {
         nlohmann::json names = nlohmann::json::array();
-        if (UIPopUpManager* m = UIPopUpManager::Instance())
+        if (UIPopUpManager* m = CurrentPopups(session.Engine()))
             for (const std::string& n : m->ShownPopupNames()) names.push_back(n);
         s["popups"] = names;
         nlohmann::json covered = nlohmann::json::array();
-        if (UIPopUpManager* m = UIPopUpManager::Instance())
+        if (UIPopUpManager* m = CurrentPopups(session.Engine()))
             for (const std::string& n : m->CoveredPopupNames()) covered.push_back(n);
         s["popups_covered"] = covered;
         // The shown life refill dialog: what it offers and the countdown it shows.
         nlohmann::json refill = nullptr;
-        if (UIPopUpManager* m = UIPopUpManager::Instance())
+        if (UIPopUpManager* m = CurrentPopups(session.Engine()))
             for (engine::Node* n : m->Popups())
                 if (auto* dialog = n->GetBehaviour<UIPopUpLifeRefill>(); dialog && n->ActiveSelf())
                     refill = {{"offers", dialog->Offers()}, {"seconds_left", dialog->SecondsLeft()}};
         s["life_refill"] = refill;
     });
-    driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
+    driver.AddCommand("button", [&driver, &engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 1) return {{"error", "button needs a handler name, e.g. OnButtonClosePopUp"}};
         std::vector<engine::Node*> found;
         for (engine::Node* root : engine.Roots())

@@ -9,8 +9,10 @@ class Engine;
 
 namespace Brivane::Tessly {
 
+class Session;
+
 class ScriptDriver;
 
-void RegisterPopupDriver(ScriptDriver& driver, engine::Engine& engine);
+void RegisterPopupDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "framework/TimeHelper.h"
 #include "profile/LifeManager.h"
@@ -19,11 +20,11 @@ nlohmann::json Fail(const std::string& message) {
 
 // Start-up's part for the profile when nothing else has run it yet: load the record,
 // then let the lives catch up with the time spent away.
-void EnsureStarted() {
-    ProfileManager& profile = ProfileManager::Instance();
+void EnsureStarted(Session& session) {
+    ProfileManager& profile = session.Profile();
     if (profile.IsInit()) return;
     profile.Initialize();
-    LifeManager::Instance().Initialize();
+    session.Lives().Initialize();
 }
 
 const char* NoticeName(ProfileManager::RecordNotice notice) {
@@ -42,10 +43,11 @@ const char* NoticeName(ProfileManager::RecordNotice notice) {
 
 }  // namespace
 
-void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
+void RegisterProfileDriver(ScriptDriver& driver, Session& session) {
+    engine::Engine& engine = session.Engine();
     // What loading the saved record had to tell the player, and whether it was shown.
-    driver.AddStatePart([](nlohmann::json& s) {
-        const ProfileManager* profile = ProfileManager::InstanceIfExists();
+    driver.AddStatePart([&session](nlohmann::json& s) {
+        const ProfileManager* profile = (&session.Profile());
         if (!profile || profile->Notice() == ProfileManager::RecordNotice::None) {
             s["save_notice"] = nullptr;
             return;
@@ -54,18 +56,17 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
                             {"term", ProfileManager::NoticeTerm(profile->Notice())},
                             {"shown", profile->NoticeShown()}};
     });
-    driver.AddCommand("profile", [](const ScriptDriver::Args&) {
-        EnsureStarted();
-        LifeManager& lives = LifeManager::Instance();
-        nlohmann::json answer =
-            nlohmann::json::parse(engine::WriteRecord(ProfileManager::Instance().UserData()));
+    driver.AddCommand("profile", [&session](const ScriptDriver::Args&) {
+        EnsureStarted(session);
+        LifeManager& lives = session.Lives();
+        nlohmann::json answer = nlohmann::json::parse(engine::WriteRecord(session.Profile().UserData()));
         answer["life_seconds_remaining"] = lives.IsCountingDown() ? lives.SecondsRemaining() : 0;
         answer["unlimited_seconds_remaining"] =
             lives.IsUnlimitedLife() ? lives.SecondsUnlimitedRemaining() : 0;
         answer["ok"] = true;
         return answer;
     });
-    driver.AddCommand("clock", [&engine](const ScriptDriver::Args& args) {
+    driver.AddCommand("clock", [&engine, &session](const ScriptDriver::Args& args) {
         double seconds = 0;
         try {
             std::size_t used = 0;
@@ -85,13 +86,13 @@ void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine) {
         return nlohmann::json{{"ok", true}, {"utc", TimeHelper::FormatDateTime(whole)}};
     });
     // Through the engine's pause notice, so everything that listens for it hears it.
-    driver.AddCommand("background", [&engine](const ScriptDriver::Args&) {
-        EnsureStarted();
+    driver.AddCommand("background", [&engine, &session](const ScriptDriver::Args&) {
+        EnsureStarted(session);
         engine.NotifyPause(true);
         return nlohmann::json{{"ok", true}};
     });
-    driver.AddCommand("foreground", [&engine](const ScriptDriver::Args&) {
-        EnsureStarted();
+    driver.AddCommand("foreground", [&engine, &session](const ScriptDriver::Args&) {
+        EnsureStarted(session);
         engine.NotifyPause(false);
         return nlohmann::json{{"ok", true}};
     });

@@ -10,6 +10,8 @@ class Engine;
 
 namespace Brivane::Tessly {
 
-void RegisterProfileDriver(ScriptDriver& driver, engine::Engine& engine);
+class Session;
+
+void RegisterProfileDriver(ScriptDriver& driver, Session& session);
 
 }  // namespace Brivane::Tessly

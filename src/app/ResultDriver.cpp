@@ -3,6 +3,7 @@
 
 #include "app/BoardDriver.h"
 #include "app/ScriptDriver.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/GameServices.h"
@@ -19,10 +20,10 @@ bool ClaimShown(const UIChestClaimScreen& claim) {
 }
 }  // namespace
 
-void RegisterResultDriver(ScriptDriver& driver, Session& /*session*/) {
-    driver.AddStatePart([](nlohmann::json& s) {
+void RegisterResultDriver(ScriptDriver& driver, Session& session) {
+    driver.AddStatePart([&session](nlohmann::json& s) {
         nlohmann::json result = nullptr;
-        engine::Engine* e = GameServices::Engine();
+        engine::Engine* e = &session.Engine();
         engine::Node* root = e ? e->SceneRoot() : nullptr;
         if (root) {
             if (auto* board = root->GetBehaviourInChildren<UIPopUpResult>();

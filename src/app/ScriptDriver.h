@@ -5,20 +5,19 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 class Engine;
 class Node;
-}
+}  // namespace engine
 
 namespace Brivane::Tessly {
 
 class ScriptDriver {
-public:
+  public:
     using Args = std::vector<std::string>;
     using Command = std::function<nlohmann::json(const Args& args)>;
     using StatePart = std::function<void(nlohmann::json& state)>;
@@ -44,7 +43,7 @@ public:
     // Press, release and click through the real hit test at the node's centre.
     nlohmann::json ClickNode(engine::Node& node);
 
-private:
+  private:
     engine::Engine& m_engine;
     std::map<std::string, Command> m_commands;
     std::vector<StatePart> m_stateParts;

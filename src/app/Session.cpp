@@ -52,7 +52,7 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     m_earned = std::make_unique<EarnedRewards>();
     m_adsEvents = std::make_unique<Ads::BVAdsEvent>();
     m_gameHost = std::make_unique<GameManagerHost>(*this);
-    m_screenPopups = std::make_unique<ScreenPopups>();
+    m_screenPopups = std::make_unique<ScreenPopups>(m_engine);
     GameServices::Install(&m_engine, m_prefs.get(), m_saves.get(), m_options.dataDir);
     SingletonRegistry::Bind(&m_engine);
     EventDispatcher::Install(m_bus.get());

@@ -3,7 +3,9 @@
 
 #include "ads/AdsManager.h"
 #include "app/Session.h"
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Node.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
@@ -29,7 +31,7 @@ void GameManagerHost::SetIsEnableGoldenMode(bool on) {
     m_session.Profile().SetIsEnableGoldenMode(on);
 }
 void GameManagerHost::OpenLifeRefill(const std::string& location) {
-    if (auto* popups = UIPopUpManager::Instance()) {
+    if (auto* popups = CurrentPopups(m_session.Engine())) {
         popups->CreatePopupLifeRefill(location);
     } else {
         engine::Log::Warning("[GameManager] no lives left and no refill dialog to open");
@@ -46,8 +48,13 @@ void GameManagerHost::SetupConfig(const RemoteConfigDataModel& record) {
     m_session.Ads().SetupConfig(&record);
 }
 
+UIPopUpManager* CurrentPopups(engine::Engine& engine) {
+    engine::Node* root = engine.SceneRoot();
+    return root ? root->GetBehaviourInChildren<UIPopUpManager>() : nullptr;
+}
+
 UIPopUpManager* ScreenPopups::Current() {
-    return UIPopUpManager::Instance();
+    return CurrentPopups(m_engine);
 }
 
 }  // namespace Brivane::Tessly

@@ -7,6 +7,10 @@
 #include "config/IGameManagerHost.h"
 #include "profile/IScreenPopups.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace Brivane::Tessly {
 
 class Session;
@@ -30,9 +34,16 @@ class GameManagerHost : public IGameManagerHost {
     Session& m_session;
 };
 
+// The popup layer of the shown screen, found in the scene (each screen attaches its own).
+UIPopUpManager* CurrentPopups(engine::Engine& engine);
+
 class ScreenPopups : public IScreenPopups {
   public:
+    explicit ScreenPopups(engine::Engine& engine) : m_engine(engine) {}
     UIPopUpManager* Current() override;
+
+  private:
+    engine::Engine& m_engine;
 };
 
 }  // namespace Brivane::Tessly

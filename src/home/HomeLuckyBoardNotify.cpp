@@ -6,7 +6,7 @@
 namespace Brivane::Tessly {
 
 bool HomeLuckyBoardNotify::CanShowNotify() const {
-    return !BVPlayerPrefsDefine::IsUsedFreeRollToday();
+    return !BVPlayerPrefsDefine::IsUsedFreeRollToday(m_prefs, m_clock);
 }
 
 }  // namespace Brivane::Tessly

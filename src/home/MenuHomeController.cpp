@@ -38,7 +38,7 @@ void MenuHomeController::Awake() {
         // The dot calls the player to today's free roll; once it is used a roll costs an
         // advert, and only then does the button carry the advert mark.
         engine::Node* adBadge = m_btnLuckyBoard->FindDeep("AdBadge");
-        m_luckyBoardNotify = std::make_unique<HomeLuckyBoardNotify>();
+        m_luckyBoardNotify = std::make_unique<HomeLuckyBoardNotify>(m_s.prefs, m_s.engine.Wall());
         m_luckyBoardBadge = std::make_unique<Notify::NotifyListener>(
             m_s.notify, std::vector<Notify::BaseNotify*>{m_luckyBoardNotify.get()},
             [badge, adBadge](bool shown) {

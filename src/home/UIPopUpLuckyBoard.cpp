@@ -159,7 +159,7 @@ void UIPopUpLuckyBoard::BuildCells(bool rebuild) {
 }
 
 void UIPopUpLuckyBoard::ChooseRollButtons() {
-    const bool freeRoll = !BVPlayerPrefsDefine::IsUsedFreeRollToday();
+    const bool freeRoll = !BVPlayerPrefsDefine::IsUsedFreeRollToday(m_s.prefs, m_s.engine.Wall());
     if (m_btnRoll) m_btnRoll->SetActive(freeRoll);
     if (m_btnAdsRoll) m_btnAdsRoll->SetActive(!freeRoll);
 }
@@ -203,7 +203,7 @@ void UIPopUpLuckyBoard::OnClickRoll() {
     SetRollButtonsShown(false);
     m_isSpinning = true;
     StartCoroutine(Roll(target));
-    BVPlayerPrefsDefine::SetUsedFreeRollToday();
+    BVPlayerPrefsDefine::SetUsedFreeRollToday(m_s.prefs, m_s.engine.Wall());
     m_s.notify.ShowNotify(Notify::NotifyID::Home_LuckyBoard);
 }
 

@@ -166,38 +166,38 @@ void SetBoosterStock(ProfileManager& p, BoosterType type, int value) {
     }
 }
 
-bool IsClaimedFreeBooster(BoosterType type) {
+bool IsClaimedFreeBooster(const engine::PreferenceStore& prefs, BoosterType type) {
     switch (type) {
         case BoosterType::Undo:
-            return BVPlayerPrefsDefine::IsClaimFreeBoosterUndo();
+            return BVPlayerPrefsDefine::IsClaimFreeBoosterUndo(prefs);
         case BoosterType::Shuffle:
-            return BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle();
+            return BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle(prefs);
         case BoosterType::Pop:
-            return BVPlayerPrefsDefine::IsClaimFreeBoosterPop();
+            return BVPlayerPrefsDefine::IsClaimFreeBoosterPop(prefs);
         case BoosterType::ExtraSlot:
-            return BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot();
+            return BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot(prefs);
         case BoosterType::AutoSelect:
-            return BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect();
+            return BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect(prefs);
     }
     return false;
 }
 
-void MarkFreeBoosterClaimed(BoosterType type) {
+void MarkFreeBoosterClaimed(engine::PreferenceStore& prefs, BoosterType type) {
     switch (type) {
         case BoosterType::Undo:
-            BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(true);
+            BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(prefs, true);
             break;
         case BoosterType::Shuffle:
-            BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(true);
+            BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(prefs, true);
             break;
         case BoosterType::Pop:
-            BVPlayerPrefsDefine::SetClaimFreeBoosterPop(true);
+            BVPlayerPrefsDefine::SetClaimFreeBoosterPop(prefs, true);
             break;
         case BoosterType::ExtraSlot:
-            BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(true);
+            BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(prefs, true);
             break;
         case BoosterType::AutoSelect:
-            BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(true);
+            BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(prefs, true);
             break;
     }
 }
@@ -208,11 +208,11 @@ bool IsForceRewardBooster(GameManager& game, const BVGameConfig& config) {
 }
 
 BoosterMark CurrentBoosterMark(ProfileManager& profile, GameManager& game, const BVGameConfig& config,
-                               BoosterType type) {
+                               const engine::PreferenceStore& prefs, BoosterType type) {
     const RemoteConfigDataModel& remote = game.RemoteConfigData();
-    return ComputeBoosterMark(IsClaimedFreeBooster(type), profile.Level(), LevelUnlockBooster(remote, type),
-                              BoosterStock(profile, type), profile.Coin(), BoosterPrice(remote, type),
-                              IsForceRewardBooster(game, config));
+    return ComputeBoosterMark(IsClaimedFreeBooster(prefs, type), profile.Level(),
+                              LevelUnlockBooster(remote, type), BoosterStock(profile, type), profile.Coin(),
+                              BoosterPrice(remote, type), IsForceRewardBooster(game, config));
 }
 
 }  // namespace Brivane::Tessly

@@ -10,6 +10,10 @@
 #include "config/GiftConfigDataModel.h"
 #include "profile/BoosterType.h"
 
+namespace engine {
+class PreferenceStore;
+}
+
 namespace Brivane {
 class BVGameConfig;
 }
@@ -62,11 +66,11 @@ BoosterPress ComputeBoosterPress(int level, int unlockLevel, int stock, int coin
 // --- the same rules over the player's record and the game's settings ---
 int BoosterStock(const ProfileManager& profile, BoosterType type);
 void SetBoosterStock(ProfileManager& profile, BoosterType type, int value);
-bool IsClaimedFreeBooster(BoosterType type);
-void MarkFreeBoosterClaimed(BoosterType type);
+bool IsClaimedFreeBooster(const engine::PreferenceStore& prefs, BoosterType type);
+void MarkFreeBoosterClaimed(engine::PreferenceStore& prefs, BoosterType type);
 // The remote "ForceShowRewardBooster" test, or the debug record's flag in debug mode.
 bool IsForceRewardBooster(GameManager& game, const BVGameConfig& config);
 BoosterMark CurrentBoosterMark(ProfileManager& profile, GameManager& game, const BVGameConfig& config,
-                               BoosterType type);
+                               const engine::PreferenceStore& prefs, BoosterType type);
 
 }  // namespace Brivane::Tessly

@@ -34,7 +34,7 @@ void BuildLevelScene(const LevelServices& services, engine::Node& root) {
     UIPopUpManager* popups = UIPopUpManager::Attach(root, services.popups);
     if (engine::Node* board = node.FindDeep("Board")) {
         board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());
+        board->AddBehaviour<MapController>(services.sound, services.bus);
     }
     // The board and the overlay of bars make room for a banner together.
     for (const char* area : {"Board", "Overlay"})

@@ -5,7 +5,8 @@
 
 namespace engine {
 class Engine;
-}
+class PreferenceStore;
+}  // namespace engine
 
 namespace Brivane {
 class IBannerLayout;
@@ -41,6 +42,7 @@ struct LevelServices {
     const PopupServices& popups;
     // The ad policy's banner figures, for the screen's banner space.
     IBannerLayout& banners;
+    engine::PreferenceStore& prefs;  // the free-booster claims
 };
 
 }  // namespace Brivane::Tessly

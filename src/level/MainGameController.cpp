@@ -36,7 +36,7 @@ void MainGameController::Awake() {
         m_mapController = board->GetBehaviour<MapController>();
         if (!m_mapController)
             m_mapController =
-                &board->AddBehaviour<MapController>(SoundManager::Instance(), EventDispatcher::Instance());
+                &board->AddBehaviour<MapController>(m_services.sound, m_services.bus);
     }
     if (m_mapController) {
         m_mapController->SetGameController(this);
@@ -207,7 +207,7 @@ int MainGameController::LevelUnlockBooster(BoosterType type) const {
 }
 
 bool MainGameController::IsClaimedFreeBooster(BoosterType type) const {
-    return Tessly::IsClaimedFreeBooster(type);
+    return Tessly::IsClaimedFreeBooster(m_services.prefs, type);
 }
 
 void MainGameController::GetFreeBoosterFromTut(BoosterType type, int boosterRewardQuantity) {
@@ -216,7 +216,7 @@ void MainGameController::GetFreeBoosterFromTut(BoosterType type, int boosterRewa
     // The claim lives in the preferences, apart from the record: mark it only once the
     // boosters it gave are on the disk, so a crash cannot leave the claim without them.
     profile.WriteNow();
-    MarkFreeBoosterClaimed(type);
+    MarkFreeBoosterClaimed(m_services.prefs, type);
     m_services.bus.PostEvent(BVEventInGame::ON_DISPLAY_BOOSTER, type);
 }
 

@@ -57,7 +57,7 @@ int UIButtonBooster::BoosterPrice(BoosterType type) const {
 void UIButtonBooster::DisplayBooster() {
     ProfileManager& profile = m_services.profile;
     const RemoteConfigDataModel& config = m_services.game.RemoteConfigData();
-    const bool claimed = IsClaimedFreeBooster(m_boosterType);
+    const bool claimed = IsClaimedFreeBooster(m_services.prefs, m_boosterType);
     const int level = profile.Level();
     const int unlock = LevelUnlockBooster(config, m_boosterType);
     const int stock = BoosterStock(profile, m_boosterType);

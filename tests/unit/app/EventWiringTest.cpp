@@ -59,7 +59,7 @@ class EventWiringTest : public ::testing::Test {
         SingletonRegistry::Bind(m_engine.get());
         m_session->Analytics().Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink),
                                        {"s", "d"});
-        Tessly::WireEventHooks(m_session->Scenes());
+        Tessly::WireEventHooks(m_session->Scenes(), m_session->Tracking());
         m_session->Review().SetStoreReviewFactory([] { return std::make_unique<WorkingStoreReview>(); });
         TrackingManager::Instance();
         EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);

@@ -22,7 +22,6 @@
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
-#include "framework/GameServices.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "profile/GameDataFilePath.h"
@@ -59,7 +58,7 @@ class GMToolPanelTest : public SessionFixture {
         if (s) s->Setup(false);
         return s;
     }
-    bool DebugDataExists() { return GameServices::Saves().Exists(BVGameConfig::DEBUG_DATA); }
+    bool DebugDataExists() { return S().Saves().Exists(BVGameConfig::DEBUG_DATA); }
 
     UIPopUpManager* m_manager = nullptr;
 };
@@ -152,7 +151,7 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
 
     E().Advance(0.5);
     EXPECT_NE(m_manager->ShownPopupNames().front(), "UI_PopUp_GMTool");
-    auto stored = GameServices::Saves().Load(BVGameConfig::DEBUG_DATA, engine::SaveStorage::kDefaultKey);
+    auto stored = S().Saves().Load(BVGameConfig::DEBUG_DATA, engine::SaveStorage::kDefaultKey);
     ASSERT_TRUE(stored.Ok()) << stored.message;
     auto record = engine::ReadRecord<BVDebugDataModel>(stored.value, "debug_data");
     ASSERT_TRUE(record) << record.Error();
@@ -161,7 +160,7 @@ TEST_F(GMToolPanelTest, OpenedFromSettingsEditedAndClosedInOrder) {
     EXPECT_TRUE(record.Value().IsSkipAds);
 
     // The player's record on disk carries the level and the booster count.
-    auto user = GameServices::Saves().Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
+    auto user = S().Saves().Load(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY);
     ASSERT_TRUE(user.Ok());
     auto saved = engine::ReadRecord<UserDataModel>(user.value, "user_data");
     ASSERT_TRUE(saved);
@@ -174,7 +173,7 @@ TEST_F(GMToolPanelTest, TypedEditsAndTheFilterThroughTheGameDriver) {
     config.IsDebugMode = true;
     ASSERT_TRUE(config.LoadDebugConfig());
     ScriptDriver driver(E());
-    RegisterDebugDriver(driver, S().Popups());
+    RegisterDebugDriver(driver, S().Popups(), S());
     auto run = [&](const std::string& line) {
         nlohmann::json r = driver.Execute(line);
         EXPECT_FALSE(r.contains("error")) << line << " → " << r.dump();
