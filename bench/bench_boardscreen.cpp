@@ -13,6 +13,7 @@
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
 #include "engine/Engine.h"
+#include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
 
@@ -107,11 +108,18 @@ void BM_InitMapShipped(benchmark::State& state) {
     engine::Engine e(o);
     std::string err;
     if (!e.Init(&err)) return state.SkipWithError(err.c_str());
-    e.Scenes().Register(3, "MainGame", [&e, &bus](engine::Node& root) {
+    // The board plays its sounds through a sound manager over a store of its own.
+    const std::filesystem::path prefsDir =
+        std::filesystem::temp_directory_path() / "tessly-bench-boardscreen";
+    std::filesystem::create_directories(prefsDir);
+    engine::PreferenceStore prefs(prefsDir / "prefs.sqlite");
+    Brivane::SoundManager& sound =
+        e.PersistentRoot().CreateChild("SoundManager").AddBehaviour<Brivane::SoundManager>(prefs);
+    e.Scenes().Register(3, "MainGame", [&e, &bus, &sound](engine::Node& root) {
         engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
         engine::Node* board = screen.Find("Board");
         board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>(Brivane::SoundManager::Instance(), bus);
+        board->AddBehaviour<MapController>(sound, bus);
     });
     e.Scenes().LoadScene(3);
     e.Step(0);

@@ -55,7 +55,7 @@ void AdsManager::SetPlayerLevelProvider(std::function<int()> p) {
 void AdsManager::SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> h) {
     m_wiring.noAdsMessage = std::move(h);
 }
-void AdsManager::InitSingleton() {}
+void AdsManager::OnCreated() {}
 
 void AdsManager::OnEnable() {
     if (m_listening) return;
@@ -76,7 +76,7 @@ void AdsManager::OnDestroy() {
     OnDisable();
     if (CurrentAdsController && &CurrentAdsController->GetNode() == &GetNode())
         CurrentAdsController = nullptr;
-    SingletonMono<AdsManager>::OnDestroy();
+    PersistentManager::OnDestroy();
 }
 
 void AdsManager::OnAdsStatusChange() {

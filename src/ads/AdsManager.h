@@ -14,7 +14,7 @@
 #include "ads/AdsController.h"
 #include "ads/BVAdsSettings.h"
 #include "config/RemoteConfigDataModel.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class PreferenceStore;
@@ -36,7 +36,7 @@ namespace Tessly {
 class ProfileManager;
 }
 
-class AdsManager : public SingletonMono<AdsManager> {
+class AdsManager : public PersistentManager {
 public:
     using Callback = std::function<void()>;
     using NetworkFactory = std::function<std::unique_ptr<Ads::IAdNetwork>(engine::Engine&)>;
@@ -124,7 +124,7 @@ public:
     void SetNoAdsMessageHook(std::function<void(const std::string&, const std::string&)> hook);
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -76,7 +76,7 @@ BV_MMPManager::BV_MMPManager(EventDispatcher& bus, AnalyticsService& analytics,
       m_givenSettings(std::move(settings)),
       m_bridgeFactory(std::move(bridge)) {}
 
-void BV_MMPManager::InitSingleton() {
+void BV_MMPManager::OnCreated() {
     m_settings = m_givenSettings ? *m_givenSettings : LoadSettings(GetEngine());
     if (!m_settings.IsManualSetup) {
         SetupWrapper();
@@ -90,7 +90,7 @@ void BV_MMPManager::OnDestroy() {
         m_bus.RemoveListener(BVEventID::AdsSDKInitSuccess,
                              EventHandler::Bind<&BV_MMPManager::OnSetupAttribution>(this));
     m_waitingForAds = false;
-    SingletonMono<BV_MMPManager>::OnDestroy();
+    PersistentManager::OnDestroy();
 }
 
 void BV_MMPManager::SetupAttribution() {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analytics/IMMPBridge.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace Brivane {
 
@@ -49,7 +49,7 @@ struct MMPSettings {
     static bool FromJson(std::string_view text, MMPSettings& out, std::string* error);
 };
 
-class BV_MMPManager : public SingletonMono<BV_MMPManager> {
+class BV_MMPManager : public PersistentManager {
   public:
     static constexpr std::string_view CURRENCY = "currency";
     static constexpr std::string_view VALUE = "value";
@@ -90,7 +90,7 @@ class BV_MMPManager : public SingletonMono<BV_MMPManager> {
     std::size_t QueuedCount() const { return m_queueEvents.size(); }
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void OnDestroy() override;
 
   private:

@@ -45,7 +45,7 @@ bool TrackingManager::IsServiceReady() const {
     return m_serviceReady ? m_serviceReady() : m_seenReady;
 }
 
-void TrackingManager::InitSingleton() {
+void TrackingManager::OnCreated() {
     // A detached manager (no engine) gets no OnEnable; listen from here instead.
     if (!m_listening) OnEnable();
 }

@@ -17,7 +17,7 @@
 
 #include "analytics/TrackingEventName.h"
 #include "analytics/TrackingTypes.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class PreferenceStore;
@@ -30,7 +30,7 @@ class AnalyticsService;
 class BV_MMPManager;
 class EventDispatcher;
 
-class TrackingManager : public SingletonMono<TrackingManager> {
+class TrackingManager : public PersistentManager {
   public:
     // Values callers pass as sources and items.
     static constexpr std::string_view CONTINUE = "continue";
@@ -114,7 +114,7 @@ class TrackingManager : public SingletonMono<TrackingManager> {
     bool IsServiceReady() const;
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -42,7 +42,7 @@
 #include "app/CloudDriver.h"
 #include "app/CloudWiring.h"
 #include "app/StartupWiring.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UILoadingScreen.h"
@@ -187,8 +187,8 @@ void Game::RegisterDriver() {
     RegisterBrowserDriver(*m_driver, m_session->Popups());
     RegisterCloudDriver(*m_driver, *m_cloud);
     m_driver->AddStatePart([this](nlohmann::json& s) {
-        if (auto* c = UILoadingSceneController::InstanceIfExists()) s["curtain"] = c->StateName();
-        if (auto* l = UILoadingScreen::InstanceIfExists()) s["loading"] = l->IsLoading();
+        s["curtain"] = m_session->Loading().StateName();
+        s["loading"] = m_session->LoadingScreen().IsLoading();
         if (engine::Node* root = m_engine->SceneRoot())
             if (auto* init = root->GetBehaviourInChildren<GameInitializer>())
                 s["progress"] = init->m_currentPercentLoadGame;

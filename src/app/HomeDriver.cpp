@@ -9,7 +9,6 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "home/DailyLevelController.h"
 #include "home/DecorateHomeController.h"

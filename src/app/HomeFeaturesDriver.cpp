@@ -7,7 +7,6 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "home/DailyLevelCalendar.h"
 #include "home/DailyLevelController.h"
 #include "home/DailyLevelItem.h"
@@ -46,7 +45,7 @@ nlohmann::json LuckyBoardState(Session& session) {
     nlohmann::json s = {{"day", board.DayLuckyBoard},
                         {"cells", cells},
                         {"claimed", claimed},
-                        {"free_roll_used", BVPlayerPrefsDefine::IsUsedFreeRollToday()}};
+                        {"free_roll_used", BVPlayerPrefsDefine::IsUsedFreeRollToday(session.Prefs(), engine.Wall())}};
     if (auto* popup = FindShown<UIPopUpLuckyBoard>(engine)) {
         s["open"] = true;
         s["spinning"] = popup->IsSpinning();
@@ -92,7 +91,6 @@ nlohmann::json DailyState(Session& session) {
 void RegisterHomeFeaturesDriver(ScriptDriver& driver, Session& session) {
     engine::Engine& engine = session.Engine();
     driver.AddStatePart([&engine, &session](nlohmann::json& s) {
-        if (!ProfileManager::Exists()) return;
         s["lucky_board"] = LuckyBoardState(session);
         s["daily"] = DailyState(session);
         nlohmann::json g = {{"gold", session.Profile().Gold()},

@@ -6,7 +6,6 @@
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
-#include "framework/GameServices.h"
 #include "level/UIChestClaimScreen.h"
 #include "level/UIPopUpContinue.h"
 #include "level/UIPopUpResult.h"

@@ -22,7 +22,6 @@
 #include "framework/AppReviewManager.h"
 #include "framework/BVSceneManager.h"
 #include "framework/EventDispatcher.h"
-#include "framework/GameServices.h"
 #include "framework/NotifyManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UILoadingSceneController.h"
@@ -39,7 +38,6 @@ T* Session::Make(const char* name, Args&&... args) {
     engine::Node& node = m_engine.PersistentRoot().CreateChild(name);
     m_nodes.push_back(&node);
     T& made = node.AddBehaviour<T>(std::forward<Args>(args)...);
-    SingletonMono<T>::Install(&made);
     return &made;
 }
 
@@ -53,10 +51,6 @@ Session::Session(engine::Engine& engine, SessionOptions options)
     m_adsEvents = std::make_unique<Ads::BVAdsEvent>();
     m_gameHost = std::make_unique<GameManagerHost>(*this);
     m_screenPopups = std::make_unique<ScreenPopups>(m_engine);
-    GameServices::Install(&m_engine, m_prefs.get(), m_saves.get(), m_options.dataDir);
-    SingletonRegistry::Bind(&m_engine);
-    EventDispatcher::Install(m_bus.get());
-    Notify::NotifyManager::Install(m_notify.get());
 
     // framework
     m_sound = Make<SoundManager>("SoundManager", *m_prefs);
@@ -114,10 +108,6 @@ Session::~Session() {
         doomed.reset();
     }
     m_nodes.clear();
-    Notify::NotifyManager::Install(nullptr);
-    EventDispatcher::Install(nullptr);
-    GameServices::Shutdown();
-    SingletonRegistry::Bind(nullptr);
     m_saves.reset();
     m_prefs.reset();
     m_writer.reset();

@@ -35,7 +35,7 @@ engine::SaveStorage& BVGameConfig::SaveSetting() const {
     return m_saves;
 }
 
-void BVGameConfig::InitSingleton() {
+void BVGameConfig::OnCreated() {
     engine::Engine* engine = GetEngine();
     std::optional<std::string> text = engine ? engine->Res().LoadText(SETTINGS_PATH) : std::nullopt;
     const GameConfigSettings settings = ReadSettings(text);
@@ -60,7 +60,7 @@ void BVGameConfig::InitSingleton() {
 
 void BVGameConfig::OnDestroy() {
     engine::Log::SetEnabled(true);
-    SingletonMono<BVGameConfig>::OnDestroy();
+    PersistentManager::OnDestroy();
 }
 
 bool BVGameConfig::LoadDebugConfig() {

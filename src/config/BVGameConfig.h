@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/data/JsonRecord.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class SaveStorage;
@@ -52,7 +52,7 @@ struct GameConfigSettings {
     ENGINE_RECORD(GameConfigSettings, IsWaitRemoteConfigLoaded, TimeWaitLoadRemoteConfig, IsDebugMode)
 };
 
-class BVGameConfig : public SingletonMono<BVGameConfig> {
+class BVGameConfig : public PersistentManager {
   public:
     static constexpr const char* SETTINGS_PATH = "Settings/GameConfig";
     static constexpr const char* DEBUG_DATA = "debug_data";
@@ -98,7 +98,7 @@ class BVGameConfig : public SingletonMono<BVGameConfig> {
     bool SaveDebugConfig() const;
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void OnDestroy() override;
 
   private:

@@ -41,7 +41,7 @@ GameManager::~GameManager() {
     *m_self = nullptr;
 }
 
-void GameManager::InitSingleton() {
+void GameManager::OnCreated() {
     m_isVibration = m_prefs.GetInt(VIBRATION_STATUS, 1) == 1;
 }
 

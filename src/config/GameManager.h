@@ -23,7 +23,7 @@
 #include "config/RemoteConfigDataModelHolder.h"
 #include "config/SurpriseGiftConfigDataModel.h"
 #include "engine/platform/Haptics.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class PreferenceStore;
@@ -38,7 +38,7 @@ class UILoadingSceneController;
 
 namespace Brivane::Tessly {
 
-class GameManager : public SingletonMono<GameManager> {
+class GameManager : public PersistentManager {
   public:
     static constexpr const char* VIBRATION_STATUS = "vibration_status";
     static constexpr const char* REMOTE_CONFIG_PATH = "RemoteConfigData";  // saved copy and shipped resource
@@ -111,7 +111,7 @@ class GameManager : public SingletonMono<GameManager> {
     ~GameManager() override;
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void Update(float deltaTime) override;
 
   private:

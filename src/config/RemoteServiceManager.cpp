@@ -79,7 +79,7 @@ RemoteServiceManager::~RemoteServiceManager() {
     JoinWorker();
 }
 
-void RemoteServiceManager::InitSingleton() {
+void RemoteServiceManager::OnCreated() {
     engine::Engine* engine = GetEngine();
     m_settings = RemoteServiceSettings::Load(
         engine ? engine->Res().LoadText(RemoteServiceSettings::SETTINGS_PATH) : std::nullopt,
@@ -90,7 +90,7 @@ void RemoteServiceManager::OnDestroy() {
     m_alive->Value = false;
     if (engine::Engine* engine = GetEngine()) engine->Tasks().StopOwner(this);
     JoinWorker();
-    SingletonMono<RemoteServiceManager>::OnDestroy();
+    PersistentManager::OnDestroy();
 }
 
 void RemoteServiceManager::JoinWorker() {

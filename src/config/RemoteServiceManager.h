@@ -18,7 +18,7 @@
 
 #include "config/RemoteFetch.h"
 #include "engine/task/Task.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class Reachability;
@@ -48,7 +48,7 @@ struct RemoteServiceSettings {
     Tessly::RemoteFetchSettings ToFetchSettings() const;
 };
 
-class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
+class RemoteServiceManager : public PersistentManager {
   public:
     // The analytics user property that carries the test segment.
     static constexpr std::string_view AB_SEGMENT = "absegment";
@@ -88,7 +88,7 @@ class RemoteServiceManager : public SingletonMono<RemoteServiceManager> {
     ~RemoteServiceManager() override;
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
     void Start() override { Initialize(); }
     void OnDestroy() override;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/task/Task.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace Brivane {
 
@@ -25,7 +25,7 @@ class StoreReviewManager {
 
 std::unique_ptr<StoreReviewManager> CreateDesktopStoreReview();
 
-class AppReviewManager : public SingletonMono<AppReviewManager> {
+class AppReviewManager : public PersistentManager {
   public:
     // The request's start and finish are reported through `host` (it outlives the request).
     void StartRequestReview(IPopupHost& host);

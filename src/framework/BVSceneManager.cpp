@@ -6,7 +6,7 @@
 
 namespace Brivane {
 
-void BVSceneManager::InitSingleton() {
+void BVSceneManager::OnCreated() {
     engine::Engine* e = GetEngine();
     if (!e) return;
     CurrentSceneSave = e->Scenes().ActiveIndex();

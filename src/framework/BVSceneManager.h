@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace Brivane {
 
-class BVSceneManager : public SingletonMono<BVSceneManager> {
+class BVSceneManager : public PersistentManager {
 public:
     using Action = std::function<void()>;
 
@@ -37,7 +37,7 @@ public:
     void MarkLoadingSceneShown() { m_hasShownLoadingScene = true; }
 
 protected:
-    void InitSingleton() override;
+    void OnCreated() override;
 
 private:
     engine::Task AsyncByName(int index, float minTime);

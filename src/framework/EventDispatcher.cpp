@@ -8,15 +8,6 @@
 namespace Brivane {
 namespace {
 
-std::unique_ptr<EventDispatcher>& Slot() {
-    static std::unique_ptr<EventDispatcher> instance;
-    return instance;
-}
-EventDispatcher*& Installed() {
-    static EventDispatcher* installed = nullptr;
-    return installed;
-}
-
 template <class Map, class Key>
 void PostTo(Map& map, const Key& key, const EventParam& param) {
     auto it = map.find(key);
@@ -47,25 +38,6 @@ std::size_t CountIn(const Map& map, const Key& key) {
 }
 
 }  // namespace
-
-EventDispatcher& EventDispatcher::Instance() {
-    if (Installed()) return *Installed();
-    auto& slot = Slot();
-    if (!slot) slot = std::make_unique<EventDispatcher>();
-    return *slot;
-}
-
-bool EventDispatcher::HasInstance() {
-    return Installed() != nullptr || Slot() != nullptr;
-}
-
-void EventDispatcher::Install(EventDispatcher* instance) {
-    Installed() = instance;
-}
-
-void EventDispatcher::ResetInstance() {
-    Slot().reset();
-}
 
 EventDispatcher::~EventDispatcher() {
     ClearAllListener();

@@ -18,21 +18,10 @@ class EventDispatcher {
   public:
     using Chain = std::vector<EventHandler>;
 
-    // The process-wide dispatcher, created on first use.
-    static EventDispatcher& Instance();
-    static bool HasInstance();
-    // Destroys the instance (clearing every listener); the next Instance() makes a new one.
-    static void ResetInstance();
-    // The session's own bus: Instance() answers it while it is installed (nullptr lets it go).
-    static void Install(EventDispatcher* instance);
-
     EventDispatcher() = default;
     ~EventDispatcher();
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
-
-    // Does nothing; calling it only makes sure the instance exists.
-    void Initialize() {}
 
     // Appends the handler; an equal handler registered again is called twice.
     void RegisterListener(BVEventID eventID, EventHandler callback);
@@ -61,30 +50,5 @@ class EventDispatcher {
     std::map<BVEventID, Chain> m_listenersBV;
     std::map<std::string, Chain, std::less<>> m_listenerString;
 };
-
-// The forms the game's components use: the calling object comes first and plays
-// no part; each call fetches (or creates) the dispatcher and forwards the rest.
-namespace EventDispatcherExtension {
-
-inline void RegisterListener(const void* /*listener*/, BVEventID eventID, EventHandler callback) {
-    EventDispatcher::Instance().RegisterListener(eventID, std::move(callback));
-}
-inline void RegisterListener(const void* /*listener*/, std::string_view eventID, EventHandler callback) {
-    EventDispatcher::Instance().RegisterListener(eventID, std::move(callback));
-}
-inline void PostEvent(const void* /*listener*/, BVEventID eventID, const EventParam& param = {}) {
-    EventDispatcher::Instance().PostEvent(eventID, param);
-}
-inline void PostEvent(const void* /*listener*/, std::string_view eventID, const EventParam& param = {}) {
-    EventDispatcher::Instance().PostEvent(eventID, param);
-}
-inline void RemoveListener(const void* /*listener*/, BVEventID eventID, const EventHandler& callback) {
-    EventDispatcher::Instance().RemoveListener(eventID, callback);
-}
-inline void RemoveListener(const void* /*listener*/, std::string_view eventID, const EventHandler& callback) {
-    EventDispatcher::Instance().RemoveListener(eventID, callback);
-}
-
-}  // namespace EventDispatcherExtension
 
 }  // namespace Brivane

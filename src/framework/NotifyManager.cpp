@@ -5,36 +5,6 @@
 #include <memory>
 
 namespace Brivane::Notify {
-namespace {
-std::unique_ptr<NotifyManager>& Slot() {
-    static std::unique_ptr<NotifyManager> instance;
-    return instance;
-}
-NotifyManager*& Installed() {
-    static NotifyManager* installed = nullptr;
-    return installed;
-}
-}  // namespace
-
-NotifyManager& NotifyManager::Instance() {
-    if (Installed()) return *Installed();
-    auto& slot = Slot();
-    if (!slot) slot = std::make_unique<NotifyManager>();
-    return *slot;
-}
-
-bool NotifyManager::HasInstance() {
-    return Installed() != nullptr || Slot() != nullptr;
-}
-
-void NotifyManager::Install(NotifyManager* instance) {
-    Installed() = instance;
-}
-
-void NotifyManager::ResetInstance() {
-    Slot().reset();
-}
-
 void NotifyManager::AddNotify(NotifyID notifyID, EventHandler callback) {
     m_dictNotify[notifyID].push_back(std::move(callback));
 }

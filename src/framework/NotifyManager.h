@@ -13,13 +13,6 @@ class NotifyManager {
   public:
     using Chain = std::vector<EventHandler>;
 
-    // The process-wide badge service, created on first use.
-    static NotifyManager& Instance();
-    static bool HasInstance();
-    static void ResetInstance();
-    // The session's own badge service: Instance() answers it while it is installed (nullptr lets it go).
-    static void Install(NotifyManager* instance);
-
     NotifyManager() = default;
     NotifyManager(const NotifyManager&) = delete;
     NotifyManager& operator=(const NotifyManager&) = delete;

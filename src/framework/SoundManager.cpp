@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kTag = "[SoundManager]";
 }
 
-void SoundManager::InitSingleton() {
+void SoundManager::OnCreated() {
     if (m_isInit) return;
     m_isInit = true;
     m_isSoundOn = m_prefs.GetInt(SOUND_STATUS, 1) == 1;

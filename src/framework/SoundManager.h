@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class Audio;
@@ -19,7 +19,7 @@ class PreferenceStore;
 
 namespace Brivane {
 
-class SoundManager : public SingletonMono<SoundManager> {
+class SoundManager : public PersistentManager {
   public:
     // The sound and music switches live in `prefs`.
     explicit SoundManager(engine::PreferenceStore& prefs) : m_prefs(prefs) {}
@@ -81,7 +81,7 @@ class SoundManager : public SingletonMono<SoundManager> {
     void SetAudio(engine::Audio* audio) { m_audio = audio; }
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
 
   private:
     std::deque<std::string> m_recent;

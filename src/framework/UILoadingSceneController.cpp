@@ -6,7 +6,7 @@
 
 namespace Brivane {
 
-void UILoadingSceneController::InitSingleton() {
+void UILoadingSceneController::OnCreated() {
     engine::Node& self = GetNode();
     self.Stretch();
     m_objCanvas = &self.CreateChild("Canvas");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/BVSceneManager.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class SkeletonAnimation;
@@ -13,7 +13,7 @@ class SkeletonAnimation;
 
 namespace Brivane {
 
-class UILoadingSceneController : public SingletonMono<UILoadingSceneController> {
+class UILoadingSceneController : public PersistentManager {
   public:
     static constexpr const char* ANIM_CLOSE = "close";
     static constexpr float TIME_CLOSE = 0.67f;
@@ -34,7 +34,7 @@ class UILoadingSceneController : public SingletonMono<UILoadingSceneController> 
     std::string StateName() const;
 
   protected:
-    void InitSingleton() override;
+    void OnCreated() override;
 
   private:
     engine::Task Close(int sceneIndex, BVSceneManager::Action action, bool loadAsync);

@@ -4,7 +4,7 @@
 namespace Brivane {
 
 
-void UILoadingScreen::InitSingleton() {
+void UILoadingScreen::OnCreated() {
     engine::Node& self = GetNode();
     self.Stretch();
     m_loadingObj = &self.CreateChild("Loading");

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace Brivane {
 
-class UILoadingScreen : public SingletonMono<UILoadingScreen> {
+class UILoadingScreen : public PersistentManager {
 public:
     using Callback = std::function<void()>;
     static constexpr float MAX_TIME_LOADING = 10.0f;
@@ -23,7 +23,7 @@ public:
     void Update(float deltaTime) override;
 
 protected:
-    void InitSingleton() override;
+    void OnCreated() override;
 
 private:
     void Show();

@@ -64,7 +64,6 @@ UIPopUpManager* UIPopUpManager::Attach(engine::Node& screenRoot, const PopupServ
 }
 
 void UIPopUpManager::Awake() {
-    s_instance = this;
     PopupCanvas = &GetNode();
     m_objBlackBG = GetNode().Find("BlackBG");
     m_tranParent = GetNode().Find("Parent");
@@ -74,9 +73,7 @@ void UIPopUpManager::Awake() {
     if (m_objBlackBG) m_objBlackBG->SetActive(false);
 }
 
-void UIPopUpManager::OnDestroy() {
-    if (s_instance == this) s_instance = nullptr;
-}
+void UIPopUpManager::OnDestroy() {}
 
 float UIPopUpManager::TargetScale() const {
     engine::Engine* e = GetEngine();

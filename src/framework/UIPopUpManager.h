@@ -35,8 +35,6 @@ class UIPopUpManager : public engine::Behaviour {
     static constexpr std::string_view kCanvasPrefab = "Prefabs/Common/UI_PopUpCanvas";
     static constexpr std::string_view kNotificationPrefab = "Prefabs/UI_PopUp_Notification";
 
-    // The current screen's manager (set by each manager when it is created).
-    static UIPopUpManager* Instance() { return s_instance; }
     // Builds the popup layer as the last child of `screenRoot` and returns its manager.
     static UIPopUpManager* Attach(engine::Node& screenRoot, const PopupServices& services);
 
@@ -128,7 +126,6 @@ class UIPopUpManager : public engine::Behaviour {
     void AddBuiltInController(const std::string& templateName, engine::Node& instance);
 
     PopupServices m_services;
-    static inline UIPopUpManager* s_instance = nullptr;
 
     engine::Node* PopupCanvas = nullptr;
     engine::Node* m_objBlackBG = nullptr;

@@ -5,7 +5,6 @@
 
 #include "engine/Engine.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -30,16 +29,6 @@ int DateKey(std::chrono::year_month_day date) {
            static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
-// The session's store and clock (a system clock when there is no engine).
-engine::PreferenceStore& SessionPrefs() {
-    return GameServices::Prefs();
-}
-const engine::WallClock& SessionClock() {
-    static const engine::WallClock system;
-    engine::Engine* engine = GameServices::Engine();
-    return engine ? engine->Wall() : system;
-}
-
 }  // namespace
 
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo(const engine::PreferenceStore& prefs) {
@@ -48,24 +37,12 @@ bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo(const engine::PreferenceStore& 
 void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(engine::PreferenceStore& prefs, bool claimed) {
     Mark(prefs, FREE_BOOSTER_UNDO, claimed);
 }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterUndo() {
-    return IsClaimFreeBoosterUndo(SessionPrefs());
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterUndo(bool claimed) {
-    SetClaimFreeBoosterUndo(SessionPrefs(), claimed);
-}
 
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle(const engine::PreferenceStore& prefs) {
     return IsOne(prefs, FREE_BOOSTER_SHUFFLE);
 }
 void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(engine::PreferenceStore& prefs, bool claimed) {
     Mark(prefs, FREE_BOOSTER_SHUFFLE, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterShuffle() {
-    return IsClaimFreeBoosterShuffle(SessionPrefs());
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterShuffle(bool claimed) {
-    SetClaimFreeBoosterShuffle(SessionPrefs(), claimed);
 }
 
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop(const engine::PreferenceStore& prefs) {
@@ -74,12 +51,6 @@ bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop(const engine::PreferenceStore& p
 void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(engine::PreferenceStore& prefs, bool claimed) {
     Mark(prefs, FREE_BOOSTER_POP, claimed);
 }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterPop() {
-    return IsClaimFreeBoosterPop(SessionPrefs());
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterPop(bool claimed) {
-    SetClaimFreeBoosterPop(SessionPrefs(), claimed);
-}
 
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot(const engine::PreferenceStore& prefs) {
     return IsOne(prefs, FREE_BOOSTER_EXTRASLOT);
@@ -87,24 +58,12 @@ bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot(const engine::PreferenceSt
 void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(engine::PreferenceStore& prefs, bool claimed) {
     Mark(prefs, FREE_BOOSTER_EXTRASLOT, claimed);
 }
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterExtraSlot() {
-    return IsClaimFreeBoosterExtraSlot(SessionPrefs());
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterExtraSlot(bool claimed) {
-    SetClaimFreeBoosterExtraSlot(SessionPrefs(), claimed);
-}
 
 bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect(const engine::PreferenceStore& prefs) {
     return IsOne(prefs, FREE_BOOSTER_AUTOSELECT);
 }
 void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(engine::PreferenceStore& prefs, bool claimed) {
     Mark(prefs, FREE_BOOSTER_AUTOSELECT, claimed);
-}
-bool BVPlayerPrefsDefine::IsClaimFreeBoosterAutoSelect() {
-    return IsClaimFreeBoosterAutoSelect(SessionPrefs());
-}
-void BVPlayerPrefsDefine::SetClaimFreeBoosterAutoSelect(bool claimed) {
-    SetClaimFreeBoosterAutoSelect(SessionPrefs(), claimed);
 }
 
 bool BVPlayerPrefsDefine::IsUsedFreeRollToday(const engine::PreferenceStore& prefs,
@@ -118,14 +77,6 @@ bool BVPlayerPrefsDefine::IsUsedFreeRollToday(const engine::PreferenceStore& pre
 void BVPlayerPrefsDefine::SetUsedFreeRollToday(engine::PreferenceStore& prefs,
                                                const engine::WallClock& clock) {
     prefs.SetInt(LUCKYBOARD_FREE_ROLL_TODAY, DateKey(Today(clock)));
-}
-
-bool BVPlayerPrefsDefine::IsUsedFreeRollToday() {
-    return IsUsedFreeRollToday(SessionPrefs(), SessionClock());
-}
-
-void BVPlayerPrefsDefine::SetUsedFreeRollToday() {
-    SetUsedFreeRollToday(SessionPrefs(), SessionClock());
 }
 
 }  // namespace Brivane::Tessly

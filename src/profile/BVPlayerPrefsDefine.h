@@ -45,21 +45,6 @@ struct BVPlayerPrefsDefine {
     // month, still counts for a day of that number.
     static bool IsUsedFreeRollToday(const engine::PreferenceStore& prefs, const engine::WallClock& clock);
     static void SetUsedFreeRollToday(engine::PreferenceStore& prefs, const engine::WallClock& clock);
-
-    // The same over the session's store and clock, for the screens that do not take them
-    // by constructor yet; they go with GameServices.
-    static bool IsClaimFreeBoosterUndo();
-    static void SetClaimFreeBoosterUndo(bool claimed);
-    static bool IsClaimFreeBoosterShuffle();
-    static void SetClaimFreeBoosterShuffle(bool claimed);
-    static bool IsClaimFreeBoosterPop();
-    static void SetClaimFreeBoosterPop(bool claimed);
-    static bool IsClaimFreeBoosterExtraSlot();
-    static void SetClaimFreeBoosterExtraSlot(bool claimed);
-    static bool IsClaimFreeBoosterAutoSelect();
-    static void SetClaimFreeBoosterAutoSelect(bool claimed);
-    static bool IsUsedFreeRollToday();
-    static void SetUsedFreeRollToday();
 };
 
 }  // namespace Brivane::Tessly

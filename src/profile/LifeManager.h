@@ -12,7 +12,7 @@
 #pragma once
 #include <chrono>
 
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 
 namespace engine {
 class PreferenceStore;
@@ -27,7 +27,7 @@ namespace Brivane::Tessly {
 class EarnedRewards;
 class ProfileManager;
 
-class LifeManager : public SingletonMono<LifeManager> {
+class LifeManager : public PersistentManager {
   public:
     static constexpr int MAX_LIFE = 5;
     static constexpr int SECONDS_PER_LIFE = 1800;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "config/ChestContentConfigDataModel.h"
-#include "framework/SingletonMono.h"
+#include "framework/PersistentManager.h"
 #include "profile/BoosterType.h"
 #include "profile/ProfileTracking.h"
 #include "profile/UserDataModel.h"
@@ -43,7 +43,7 @@ namespace Brivane::Tessly {
 class EarnedRewards;
 class GameManager;
 
-class ProfileManager : public SingletonMono<ProfileManager> {
+class ProfileManager : public PersistentManager {
   public:
     static constexpr double MIN_TIME_SAVE = 0.2;
 
@@ -207,7 +207,7 @@ class ProfileManager : public SingletonMono<ProfileManager> {
     int WriteCount() const;
 
   protected:
-    void InitSingleton() override {}
+    void OnCreated() override {}
 
   private:
     // The game manager's chest content set, or, until it has one, the default set.

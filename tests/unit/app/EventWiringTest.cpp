@@ -56,13 +56,11 @@ class EventWiringTest : public ::testing::Test {
         ASSERT_TRUE(m_engine->Init(&err)) << err;
         m_dir = AnalyticsTest::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_session = std::make_unique<Tessly::Session>(*m_engine, Tessly::TestSessionOptions(m_dir));
-        SingletonRegistry::Bind(m_engine.get());
         m_session->Analytics().Install(std::make_unique<AnalyticsTest::RecordingTransport>(m_sink),
                                        {"s", "d"});
         Tessly::WireEventHooks(m_session->Scenes(), m_session->Tracking());
         m_session->Review().SetStoreReviewFactory([] { return std::make_unique<WorkingStoreReview>(); });
-        TrackingManager::Instance();
-        EventDispatcher::Instance().PostEvent(BVEventID::RemoteServiceInitSuccess);
+        m_session->Bus().PostEvent(BVEventID::RemoteServiceInitSuccess);
         m_engine->Scenes().Register(0, "MenuHome", [](engine::Node&) {});
         m_engine->Scenes().LoadScene(0);
         m_engine->Step(0);
@@ -70,7 +68,6 @@ class EventWiringTest : public ::testing::Test {
     }
     void TearDown() override {
         m_session.reset();
-        EventDispatcher::ResetInstance();
         m_engine.reset();
         std::filesystem::remove_all(m_dir);
     }

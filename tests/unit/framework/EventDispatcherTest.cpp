@@ -164,25 +164,4 @@ TEST_F(EventDispatcherTest, PayloadIsReadByTypeAndMayBeAbsent) {
     EXPECT_EQ(seen, (std::vector<int>{2, -1, -1}));
 }
 
-TEST(EventDispatcherInstance, ExtensionFormsShareTheInstanceAndResetClearsIt) {
-    namespace ext = Brivane::EventDispatcherExtension;
-    EventDispatcher::ResetInstance();
-    EXPECT_FALSE(EventDispatcher::HasInstance());
-    std::vector<std::string> calls;
-    Recorder r{"r", &calls};
-    ext::RegisterListener(&r, BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&Recorder::OnEvent>(&r));
-    EXPECT_TRUE(EventDispatcher::HasInstance());
-    ext::PostEvent(&r, BVEventID::AdsSDKInitSuccess);
-    EventDispatcher::Instance().PostEvent(BVEventID::AdsSDKInitSuccess);
-    ext::RemoveListener(&r, BVEventID::AdsSDKInitSuccess, EventHandler::Bind<&Recorder::OnEvent>(&r));
-    ext::PostEvent(&r, BVEventID::AdsSDKInitSuccess);
-    EXPECT_EQ(calls.size(), 2u);
-
-    ext::RegisterListener(&r, "s", EventHandler::Bind<&Recorder::OnEvent>(&r));
-    EventDispatcher::ResetInstance();
-    ext::PostEvent(&r, "s");
-    EXPECT_EQ(calls.size(), 2u);
-    EventDispatcher::ResetInstance();
-}
-
 }  // namespace

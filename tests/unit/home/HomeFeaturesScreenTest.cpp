@@ -11,7 +11,6 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
@@ -95,7 +94,7 @@ TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt
     board->OnClickRoll();
     ASSERT_TRUE(board->IsSpinning());
     EXPECT_FALSE(BadgeShown());
-    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday(S().Prefs(), E().Wall()));
     for (int i = 0; i < 60 * 30 && board->IsSpinning(); ++i) {
         E().Advance(1.0 / 60);
         if (visited.empty() || visited.back() != board->HighlightPoint())
@@ -132,7 +131,7 @@ TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt
 
     // The same day of the next month is another day: its free roll is unused.
     E().Wall().Set(*engine::ParseIso8601("2025-02-15T09:00:00"));
-    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday(S().Prefs(), E().Wall()));
     // A new day rebuilds the board and frees the roll again.
     E().Wall().Set(*engine::ParseIso8601("2025-02-16T09:00:00"));
     menu->OnButtonLuckyBoard();
@@ -142,12 +141,12 @@ TEST_F(HomeFeaturesFixture, FreeRollLandsOnTheDrawnPrizeOnceADayAndClaimGrantsIt
 }
 
 TEST_F(HomeFeaturesFixture, AFreeRollStoredAsADayOfTheMonthStillCountsForThatDay) {
-    GameServices::Prefs().SetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY, 15);
-    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
+    S().Prefs().SetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY, 15);
+    EXPECT_TRUE(BVPlayerPrefsDefine::IsUsedFreeRollToday(S().Prefs(), E().Wall()));
     E().Wall().Set(*engine::ParseIso8601("2025-01-16T10:00:00"));
-    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday());
-    BVPlayerPrefsDefine::SetUsedFreeRollToday();
-    EXPECT_EQ(GameServices::Prefs().GetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY), 20250116);
+    EXPECT_FALSE(BVPlayerPrefsDefine::IsUsedFreeRollToday(S().Prefs(), E().Wall()));
+    BVPlayerPrefsDefine::SetUsedFreeRollToday(S().Prefs(), E().Wall());
+    EXPECT_EQ(S().Prefs().GetInt(BVPlayerPrefsDefine::LUCKYBOARD_FREE_ROLL_TODAY), 20250116);
 }
 
 TEST_F(HomeFeaturesFixture, CalendarPlaysTodayAndOffersAMissedDayForAnAdvertisement) {

@@ -11,7 +11,6 @@
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
-#include "framework/GameServices.h"
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
