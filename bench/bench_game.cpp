@@ -19,7 +19,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/render/Backends.h"
 #include "engine/render/CanvasRenderer.h"

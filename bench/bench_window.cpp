@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/render/RenderBackend.h"
 

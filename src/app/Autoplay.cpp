@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "board/GameConstant.h"
 #include "board/ReferencePlayer.h"

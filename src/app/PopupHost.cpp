@@ -1,10 +1,11 @@
 // Popups wired to the session's managers.
+#include "app/Scenes.h"
 #include "app/PopupHost.h"
 
 #include <string_view>
 
 #include "analytics/TrackingManager.h"
-#include "app/BoardDriver.h"
+#include "app/driver/BoardDriver.h"
 #include "app/Session.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"

@@ -12,7 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "config/BVGameConfig.h"
 #include "engine/Engine.h"

@@ -11,7 +11,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 
 using namespace Brivane::Tessly;

@@ -8,9 +8,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/DebugDriver.h"
+#include "app/driver/DebugDriver.h"
 #include "app/PopupHost.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "debug/Tessly_GMTool.h"

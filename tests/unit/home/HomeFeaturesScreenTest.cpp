@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/HomeDriver.h"
+#include "app/Scenes.h"
+#include "app/driver/HomeDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/core/Random.h"

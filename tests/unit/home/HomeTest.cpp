@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Scenes.h"
 #include "app/PopupHost.h"
 #include "analytics/TrackingManager.h"
-#include "app/HomeDriver.h"
+#include "app/driver/HomeDriver.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"

@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Scenes.h"
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/TrackingManager.h"
-#include "app/BoardDriver.h"
+#include "app/driver/BoardDriver.h"
 #include "app/PopupHost.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"

@@ -7,8 +7,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/Scenes.h"
 #include "ads/AdsManager.h"
-#include "app/BoardDriver.h"
+#include "app/driver/BoardDriver.h"
 #include "app/PopupHost.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"

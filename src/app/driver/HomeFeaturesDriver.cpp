@@ -1,5 +1,5 @@
 // Driver state and commands of the home features.
-#include "app/HomeFeaturesDriver.h"
+#include "app/driver/HomeFeaturesDriver.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // Driver commands and state for advertisements.
-#include "app/AdsDriver.h"
+#include "app/driver/AdsDriver.h"
 
 #include "ads/AdsManager.h"
 #include "ads/SimulatedAdNetwork.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 
 namespace Brivane::Tessly {

@@ -1,9 +1,9 @@
 // `state.popups` and `button HANDLER`.
-#include "app/PopupDriver.h"
+#include "app/driver/PopupDriver.h"
 
 #include <vector>
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "app/SessionHosts.h"
 #include "engine/Engine.h"

@@ -1,7 +1,7 @@
 // Level-play commands of the scripted driver.
-#include "app/LevelDriver.h"
+#include "app/driver/LevelDriver.h"
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"

@@ -1,11 +1,12 @@
 // Level screen commands of the scripted driver.
-#include "app/BoardDriver.h"
+#include "app/driver/BoardDriver.h"
+#include "app/Scenes.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "board/HolderView.h"
 #include "board/MapController.h"
@@ -194,13 +195,6 @@ void AddLevelState(engine::Engine& engine, ProfileManager& profile, nlohmann::js
     AddBoosterState(*map, s);
 }
 }  // namespace
-
-void RegisterLevelScene(Session& session) {
-    Session* ss = &session;
-    session.Engine().Scenes().Register(SceneID::MainGame, "MainGame", [ss](engine::Node& root) {
-        BuildLevelScene(LevelServicesOf(*ss), root);
-    });
-}
 
 void RegisterBoardDriver(ScriptDriver& driver, Session& session) {
     RegisterLevelScene(session);

@@ -2,7 +2,7 @@
 // (tab, shown counters, life timer, decorate map and items) and `button HANDLER [N]`,
 // where N picks the N-th shown button of that handler in item order.
 #pragma once
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 
 namespace engine {
 class Engine;
@@ -12,8 +12,6 @@ namespace Brivane::Tessly {
 
 class Session;
 
-// Registers scene 2 "MenuHome" with the home builder, over the session's managers.
-void RegisterHomeScene(Session& session);
 // Call after RegisterPopupDriver: its `button` command is replaced by one that also takes N.
 void RegisterHomeDriver(ScriptDriver& driver, Session& session);
 

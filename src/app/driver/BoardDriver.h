@@ -4,19 +4,14 @@
 // completed, pop, undo, golden and golden_max.
 #pragma once
 
-#include "level/LevelServices.h"
 
 namespace Brivane::Tessly {
 
 class ScriptDriver;
 class Session;
 
-// Registers the level scene with the engine's scene list (no driver needed).
-void RegisterLevelScene(Session& session);
 // Registers the level scene (replacing any placeholder) and the driver's level commands
 // and state.
 void RegisterBoardDriver(ScriptDriver& driver, Session& session);
-// What the level screens and dialogs are built with, from the session's managers.
-LevelServices LevelServicesOf(Session& session);
 
 }  // namespace Brivane::Tessly

@@ -1,8 +1,8 @@
 // `gm-open`, `gm-set`, `gm-close` and `state.debug`.
-#include "app/DebugDriver.h"
+#include "app/driver/DebugDriver.h"
 
 #include "app/PopupHost.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "app/SessionHosts.h"
 #include "config/BVGameConfig.h"

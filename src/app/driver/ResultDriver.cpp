@@ -1,8 +1,8 @@
 // The `result` state part: which end board is up and the handlers of its shown buttons.
-#include "app/ResultDriver.h"
+#include "app/driver/ResultDriver.h"
 
-#include "app/BoardDriver.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/BoardDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"

@@ -1,7 +1,7 @@
 // `state.audio`, `state.vibration` and `state.vibrations`.
-#include "app/AudioDriver.h"
+#include "app/driver/AudioDriver.h"
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"

@@ -1,5 +1,5 @@
 // `state.home` and `button HANDLER [N]`.
-#include "app/HomeDriver.h"
+#include "app/driver/HomeDriver.h"
 
 #include <string>
 #include <vector>
@@ -31,20 +31,6 @@ void Collect(engine::Node& node, const std::string& handler, std::vector<engine:
     for (const auto& child : node.Children()) Collect(*child, handler, out);
 }
 }  // namespace
-
-void RegisterHomeScene(Session& session) {
-    // The calendar's chosen day lives as long as the scene's builder: the session.
-    auto daily = std::make_shared<DailyLevelSelection>();
-    session.Engine().Scenes().Register(
-        Brivane::SceneID::MenuHome, "MenuHome", [&session, daily](engine::Node& root) {
-            const HomeServices services{session.Engine(),           session.Prefs(), session.Bus(),
-                                        session.Notify(),           session.Sound(), session.Loading(),
-                                        session.Tracking(),         session.Ads(),   session.Game(),
-                                        session.Profile(),          session.Lives(), *daily,
-                                        session.Popups().Services()};
-            BuildHomeScene(services, root);
-        });
-}
 
 void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
     engine::Engine& engine = session.Engine();

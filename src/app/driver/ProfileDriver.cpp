@@ -1,5 +1,5 @@
 // Driver commands over the profile and the lives.
-#include "app/ProfileDriver.h"
+#include "app/driver/ProfileDriver.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The configuration's driver commands.
-#include "app/ConfigDriver.h"
+#include "app/driver/ConfigDriver.h"
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "config/GameManager.h"
 #include "config/RemoteConfigDataModel.h"

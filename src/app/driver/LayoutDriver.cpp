@@ -1,11 +1,11 @@
 // `bounds NODE-PATH`.
-#include "app/LayoutDriver.h"
+#include "app/driver/LayoutDriver.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/render/Backends.h"
 #include "engine/render/CanvasRenderer.h"

@@ -2,7 +2,7 @@
 // `state` gains `lucky_board`, `daily` and `golden_quest`; `daily-pick N` chooses day N
 // of the shown calendar and `golden-set GOLD EARNED [STEP]` sets the quest's values.
 #pragma once
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 
 namespace engine {
 class Engine;

@@ -1,5 +1,5 @@
 // Driver commands: wait, touch, click, type, key, state, screenshot, quit.
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 
 #include <cctype>
 #include <cmath>

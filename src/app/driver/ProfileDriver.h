@@ -2,7 +2,7 @@
 // "clock SECONDS" (moves the wall clock), "background" and "foreground", and
 // `state.save_notice` (what loading the saved record had to tell the player).
 #pragma once
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 
 namespace engine {
 class Engine;

@@ -1,5 +1,5 @@
 // The app's analytics wiring.
-#include "app/AnalyticsDriver.h"
+#include "app/driver/AnalyticsDriver.h"
 
 #include <chrono>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "analytics/AnalyticsService.h"
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/TrackingManager.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 

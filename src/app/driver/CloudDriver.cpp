@@ -1,8 +1,8 @@
 // `state.cloud` and the `cloud` command.
-#include "app/CloudDriver.h"
+#include "app/driver/CloudDriver.h"
 
 #include "app/CloudWiring.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 #include "cloudsave/CloudSync.h"
 
 namespace Brivane::Tessly {

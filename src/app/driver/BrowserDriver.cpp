@@ -1,8 +1,8 @@
 // `state.browser`.
-#include "app/BrowserDriver.h"
+#include "app/driver/BrowserDriver.h"
 
 #include "app/PopupHost.h"
-#include "app/ScriptDriver.h"
+#include "app/driver/ScriptDriver.h"
 
 namespace Brivane::Tessly {
 
