@@ -104,15 +104,16 @@ void BM_InitMapShipped(benchmark::State& state) {
     o.headless = true;
     o.audio = false;
     o.assetRoots = {TESSLY_ASSETS_DIR, TESSLY_GEN_ASSETS_DIR};
-    Brivane::EventDispatcher bus;
-    engine::Engine e(o);
-    std::string err;
-    if (!e.Init(&err)) return state.SkipWithError(err.c_str());
-    // The board plays its sounds through a sound manager over a store of its own.
+    // The board plays its sounds through a sound manager over a store of its own,
+    // which outlives the engine that holds it.
     const std::filesystem::path prefsDir =
         std::filesystem::temp_directory_path() / "tessly-bench-boardscreen";
     std::filesystem::create_directories(prefsDir);
     engine::PreferenceStore prefs(prefsDir / "prefs.sqlite");
+    Brivane::EventDispatcher bus;
+    engine::Engine e(o);
+    std::string err;
+    if (!e.Init(&err)) return state.SkipWithError(err.c_str());
     Brivane::SoundManager& sound =
         e.PersistentRoot().CreateChild("SoundManager").AddBehaviour<Brivane::SoundManager>(prefs);
     e.Scenes().Register(3, "MainGame", [&e, &bus, &sound](engine::Node& root) {

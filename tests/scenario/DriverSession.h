@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -78,5 +79,31 @@ class DriverSession {
     FILE* m_in = nullptr;
     FILE* m_out = nullptr;
 };
+
+// Plays the level on screen to its end: a free tile of the holder's picture when there is
+// one, else one of the picture with the most free tiles.
+inline void PlayToTheEnd(DriverSession& game) {
+    for (int move = 0; move < 80; ++move) {
+        const nlohmann::json s = game.Do("state");
+        if (s.value("game_state", "") != "Playing") return;
+        std::map<int, int> inHolder, free;
+        std::map<int, int> cellOf;
+        for (const auto& t : s["holder"]) ++inHolder[t["tile"].get<int>()];
+        for (const auto& t : s["board"])
+            if (t["tile_state"] == "NORMAL") {
+                ++free[t["tile"].get<int>()];
+                cellOf[t["tile"].get<int>()] = t["cell"].get<int>();
+            }
+        if (free.empty()) {
+            game.Do("wait 0.2");
+            continue;
+        }
+        int pick = free.begin()->first;
+        for (const auto& [picture, n] : free)
+            if (inHolder[picture] * 10 + n > inHolder[pick] * 10 + free[pick]) pick = picture;
+        game.Do("tap " + std::to_string(cellOf[pick]));
+        game.Do("wait 0.2");
+    }
+}
 
 }  // namespace scenario

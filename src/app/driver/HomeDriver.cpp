@@ -23,15 +23,6 @@
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
-namespace {
-void Collect(engine::Node& node, const std::string& handler, std::vector<engine::Node*>& out) {
-    if (!node.ActiveSelf() || node.IsPendingDestroy()) return;
-    if (engine::PointerReceiver* p = node.GetPointer(); p && p->interactable && p->handler == handler)
-        out.push_back(&node);
-    for (const auto& child : node.Children()) Collect(*child, handler, out);
-}
-}  // namespace
-
 void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
     engine::Engine& engine = session.Engine();
     driver.AddStatePart([&engine, &session](nlohmann::json& s) {
@@ -92,9 +83,7 @@ void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
             }
             if (index < 0) return {{"error", "button: N must be 0 or more"}};
         }
-        std::vector<engine::Node*> found;
-        for (engine::Node* root : engine.Roots())
-            if (root && root->ActiveInHierarchy()) Collect(*root, a[0], found);
+        const std::vector<engine::Node*> found = driver.ShownButtons(a[0]);
         if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
         auto visible = [&engine, &session](engine::Node& n) {
             return engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n;

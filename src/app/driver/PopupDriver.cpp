@@ -3,25 +3,15 @@
 
 #include <vector>
 
-#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "app/SessionHosts.h"
+#include "app/driver/ScriptDriver.h"
 #include "engine/Engine.h"
 #include "engine/scene/Node.h"
 #include "framework/UIPopUpManager.h"
 #include "level/UIPopUpLifeRefill.h"
 
 namespace Brivane::Tessly {
-namespace {
-// Shown, interactable receivers with that handler, in draw order (later is on top).
-void Collect(engine::Node& node, const std::string& handler, std::vector<engine::Node*>& out) {
-    if (!node.ActiveSelf() || node.IsPendingDestroy()) return;
-    if (engine::PointerReceiver* p = node.GetPointer(); p && p->interactable && p->handler == handler)
-        out.push_back(&node);
-    for (const auto& child : node.Children()) Collect(*child, handler, out);
-}
-}  // namespace
-
 void RegisterPopupDriver(ScriptDriver& driver, Session& session) {
     engine::Engine& engine = session.Engine();
     driver.AddStatePart([&session](nlohmann::json& s) {
@@ -43,9 +33,7 @@ void RegisterPopupDriver(ScriptDriver& driver, Session& session) {
     });
     driver.AddCommand("button", [&driver, &engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() != 1) return {{"error", "button needs a handler name, e.g. OnButtonClosePopUp"}};
-        std::vector<engine::Node*> found;
-        for (engine::Node* root : engine.Roots())
-            if (root && root->ActiveInHierarchy()) Collect(*root, a[0], found);
+        const std::vector<engine::Node*> found = driver.ShownButtons(a[0]);
         if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
         for (auto it = found.rbegin(); it != found.rend(); ++it) {
             engine::Node& n = **it;

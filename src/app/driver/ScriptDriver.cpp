@@ -179,6 +179,23 @@ engine::Node* ScriptDriver::FindNode(const std::string& path) const {
     return nullptr;
 }
 
+namespace {
+// Shown, interactable receivers with that handler, in draw order (later is on top).
+void CollectButtons(engine::Node& node, const std::string& handler, std::vector<engine::Node*>& out) {
+    if (!node.ActiveSelf() || node.IsPendingDestroy()) return;
+    if (engine::PointerReceiver* p = node.GetPointer(); p && p->interactable && p->handler == handler)
+        out.push_back(&node);
+    for (const auto& child : node.Children()) CollectButtons(*child, handler, out);
+}
+}  // namespace
+
+std::vector<engine::Node*> ScriptDriver::ShownButtons(const std::string& handler) const {
+    std::vector<engine::Node*> found;
+    for (engine::Node* root : m_engine.Roots())
+        if (root && root->ActiveInHierarchy()) CollectButtons(*root, handler, found);
+    return found;
+}
+
 nlohmann::json ScriptDriver::ClickNode(engine::Node& node) {
     if (!node.ActiveInHierarchy()) return Error(node.Path() + " is not active");
     engine::Node* target = &node;

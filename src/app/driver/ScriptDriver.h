@@ -42,6 +42,9 @@ class ScriptDriver {
     engine::Node* FindNode(const std::string& path) const;
     // Press, release and click through the real hit test at the node's centre.
     nlohmann::json ClickNode(engine::Node& node);
+    // Shown, interactable receivers calling `handler`, over every root in draw order
+    // (later is on top).
+    std::vector<engine::Node*> ShownButtons(const std::string& handler) const;
 
   private:
     engine::Engine& m_engine;
