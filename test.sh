@@ -27,8 +27,9 @@ presets=(release)
 status=0
 for p in "${presets[@]}"; do
   echo "== $p build"
-  # The benchmarks are built and run by --bench; the test runs leave them out.
-  cmake --preset "$p" -DTESSLY_BENCH=OFF >/dev/null
+  # The benchmarks are built and run by --bench; the test runs leave them out. The files of
+  # each target are compiled in batches (a unity build: about half the work of file by file).
+  cmake --preset "$p" -DTESSLY_BENCH=OFF -DTESSLY_UNITY=ON >/dev/null
   cmake --build --preset "$p" -- -j"$jobs"
   echo "== $p tests"
   # the cloud service's tests also run against a throwaway PostgreSQL

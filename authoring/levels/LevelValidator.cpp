@@ -23,7 +23,7 @@ namespace {
 
 constexpr int PICTURE_STORE = 76;  // pictures the game can show
 
-std::optional<std::string> ReadText(const fs::path& path) {
+std::optional<std::string> ReadLevelText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
@@ -187,7 +187,7 @@ std::vector<std::string> LevelValidator::ValidateLevelText(const std::string& te
 }
 
 std::vector<std::string> LevelValidator::ValidateFile(const std::string& path) {
-    auto text = ReadText(path);
+    auto text = ReadLevelText(path);
     if (!text) return {path + ": cannot be read"};
     const std::string name = fs::path(path).filename().string();
     if (name == "Level.json") return ValidateLevelList(*text, path, {});
@@ -213,7 +213,7 @@ std::vector<std::string> LevelValidator::ValidateAssets(const std::string& asset
         problems.push_back(assetsDir + ": no LevelDataDefault folder");
     for (const auto& [version, folder] : folders) {
         for (const auto& [level, file] : LevelFiles(folder)) {
-            auto text = ReadText(file);
+            auto text = ReadLevelText(file);
             if (!text) {
                 problems.push_back(file.string() + ": cannot be read");
                 continue;
@@ -228,7 +228,7 @@ std::vector<std::string> LevelValidator::ValidateAssets(const std::string& asset
     // The default list covers the default levels; a versioned list covers its version's
     // levels and the default ones it falls back to.
     const std::map<int, int>& defaults = tilesByVersion[""];
-    if (auto text = ReadText(root / "Config" / "Level.json")) {
+    if (auto text = ReadLevelText(root / "Config" / "Level.json")) {
         add(ValidateLevelList(*text, (root / "Config" / "Level.json").string(), defaults));
     } else {
         problems.push_back((root / "Config" / "Level.json").string() + ": missing");
@@ -236,7 +236,7 @@ std::vector<std::string> LevelValidator::ValidateAssets(const std::string& asset
     for (const auto& entry : fs::directory_iterator(root / "Config", ec)) {
         if (!entry.is_directory()) continue;
         const fs::path list = entry.path() / "Level.json";
-        auto text = ReadText(list);
+        auto text = ReadLevelText(list);
         if (!text) continue;
         std::map<int, int> tiles = defaults;
         for (const auto& [level, n] : tilesByVersion[entry.path().filename().string()]) tiles[level] = n;
@@ -246,7 +246,7 @@ std::vector<std::string> LevelValidator::ValidateAssets(const std::string& asset
         const std::string name = entry.path().filename().string();
         if (name.rfind("LevelDifficultConfigDataModel", 0) != 0 || entry.path().extension() != ".json")
             continue;
-        if (auto text = ReadText(entry.path())) add(ValidateDifficultyList(*text, entry.path().string()));
+        if (auto text = ReadLevelText(entry.path())) add(ValidateDifficultyList(*text, entry.path().string()));
     }
     return problems;
 }

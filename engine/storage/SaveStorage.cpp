@@ -30,7 +30,7 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 128;
-const std::string kTag = "[SaveStorage] ";
+const std::string kSaveTag = "[SaveStorage] ";
 
 // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
 std::string Quote(std::string_view file) {
@@ -40,7 +40,7 @@ std::string Quote(std::string_view file) {
     return quoted;
 }
 
-std::string UtcStamp() {
+std::string SaveUtcStamp() {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     gmtime_r(&now, &tm);
@@ -53,7 +53,7 @@ std::string UtcStamp() {
 
 SaveStorage::SaveStorage(std::filesystem::path folder, SaveSettings settings) : m_folder(std::move(folder)) {
     if (!settings.Valid()) {
-        Log::Error(kTag + "the save settings are not usable (empty password or iterations out of range); " +
+        Log::Error(kSaveTag + "the save settings are not usable (empty password or iterations out of range); " +
                    "saved files in '" + m_folder.string() + "' cannot be read or written");
     }
     m_usable = settings.Valid();
@@ -190,7 +190,7 @@ bool SaveStorage::ValidFileName(std::string_view file) {
 
 bool SaveStorage::CheckName(std::string_view file, const char* operation) const {
     if (ValidFileName(file)) return true;
-    Log::Error(kTag + operation + ": refused file name " + Quote(file) +
+    Log::Error(kSaveTag + operation + ": refused file name " + Quote(file) +
                " (letters, digits, '_', '-', '.' only, not starting with '.')");
     return false;
 }
@@ -268,7 +268,7 @@ bool SaveStorage::KeepAsPrevious(std::string_view file, const std::string& bytes
     }
     std::string error;
     if (fileio::ReplaceAtomically(previous, temp, bytes, error)) return true;
-    Log::Error(kTag + "cannot save " + Quote(file) + ": cannot keep its previous generation: " + error);
+    Log::Error(kSaveTag + "cannot save " + Quote(file) + ": cannot keep its previous generation: " + error);
     return false;
 }
 
@@ -277,26 +277,26 @@ bool SaveStorage::WriteFile(std::string_view file, const Entries& entries) {
     try {
         plain = nlohmann::json(entries).dump();
     } catch (const nlohmann::json::exception&) {
-        Log::Error(kTag + "cannot save " + Quote(file) + ": an entry is not valid UTF-8 text");
+        Log::Error(kSaveTag + "cannot save " + Quote(file) + ": an entry is not valid UTF-8 text");
         return false;
     }
     std::string error;
     auto sealed = m_cipher->Seal(plain, error);
     if (!sealed) {
-        Log::Error(kTag + "cannot save " + Quote(file) + ": " + error);
+        Log::Error(kSaveTag + "cannot save " + Quote(file) + ": " + error);
         return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
     if (ec) {
-        Log::Error(kTag + "cannot save " + Quote(file) + ": cannot create folder '" + m_folder.string() +
+        Log::Error(kSaveTag + "cannot save " + Quote(file) + ": cannot create folder '" + m_folder.string() +
                    "': " + ec.message());
         return false;
     }
     auto path = m_folder / std::string(file);
     auto temp = m_folder / std::string(".").append(file).append(".tmp");
     if (!fileio::ReplaceAtomically(path, temp, *sealed, error)) {
-        Log::Error(kTag + "cannot save " + Quote(file) + ": " + error);
+        Log::Error(kSaveTag + "cannot save " + Quote(file) + ": " + error);
         return false;
     }
     return true;
@@ -312,10 +312,10 @@ std::optional<std::filesystem::path> SaveStorage::MoveAsideUnlocked(std::string_
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) {
-        Log::Error(kTag + "cannot move " + Quote(file) + " aside: " + ec.message());
+        Log::Error(kSaveTag + "cannot move " + Quote(file) + " aside: " + ec.message());
         return std::nullopt;
     }
-    Log::Warning(kTag + Quote(file) + " was moved aside to '" + aside.string() + "'");
+    Log::Warning(kSaveTag + Quote(file) + " was moved aside to '" + aside.string() + "'");
     return aside;
 }
 
@@ -360,7 +360,7 @@ bool SaveStorage::SaveEntries(std::string_view file, const Entries& changes) {
     std::lock_guard lock(FileLock(file));
     Read newest = ReadFileRetried(file);
     if (newest.status == LoadResult::Status::NotRead) {
-        Log::Error(kTag + "cannot save: " + newest.message + "; it is left as it is");
+        Log::Error(kSaveTag + "cannot save: " + newest.message + "; it is left as it is");
         return false;
     }
     Entries entries;
@@ -370,13 +370,13 @@ bool SaveStorage::SaveEntries(std::string_view file, const Entries& changes) {
         // No usable newest copy: the other entries come from the previous generation.
         Read previous = ReadFileRetried(std::string(file).append(kPreviousSuffix));
         if (previous.status == LoadResult::Status::NotRead) {
-            Log::Error(kTag + "cannot save: " + previous.message + "; it is left as it is");
+            Log::Error(kSaveTag + "cannot save: " + previous.message + "; it is left as it is");
             return false;
         }
         if (previous.status == LoadResult::Status::Ok) entries = std::move(previous.entries);
         if (newest.status == LoadResult::Status::Unreadable) {
-            Log::Warning(kTag + newest.message);
-            if (!MoveAsideLocked(file, "damaged-" + UtcStamp())) return false;
+            Log::Warning(kSaveTag + newest.message);
+            if (!MoveAsideLocked(file, "damaged-" + SaveUtcStamp())) return false;
         }
     }
     for (const auto& [key, value] : changes) entries.insert_or_assign(key, value);
@@ -436,7 +436,7 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
     result = EntryOf(newest.status, std::move(newest.message), newest.entries, file, key, check);
     if (result.Ok()) return result;
     if (result.NotRead()) {
-        Log::Warning(kTag + result.message);
+        Log::Warning(kSaveTag + result.message);
         return result;
     }
     // A readable file without the entry is simply missing it; otherwise the previous
@@ -445,7 +445,7 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
     const std::string previousName = std::string(file).append(kPreviousSuffix);
     Read previous = ReadFileRetried(previousName);
     if (previous.status == LoadResult::Status::Missing) {
-        if (result.Unreadable()) Log::Warning(kTag + result.message);
+        if (result.Unreadable()) Log::Warning(kSaveTag + result.message);
         return result;
     }
     LoadResult older =
@@ -453,10 +453,10 @@ LoadResult SaveStorage::Load(std::string_view file, std::string_view key, const 
     if (older.Ok()) {
         older.recovered = true;
         older.message = noNewest ? "save file " + Quote(file) + " is missing" : result.message;
-        Log::Warning(kTag + older.message + "; its previous generation was loaded");
+        Log::Warning(kSaveTag + older.message + "; its previous generation was loaded");
         return older;
     }
-    Log::Warning(kTag + (result.Unreadable() ? result.message + "; " : std::string()) + older.message);
+    Log::Warning(kSaveTag + (result.Unreadable() ? result.message + "; " : std::string()) + older.message);
     // Nothing is known of a previous generation that could not be read: say so, so that
     // nobody starts afresh over it.
     return older.NotRead() || noNewest ? older : result;
@@ -470,7 +470,7 @@ bool SaveStorage::DeleteFile(std::string_view file) {
         std::error_code ec;
         std::filesystem::remove(m_folder / name, ec);
         if (ec) {
-            Log::Error(kTag + "cannot delete " + Quote(name) + ": " + ec.message());
+            Log::Error(kSaveTag + "cannot delete " + Quote(name) + ": " + ec.message());
             return false;
         }
     }
@@ -484,7 +484,7 @@ bool SaveStorage::DeleteKey(std::string_view file, std::string_view key) {
     Read read = ReadFileRetried(file);
     if (read.status == LoadResult::Status::Missing) return true;
     if (read.status != LoadResult::Status::Ok) {
-        Log::Error(kTag + "cannot delete an entry: " + read.message);
+        Log::Error(kSaveTag + "cannot delete an entry: " + read.message);
         return false;
     }
     auto found = read.entries.find(key);

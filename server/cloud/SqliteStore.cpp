@@ -15,7 +15,7 @@ namespace Brivane::Cloud {
 namespace {
 
 // Each entry moves the schema one version on; entries are never edited once shipped.
-const char* const MIGRATIONS[] = {
+const char* const SQLITE_MIGRATIONS[] = {
     "CREATE TABLE accounts(id TEXT PRIMARY KEY, version INTEGER NOT NULL DEFAULT 0,"
     " created_at INTEGER NOT NULL);"
     "CREATE TABLE tokens(token_hash TEXT PRIMARY KEY, account_id TEXT NOT NULL REFERENCES accounts(id),"
@@ -297,12 +297,12 @@ class SqliteStore final : public CloudStore {
             Exec("INSERT INTO schema_version(version) VALUES(0)");
             have = 0;
         }
-        const int64_t want = static_cast<int64_t>(std::size(MIGRATIONS));
+        const int64_t want = static_cast<int64_t>(std::size(SQLITE_MIGRATIONS));
         if (have > want) {
             throw std::runtime_error("the database's schema is newer than this server");
         }
         for (int64_t v = have; v < want; ++v) {
-            Exec(MIGRATIONS[v]);
+            Exec(SQLITE_MIGRATIONS[v]);
         }
         Statement(m_cache, "UPDATE schema_version SET version = ?").Bind(1, want).Step();
         tx.Commit();

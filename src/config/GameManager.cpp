@@ -14,7 +14,7 @@
 namespace Brivane::Tessly {
 namespace {
 
-constexpr std::string_view kTag = "[GameManager] ";
+constexpr std::string_view kGameManagerTag = "[GameManager] ";
 
 template <class T>
 T Take(LoadedDatabase<T> loaded) {
@@ -125,7 +125,7 @@ void GameManager::LoadLocalRemoteConfig() {
         if (loaded.Ok()) {
             stored = std::move(loaded.value);
         } else {
-            engine::Log::Warning(std::string(kTag) + "the saved remote settings do not read (" +
+            engine::Log::Warning(std::string(kGameManagerTag) + "the saved remote settings do not read (" +
                                  (loaded.message.empty() ? "no entry" : loaded.message) +
                                  "); using the shipped settings");
         }
@@ -142,7 +142,7 @@ void GameManager::UpdateNewRemoteconfig(const RemoteConfigDataModel& record, boo
     m_saves.SaveLater(
         REMOTE_CONFIG_PATH, engine::SaveStorage::kDefaultKey, *text, [](bool written) {
             if (!written)
-                engine::Log::Warning(std::string(kTag) +
+                engine::Log::Warning(std::string(kGameManagerTag) +
                                      "the remote settings could not be saved for the next start");
         });
 }

@@ -14,7 +14,7 @@
 namespace Brivane::Tessly {
 namespace {
 
-constexpr std::string_view kTag = "[RemoteConfig] ";
+constexpr std::string_view kRemoteConfigTag = "[RemoteConfig] ";
 
 #define TESSLY_REMOTE_CONFIG_ENTRY(kind, name, value) \
     RemoteConfigField{#name, RemoteConfigFieldKind::kind, &RemoteConfigDataModel::name},
@@ -292,7 +292,7 @@ RemoteConfigParse RemoteConfigFromJson(const nlohmann::json& json) {
             return result;
         }
         if (std::string outside = field.CheckRange(record); !outside.empty()) {
-            engine::Log::Warning(std::string(kTag) + "Stored " + outside + "; keeping the default " +
+            engine::Log::Warning(std::string(kRemoteConfigTag) + "Stored " + outside + "; keeping the default " +
                                  field.ToText(defaults));
             CopyField(field, defaults, record);
         }
@@ -348,7 +348,7 @@ RemoteApplyReport ApplyRemoteValues(RemoteConfigDataModel& record, const RemoteC
             CopyField(field, candidate, record);
             report.Applied.emplace_back(field.Name);
         } else {
-            engine::Log::Warning(std::string(kTag) + "Remote " + error + "; keeping " + field.ToText(record));
+            engine::Log::Warning(std::string(kRemoteConfigTag) + "Remote " + error + "; keeping " + field.ToText(record));
             report.Rejected.emplace_back(field.Name);
         }
     }

@@ -7,10 +7,10 @@
 namespace Brivane::Tessly {
 namespace {
 
-constexpr std::string_view kTag = "[RemoteConfig] ";
+constexpr std::string_view kHolderTag = "[RemoteConfig] ";
 
 void Note(LocalRemoteConfig& out, std::string message) {
-    engine::Log::Warning(std::string(kTag) + message);
+    engine::Log::Warning(std::string(kHolderTag) + message);
     out.Messages.push_back(std::move(message));
 }
 

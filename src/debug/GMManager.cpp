@@ -26,7 +26,7 @@ void SetText(engine::Node* node, const std::string& text) {
     if (node && node->GetText()) node->GetText()->text = text;
 }
 
-std::string Lower(std::string_view s) {
+std::string LowerCase(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -172,12 +172,12 @@ std::size_t GMManager::ShownFieldCount() const {
 }
 
 void GMManager::Layout() {
-    const std::string needle = Lower(m_filterText);
+    const std::string needle = LowerCase(m_filterText);
     // Fields by name; a heading stays while one of its fields does.
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
         if (row.IsHeading()) continue;
-        row.Shown = needle.empty() || Lower(row.Field.Name).find(needle) != std::string::npos;
+        row.Shown = needle.empty() || LowerCase(row.Field.Name).find(needle) != std::string::npos;
     }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (!m_rows[i].IsHeading()) continue;

@@ -23,7 +23,7 @@ namespace {
 const engine::Color kTitleColors[] = {
     {0.98f, 0.55f, 0.36f, 1}, {0.30f, 0.62f, 0.90f, 1}, {0.36f, 0.72f, 0.45f, 1}, {0.85f, 0.45f, 0.70f, 1}};
 
-void SetText(engine::Node& root, const char* name, const std::string& text) {
+void SetChildText(engine::Node& root, const char* name, const std::string& text) {
     if (engine::Node* n = root.FindDeep(name))
         if (auto* t = n->GetText()) {
             t->term.clear();
@@ -65,7 +65,7 @@ void UICollectionThemeItem::SetUp(const ChestContentBlock& block, const TextureS
     engine::Node& n = GetNode();
     ProfileManager& profile = m_profile;
     m_themeID = ThemeOf(block);
-    SetText(n, "TxtName", block.CollectionDisplayName);
+    SetChildText(n, "TxtName", block.CollectionDisplayName);
     if (engine::Node* title = n.FindDeep("Title"))
         if (auto* img = title->GetImage())
             img->color = kTitleColors[std::size_t(std::max(0, block.CollectionBackGroundColor)) %
@@ -192,7 +192,7 @@ void UICollectionThemeController::Awake() {
 }
 
 void UICollectionMapItem::SetUp(int mapNumber, const std::string& name, const std::string& icon) {
-    SetText(GetNode(), "TxtName", std::to_string(mapNumber) + ". " + name);
+    SetChildText(GetNode(), "TxtName", std::to_string(mapNumber) + ". " + name);
     if (engine::Node* pic = GetNode().FindDeep("ImgMap"))
         if (auto* img = pic->GetImage()) img->texture = icon;
 }

@@ -8,7 +8,7 @@
 
 namespace Brivane::Tessly {
 namespace {
-constexpr const char* ICONS[] = {"Textures/UI/booster_undo", "Textures/UI/booster_pop",
+constexpr const char* PRIZE_ICONS[] = {"Textures/UI/booster_undo", "Textures/UI/booster_pop",
                                  "Textures/UI/booster_shuffle", "Textures/UI/booster_extraslot",
                                  "Textures/UI/booster_autoselect"};
 }
@@ -24,7 +24,7 @@ void UILuckyBoardItem::Setup(const ItemLuckyboardData& data, const LuckyBoardIte
     if (engine::Node* icon = n.Find("Icon"))
         if (auto* img = icon->GetImage())
             img->texture =
-                ICONS[UIPopUpLuckyBoardModel::IconIndex(config ? config->GiftType : GiftTypeDataModel::None)];
+                PRIZE_ICONS[UIPopUpLuckyBoardModel::IconIndex(config ? config->GiftType : GiftTypeDataModel::None)];
     if (engine::Node* txt = n.Find("TxtQuantity"))
         if (auto* t = txt->GetText()) t->text = "x" + std::to_string(quantity);
     SetClaimed(data.Claimed);

@@ -13,7 +13,7 @@
 namespace Brivane::Tessly {
 
 namespace {
-void SetLabel(engine::Node* node, const std::string& text, const std::string& term = {}) {
+void SetGiftLabel(engine::Node* node, const std::string& text, const std::string& term = {}) {
     if (!node) return;
     engine::Text& t = node->GetText() ? *node->GetText() : node->AddText();
     t.term = term;
@@ -94,11 +94,11 @@ void UIPopUpSurpriseGift::Setup(const GiftConfigDataModel& giftCofig, engine::No
     m_isFlying = false;
     GetNode().opacity = 1;
     const std::string term = ContentTerm(giftCofig.GiftType);
-    SetLabel(FindPart("TxtContent"), ContentFallback(giftCofig.GiftType), term);
+    SetGiftLabel(FindPart("TxtContent"), ContentFallback(giftCofig.GiftType), term);
     if (engine::Node* icon = FindPart("IconBooster"))
         if (engine::Image* img = icon->GetImage())
             img->texture = m_sprBoosters[std::size_t(IconIndex(giftCofig.GiftType))];
-    SetLabel(FindPart("TxtAmount"), "x" + std::to_string(giftCofig.Amount));
+    SetGiftLabel(FindPart("TxtAmount"), "x" + std::to_string(giftCofig.Amount));
     BoosterType kind = BoosterType::Undo;
     GiftBooster(giftCofig.GiftType, &kind);
     m_boosterType = kind;

@@ -13,7 +13,7 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& word)
     return false;
 }
 constexpr const char* LAYER = R"({"LayerPosition":{"x":0,"y":0,"z":0},"CellPositions":[)";
-std::string Level(const std::string& layers) {
+std::string LevelText(const std::string& layers) {
     return R"({"BoardLayers":[)" + layers + "]}";
 }
 }  // namespace
@@ -27,29 +27,29 @@ TEST(LevelValidator, BrokenFilesGetOneLinePerProblem) {
     const std::vector<Case> cases = {
         {"{\"BoardLayers\": [", "not JSON"},
         {R"({"Layers":[]})", "BoardLayers"},
-        {Level(std::string(LAYER) + R"({"x":0,"y":0}]})"), "numbers x, y, z"},
-        {Level(std::string(LAYER) + R"({"x":0,"y":0,"z":0}]})"), "multiple of 3"},
-        {Level(std::string(LAYER) + three + "," + LAYER + "]}"), "empty"},
-        {Level(std::string(LAYER) + R"({"x":0,"y":0,"z":0},{"x":0,"y":0,"z":0},{"x":100,"y":0,"z":0}]})"),
+        {LevelText(std::string(LAYER) + R"({"x":0,"y":0}]})"), "numbers x, y, z"},
+        {LevelText(std::string(LAYER) + R"({"x":0,"y":0,"z":0}]})"), "multiple of 3"},
+        {LevelText(std::string(LAYER) + three + "," + LAYER + "]}"), "empty"},
+        {LevelText(std::string(LAYER) + R"({"x":0,"y":0,"z":0},{"x":0,"y":0,"z":0},{"x":100,"y":0,"z":0}]})"),
          "two tiles at (0, 0)"},
-        {Level(std::string(LAYER) + R"({"x":0,"y":0,"z":0},{"x":100,"y":0,"z":0},{"x":400,"y":0,"z":0}]})"),
+        {LevelText(std::string(LAYER) + R"({"x":0,"y":0,"z":0},{"x":100,"y":0,"z":0},{"x":400,"y":0,"z":0}]})"),
          "outside the board area"},
     };
     for (const Case& c : cases) {
         auto problems = LevelValidator::ValidateLevelText(c.Text, "t");
         EXPECT_TRUE(Mentions(problems, c.Word)) << c.Text << " → " << testing::PrintToString(problems);
     }
-    EXPECT_TRUE(LevelValidator::ValidateLevelText(Level(std::string(LAYER) + three), "t").empty());
+    EXPECT_TRUE(LevelValidator::ValidateLevelText(LevelText(std::string(LAYER) + three), "t").empty());
 }
 
 TEST(LevelValidator, FilesNoRealLevelNeedsAreRefusedWithOneLineAndNoBoardBuilt) {
     // Every tile on one spot: building the board would link each pair.
     std::string tiles;
     for (int i = 0; i < 1002; ++i) tiles += std::string(i ? "," : "") + R"({"x":0,"y":0,"z":0})";
-    const std::string tooMany = Level(std::string(LAYER) + tiles + "]}");
-    const std::string tooLarge = Level(std::string(LAYER) + tiles + "]}" + std::string(300 * 1024, ' '));
+    const std::string tooMany = LevelText(std::string(LAYER) + tiles + "]}");
+    const std::string tooLarge = LevelText(std::string(LAYER) + tiles + "]}" + std::string(300 * 1024, ' '));
     const std::string tooDeep =
-        Level(std::string(LAYER) + std::string(100, '[') + std::string(100, ']') + "]}");
+        LevelText(std::string(LAYER) + std::string(100, '[') + std::string(100, ']') + "]}");
     struct Case {
         const std::string& Text;
         std::string Word;

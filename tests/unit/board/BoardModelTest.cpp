@@ -12,7 +12,7 @@ using namespace Brivane::Tessly::Testing;
 namespace {
 
 // A single layer of n tiles in a row, none touching.
-std::vector<std::pair<float, float>> Row(int n, float y = 0) {
+std::vector<std::pair<float, float>> TileRow(int n, float y = 0) {
     std::vector<std::pair<float, float>> row;
     for (int i = 0; i < n; ++i) row.emplace_back(100.0f * i, y);
     return row;
@@ -50,7 +50,7 @@ TEST(BoardModel, ATileStaysCoveredUntilEveryTileOnItHasLeft) {
 }
 
 TEST(BoardModel, OnePressAtATimeAndAReleaseElsewhereReturnsTheTile) {
-    BoardModel board(BuildLayers({Row(3)}), {1, 1, 1});
+    BoardModel board(BuildLayers({TileRow(3)}), {1, 1, 1});
     ASSERT_TRUE(board.Press(0));
     EXPECT_FALSE(board.Press(1));  // another tile is held
     board.Release(0);
@@ -66,7 +66,7 @@ TEST(BoardModel, OnePressAtATimeAndAReleaseElsewhereReturnsTheTile) {
 TEST(BoardModel, TwinsStayAdjacentAndATripleLeavesAtTheTap) {
     // Pictures by cell: A B A C A
     const int A = 10, B = 20, C = 30;
-    BoardModel board(BuildLayers({Row(6)}), {A, B, A, C, A, B});
+    BoardModel board(BuildLayers({TileRow(6)}), {A, B, A, C, A, B});
     board.Tap(0);
     board.Tap(1);
     MoveResult second = board.Tap(2);
@@ -109,7 +109,7 @@ TEST(BoardModel, TheHolderIsLostWhenFullAfterTheMove) {
     for (const auto& c : cases) {
         std::vector<int> pictures = c.pictures;
         const int n = static_cast<int>(pictures.size());
-        BoardModel board(BuildLayers({Row(n), Row(n, 300)}), [&] {
+        BoardModel board(BuildLayers({TileRow(n), TileRow(n, 300)}), [&] {
             std::vector<int> all = pictures;
             all.insert(all.end(), pictures.begin(), pictures.end());
             return all;
@@ -128,7 +128,7 @@ TEST(BoardModel, TheHolderIsLostWhenFullAfterTheMove) {
 
 TEST(BoardModel, TheWinIsDecidedAtTheLastTapBeforeTheTileLands) {
     // Two layers: a triple of A under a triple of B.
-    BoardModel board(BuildLayers({Row(3), Row(3)}), {1, 1, 1, 2, 2, 2});
+    BoardModel board(BuildLayers({TileRow(3), TileRow(3)}), {1, 1, 1, 2, 2, 2});
     EXPECT_FALSE(board.IsFree(0));
     for (int id : {3, 4}) EXPECT_FALSE(board.Tap(id).Win);
     MoveResult b = board.Tap(5);
@@ -182,7 +182,7 @@ TEST(BoardModel, ASmallLevelPlayedToAWinAndToALoss) {
     // Seven pictures in pairs, a row of 21: tapping one of each picture fills the holder.
     std::vector<int> pictures;
     for (int p = 0; p < 7; ++p) pictures.insert(pictures.end(), {p, p, p});
-    BoardModel lose(BuildLayers({Row(21)}), pictures);
+    BoardModel lose(BuildLayers({TileRow(21)}), pictures);
     MoveResult r;
     for (int id = 0; id < 21 && !r.GameOver; id += 3) r = lose.Tap(id);
     EXPECT_TRUE(r.GameOver);
@@ -190,7 +190,7 @@ TEST(BoardModel, ASmallLevelPlayedToAWinAndToALoss) {
 }
 
 TEST(BoardModel, ATileLeavingThePopAreaIsNotRecordedForUndoAndFreesTheTileUnderIt) {
-    BoardModel board(BuildLayers({Row(3)}), {4, 5, 6});
+    BoardModel board(BuildLayers({TileRow(3)}), {4, 5, 6});
     // Two pops put cell 1 on cell 0 in pop slot 0.
     for (int id : {0, 1}) {
         ASSERT_TRUE(board.Tap(id).Moved);

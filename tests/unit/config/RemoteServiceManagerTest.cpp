@@ -31,10 +31,10 @@ using Brivane::Tessly::SessionFixture;
 
 namespace {
 
-class LocalServer {
+class SettingsServer {
   public:
     // Serves `body` with `status` at /settings, after `delayMs`.
-    LocalServer(std::string body, int status = 200, int delayMs = 0) {
+    SettingsServer(std::string body, int status = 200, int delayMs = 0) {
         m_server.Get("/settings",
                      [this, body, status, delayMs](const httplib::Request&, httplib::Response& res) {
                          ++m_requests;
@@ -46,7 +46,7 @@ class LocalServer {
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~LocalServer() {
+    ~SettingsServer() {
         m_server.stop();
         m_thread.join();
     }
@@ -116,7 +116,7 @@ class RemoteServiceTest : public SessionFixture {
 }  // namespace
 
 TEST_F(RemoteServiceTest, FetchAppliesValuesOnTheMainThreadAndTheNextOfflineStartKeepsThem) {
-    LocalServer server(R"({"CoinRefill": "7", "ShowCoinAds": false, "CoinBoosterPop": "abc",
+    SettingsServer server(R"({"CoinRefill": "7", "ShowCoinAds": false, "CoinBoosterPop": "abc",
                            "CoinRewardedLevel": 1099511627781, "InterstitialTimeShow": 12.5,
                            "URLPolicy": "https://example.org/policy", "NotAField": 3})");
     RemoteServiceManager& service = Service(server.Url());
@@ -162,7 +162,7 @@ TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndIsReportedAsFailed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
-        LocalServer server(c.body, c.status, c.delayMs);
+        SettingsServer server(c.body, c.status, c.delayMs);
         RemoteServiceManager& service = S().Remote();
         RemoteServiceSettings settings;
         settings.Url = server.Url();
@@ -184,7 +184,7 @@ TEST_F(RemoteServiceTest, FailedCheckOrFetchChangesNothingAndIsReportedAsFailed)
 }
 
 TEST_F(RemoteServiceTest, NoAddressOrNoNetworkReportsCompletionAtOnce) {
-    LocalServer server(R"({"CoinRefill": 7})");
+    SettingsServer server(R"({"CoinRefill": 7})");
     for (bool online : {true, false}) {
         SCOPED_TRACE(online ? "no address" : "no network");
         Restart();
@@ -225,7 +225,7 @@ TEST_F(RemoteServiceTest, AddressComesFromTheFileThenTheEnvironmentThenTheComman
 }
 
 TEST_F(RemoteServiceTest, StartUpAppliesServedValuesBeforeTheFirstLevelAndTheNextOfflineStartKeepsThem) {
-    LocalServer server(R"({"TileSetConfig": 2, "CoinRefill": 9})");
+    SettingsServer server(R"({"TileSetConfig": 2, "CoinRefill": 9})");
     // The app's wiring of the start-up to the game manager, the service and the build settings.
     struct Startup : FakeStartup {
         explicit Startup(Tessly::Session& s) : session(s) {}
