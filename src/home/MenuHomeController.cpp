@@ -1,10 +1,13 @@
 // The home screen controller.
 #include "home/MenuHomeController.h"
 
+#include <algorithm>
 #include <string>
 
+#include "config/ChestContentConfigDataModel.h"
 #include "config/GameManager.h"
 #include "engine/Engine.h"
+#include "engine/resource/Localization.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "framework/EventDispatcher.h"
@@ -14,6 +17,7 @@
 #include "framework/UIPopUpManager.h"
 #include "home/DailyLevelCalendar.h"
 #include "home/DailyLevelController.h"
+#include "home/HomeDecorateView.h"
 #include "home/HomeLuckyBoardNotify.h"
 #include "home/HomeWidgets.h"
 #include "home/UIBoardDecorateController.h"
@@ -23,6 +27,22 @@
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
+namespace {
+// The main tab's features are laid out for this much height between the information bar
+// (with the golden quest under it) and the tab bar.
+constexpr float LAYOUT_HEIGHT = 1400.0f;
+constexpr float TOP_RESERVED = 310.0f;
+constexpr float BOTTOM_RESERVED = 210.0f;
+
+void SetCount(engine::Node* button, int count, int period) {
+    engine::Node* box = button ? button->FindDeep("Count") : nullptr;
+    if (!box) return;
+    box->SetActive(period > 0);
+    if (engine::Node* txt = box->FindDeep("TxtCount"))
+        if (auto* t = txt->GetText())
+            t->text = std::to_string(std::min(count, period)) + "/" + std::to_string(period);
+}
+}  // namespace
 
 MenuHomeController::MenuHomeController(const HomeServices& services, UIPopUpManager& popups)
     : m_s(services), m_popups(popups) {}
@@ -54,7 +74,14 @@ void MenuHomeController::Awake() {
     }
     if (engine::Node* golden = root.FindDeep("GoldenQuest"))
         if (!golden->GetBehaviour<UIHomeGoldenTileQuest>())
-            golden->AddBehaviour<UIHomeGoldenTileQuest>(m_s.prefs, m_s.profile, m_s.lives, m_s.game, m_s.sound);
+            golden->AddBehaviour<UIHomeGoldenTileQuest>(m_s.prefs, m_s.profile, m_s.lives, m_s.game,
+                                                        m_s.sound);
+    m_goldenQuest = root.FindDeep("GoldenQuest");
+    m_logo = root.FindDeep("Logo");
+    if (engine::Node* scene = root.FindDeep("DecorateScene"))
+        if (!scene->GetBehaviour<HomeDecorateView>())
+            scene->AddBehaviour<HomeDecorateView>(m_s.profile, m_s.sound);
+    FitLayout();
     if (engine::Node* small = root.FindDeep("BtnDecorateSmall")) {
         m_btnDecorate = small->GetBehaviour<UIButtonDecorateHome>();
         if (!m_btnDecorate)
@@ -93,12 +120,36 @@ void MenuHomeController::BindButtons(engine::Node& node) {
             p->onClick = [this](const engine::PointerEvent&) { OnButtonLuckyBoard(); };
         else if (h == "OnButtonDaily")
             p->onClick = [this](const engine::PointerEvent&) { OnButtonDaily(); };
+        else if (h == "OnButtonDecorateScene")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonDecorateScene(); };
+        else if (h == "OnButtonRewardChest")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonRewardChest(); };
+        else if (h == "OnButtonCollectionChest")
+            p->onClick = [this](const engine::PointerEvent&) { OnButtonCollectionChest(); };
     }
     for (const auto& child : node.Children()) BindButtons(*child);
 }
 
+void MenuHomeController::FitLayout() {
+    engine::Node* layout = GetNode().FindDeep("Layout");
+    if (!layout) return;
+    const float room = GetNode().RectSize().y - TOP_RESERVED - BOTTOM_RESERVED;
+    const float scale = room > 0 ? std::min(1.0f, room / LAYOUT_HEIGHT) : 1.0f;
+    layout->scale = {scale, scale};
+    // Halfway between the bars, whatever the screen's height.
+    layout->position.y = (BOTTOM_RESERVED - TOP_RESERVED) / 2;
+}
+
+void MenuHomeController::Update(float) {
+    // The logo holds the golden quest's place until the quest opens.
+    if (!m_logo) return;
+    const bool golden = m_goldenQuest && m_goldenQuest->ActiveInHierarchy();
+    if (m_logo->ActiveSelf() == golden) m_logo->SetActive(!golden);
+}
+
 void MenuHomeController::Start() {
     SetupPlayButton();
+    SetupChests();
     for (std::size_t i = 0; i < m_btnChangeTab.size(); ++i)
         if (auto* p = m_btnChangeTab[i]->GetNode().GetPointer())
             p->onClick = [this, i](const engine::PointerEvent&) { OnButtonChangeTab(int(i)); };
@@ -135,6 +186,34 @@ void MenuHomeController::OnButtonPlay() {
     m_s.sound.PlayButtonSound();
     m_s.game.IsPlayingDailyMode = false;
     PlayLevelFromHome(m_s.game, m_s.profile, "home");
+}
+
+void MenuHomeController::SetupChests() {
+    const ProfileManager& profile = m_s.profile;
+    engine::Node& root = GetNode();
+    const ChestGiftDataModel& chest = m_s.game.ChestGiftConfig;
+    SetCount(root.FindDeep("BtnRewardChest"), profile.ChestCoinCount(),
+             profile.IsTakeFirstChest() ? chest.GiftPeriod : chest.FirstGiftPeriod);
+    const ChestContentBlockStep* step = m_s.game.GetCurrentChestContent();
+    SetCount(root.FindDeep("BtnCollectionChest"), profile.ChestContentCount(), step ? step->LevelCount : 0);
+}
+
+void MenuHomeController::OnButtonDecorateScene() {
+    m_s.sound.PlayButtonSound();
+    ChangeTabView(0, false);
+}
+
+void MenuHomeController::OnButtonRewardChest() {
+    m_s.sound.PlayButtonSound();
+    engine::Localization& loc = m_s.engine.Loc();
+    m_popups.CreateNotificationPopUp(
+        loc.Text("REWARD_CHEST", "Reward Chest"),
+        loc.Text("REWARD_CHEST_DESC", "Win levels to fill the chest: coins and a booster wait inside."));
+}
+
+void MenuHomeController::OnButtonCollectionChest() {
+    m_s.sound.PlayButtonSound();
+    ChangeTabView(2, false);
 }
 
 void MenuHomeController::OnButtonChangeTab(int index) {

@@ -1,6 +1,7 @@
 // The home screen: tab pages that slide sideways under a row of tab buttons (decorate
-// 0, main 1, collections 2), the play button with its difficulty look, and the entry
-// buttons of the lucky board and the decorate mode.
+// 0, main 1, collections 2), the play button with its difficulty look, and the main
+// tab's features around the picture of the current decorate map: the daily levels, the
+// lucky board, the two chests' progress and the decorate entry.
 #pragma once
 #include <memory>
 #include <vector>
@@ -44,9 +45,15 @@ class MenuHomeController : public engine::Behaviour {
     void OnButtonDecorateSmall();
     void OnButtonLuckyBoard();
     void OnButtonDaily();
+    void OnButtonDecorateScene();
+    void OnButtonRewardChest();
+    void OnButtonCollectionChest();
+    void Update(float dt) override;
     void ChangeTabView(int index, bool hasAnimation);
     void OnItemHitButton(engine::Node& button);
     void SetupPlayButton();
+    // The levels won towards each chest, as "count/period".
+    void SetupChests();
 
     int CurrentTab() const { return m_currentTabIndex; }
     bool IsTabMoving() const { return m_isTabMoving; }
@@ -56,6 +63,8 @@ class MenuHomeController : public engine::Behaviour {
   private:
     void OnChangeLevelDataVersion(const EventParam&);
     void BindButtons(engine::Node& node);
+    // Scales the main tab's features down to the height between the bars on short screens.
+    void FitLayout();
 
     HomeServices m_s;
     UIPopUpManager& m_popups;
@@ -68,6 +77,8 @@ class MenuHomeController : public engine::Behaviour {
     std::unique_ptr<Notify::NotifyListener> m_luckyBoardBadge;
     UIButtonDecorateHome* m_btnDecorate = nullptr;
     engine::Node* m_btnPlay = nullptr;
+    engine::Node* m_logo = nullptr;
+    engine::Node* m_goldenQuest = nullptr;
     int m_currentTabIndex = 1;
     bool m_isTabMoving = false;
 };

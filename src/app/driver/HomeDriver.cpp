@@ -13,6 +13,7 @@
 #include "home/DailyLevelController.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"
+#include "home/HomeDecorateView.h"
 #include "home/HomeScene.h"
 #include "home/HomeServices.h"
 #include "home/HomeWidgets.h"
@@ -55,6 +56,24 @@ void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
                         {{"id", item->ID}, {"level", session.Profile().DecorateLevelItem(item->ID)}});
             d["items"] = items;
             h["decorate"] = d;
+        }
+        if (auto* view = root->GetBehaviourInChildren<HomeDecorateView>()) {
+            // The main tab's picture of the map: each item's shown picture ("" when hidden)
+            // and whether its empty spot shows.
+            nlohmann::json v;
+            v["map"] = view->MapData() ? view->MapData()->Level : 0;
+            nlohmann::json items = nlohmann::json::array();
+            if (DecorateHomeController* map = view->Map())
+                for (DecorateHomeItem* item : map->Items()) {
+                    const engine::Node* anim = item->GetNode().Find("Anim");
+                    const engine::Node* empty = item->GetNode().Find("Empty");
+                    const bool shown = anim && anim->ActiveSelf() && anim->GetImage();
+                    items.push_back({{"id", item->ID},
+                                     {"picture", shown ? anim->GetImage()->texture : std::string()},
+                                     {"empty", empty && empty->ActiveSelf()}});
+                }
+            v["items"] = items;
+            h["scene"] = v;
         }
         if (engine::Node* lucky = root->FindDeep("BtnLuckyBoard")) {
             nlohmann::json badges = nlohmann::json::array();
