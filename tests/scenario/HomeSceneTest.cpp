@@ -93,6 +93,24 @@ TEST_F(HomeScene, TheMapPictureShowsTheBoughtLevelsAfterAPurchaseAndAfterARestar
     EXPECT_EQ(CheckPicture(again.answers[1]["home"], pictures), 1) << "and after a restart";
 }
 
+TEST_F(HomeScene, ATapOnTheMapPictureReachesTheCardPastTheMapsOwnButtons) {
+    // A map whose first item carries a button of its own, as a price button on the decorate tab.
+    const std::string args = std::string("--seed 7 --assets '") + TESSLY_TEST_DATA + "/home_map_buttons'";
+    scenario::RunScript("wait 8\nquit\n", args, dir.path);
+    const std::string item = std::string(kMain) + "DecorateScene/Scene/Map_1/Item_101";
+    auto r = scenario::RunScript("wait 8\nbounds " + item + "/BtnPrice\nbounds " + item + "\nquit\n", args,
+                                 dir.path);
+    ASSERT_EQ(r.answers.size(), 4u) << r.raw;
+    EXPECT_FALSE(r.answers[1].value("active", true))
+        << "the map's button is hidden on home: " << r.answers[1];
+    const Box at = Read(r.answers[2]["rect"]);
+    auto tap = scenario::RunScript("wait 8\ntouch " + std::to_string((at[0] + at[2]) / 2) + " " +
+                                       std::to_string((at[1] + at[3]) / 2) + "\nwait 1\nstate\nquit\n",
+                                   args, dir.path);
+    ASSERT_EQ(tap.answers.size(), 5u) << tap.raw;
+    EXPECT_EQ(tap.answers[3]["home"]["tab"], 0) << "the tap on the item opens the decorate tab";
+}
+
 TEST_F(HomeScene, EachFeatureOpensItsOwnPlace) {
     // Level 20 is past the golden quest's first level, so its bar shows too.
     scenario::DriverSession game(dir.path, {"--seed", "7"});
