@@ -1,5 +1,6 @@
 // The home screens in the scripted driver: registers the home scene and adds `state.home`
-// (tab, shown counters, life timer, decorate map and items) and `button HANDLER [N]`,
+// (tab, shown counters, life timer, decorate map and items, and the main tab's picture of the
+// map: each item's shown picture and empty spot) and `button HANDLER [N]`,
 // where N picks the N-th shown button of that handler in item order.
 #pragma once
 #include "app/driver/ScriptDriver.h"
