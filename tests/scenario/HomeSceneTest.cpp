@@ -111,6 +111,57 @@ TEST_F(HomeScene, ATapOnTheMapPictureReachesTheCardPastTheMapsOwnButtons) {
     EXPECT_EQ(tap.answers[3]["home"]["tab"], 0) << "the tap on the item opens the decorate tab";
 }
 
+TEST_F(HomeScene, TheChestsCountTheLevelsWonTowardsTheirNextOpening) {
+    // Tiny boards; a new player's first reward chest opens on the first win, later ones take longer.
+    const std::vector<std::string> args = {"--seed", "5", "--assets",
+                                           std::string(TESSLY_TEST_DATA) + "/boardscreen"};
+    auto counts = [](scenario::DriverSession& game) {
+        std::map<std::string, std::string> out;
+        const json texts = game.Do("texts");
+        for (const auto& t : texts["texts"]) {
+            const std::string path = t["path"];
+            for (const char* chest : {"BtnRewardChest", "BtnCollectionChest"})
+                if (path.ends_with(std::string(chest) + "/Count/TxtCount")) out[chest] = t["text"];
+        }
+        return out;
+    };
+    std::map<std::string, std::string> before;
+    {
+        scenario::DriverSession game(dir.path, args);
+        game.Do("wait 8");  // a first start goes straight into level 1
+        for (const char* step : {"button OnButtonSetting", "button OnButtonHome", "button OnButtonQuit"})
+            game.Do(step), game.Do("wait 1");
+        game.Do("wait 7");
+        before = counts(game);
+        game.Do("button OnButtonPlay");
+        game.Do("wait 4");
+        scenario::PlayToTheEnd(game);
+        bool next = false;
+        for (int step = 0; step < 200 && !next; ++step) {
+            const json r = game.Do("state")["result"];
+            if (r.is_object() && r.contains("chest_claim") && r["chest_claim"].value("claim_shown", false))
+                game.Do("button OnButtonClaim");
+            else if (r.is_object())
+                for (const auto& b : r["buttons"]) next |= b == "OnButtonNext";
+            game.Do("wait 0.1");
+        }
+        ASSERT_TRUE(next) << "the win's board offers Next";
+    }
+    scenario::DriverSession game(dir.path, args);
+    game.Do("wait 8");
+    ASSERT_EQ(game.Do("state")["scene"], "MenuHome");
+    const json profile = game.Do("profile");
+    ASSERT_TRUE(profile["IsTakeFirstChest"].get<bool>()) << profile;
+    EXPECT_EQ(before["BtnRewardChest"], "0/1");
+    const auto after = counts(game);
+    std::ifstream config(kSource / "assets" / "Database" / "ChestGiftConfigDataModel.json");
+    const int period = json::parse(config, nullptr, false).value("GiftPeriod", -1);
+    EXPECT_EQ(after.at("BtnRewardChest"),
+              std::to_string(profile["ChestCoinCount"].get<int>()) + "/" + std::to_string(period))
+        << "after the first chest, the later chests' period";
+    EXPECT_NE(after.at("BtnCollectionChest"), before.at("BtnCollectionChest")) << "the win counts there too";
+}
+
 TEST_F(HomeScene, EachFeatureOpensItsOwnPlace) {
     // Level 20 is past the golden quest's first level, so its bar shows too.
     scenario::DriverSession game(dir.path, {"--seed", "7"});
