@@ -1,4 +1,4 @@
-// `state.home` and `button HANDLER [N]`.
+// `state.home`.
 #include "app/driver/HomeDriver.h"
 
 #include <string>
@@ -89,35 +89,6 @@ void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
             h["collection_themes"] = cards;
         }
         s["home"] = h;
-    });
-    driver.AddCommand("button", [&driver, &engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
-        if (a.empty() || a.size() > 2)
-            return {{"error", "button needs a handler name and an optional index N"}};
-        int index = -1;
-        if (a.size() == 2) {
-            try {
-                index = std::stoi(a[1]);
-            } catch (...) {
-                return {{"error", "button: N must be a whole number"}};
-            }
-            if (index < 0) return {{"error", "button: N must be 0 or more"}};
-        }
-        const std::vector<engine::Node*> found = driver.ShownButtons(a[0]);
-        if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
-        auto visible = [&engine, &session](engine::Node& n) {
-            return engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n;
-        };
-        if (index >= 0) {
-            if (index >= int(found.size()))
-                return {{"error", "only " + std::to_string(found.size()) + " shown buttons call " + a[0]}};
-            engine::Node& n = *found[std::size_t(index)];
-            if (!visible(n)) return {{"error", "button " + n.Path() + " is covered"}};
-            return driver.ClickNode(n);
-        }
-        for (auto it = found.rbegin(); it != found.rend(); ++it)
-            if (visible(**it)) return driver.ClickNode(**it);
-        return {{"error",
-                 "every button that calls " + a[0] + " is covered (first: " + found.back()->Path() + ")"}};
     });
 }
 

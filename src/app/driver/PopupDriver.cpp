@@ -1,4 +1,4 @@
-// `state.popups` and `button HANDLER`.
+// `state.popups` and `button HANDLER [N]`.
 #include "app/driver/PopupDriver.h"
 
 #include <vector>
@@ -31,15 +31,32 @@ void RegisterPopupDriver(ScriptDriver& driver, Session& session) {
                     refill = {{"offers", dialog->Offers()}, {"seconds_left", dialog->SecondsLeft()}};
         s["life_refill"] = refill;
     });
-    driver.AddCommand("button", [&driver, &engine, &session](const ScriptDriver::Args& a) -> nlohmann::json {
-        if (a.size() != 1) return {{"error", "button needs a handler name, e.g. OnButtonClosePopUp"}};
+    driver.AddCommand("button", [&driver, &engine](const ScriptDriver::Args& a) -> nlohmann::json {
+        if (a.empty() || a.size() > 2)
+            return {{"error", "button needs a handler name and an optional index N"}};
+        int index = -1;
+        if (a.size() == 2) {
+            try {
+                index = std::stoi(a[1]);
+            } catch (...) {
+                return {{"error", "button: N must be a whole number"}};
+            }
+            if (index < 0) return {{"error", "button: N must be 0 or more"}};
+        }
         const std::vector<engine::Node*> found = driver.ShownButtons(a[0]);
         if (found.empty()) return {{"error", "no shown button calls " + a[0]}};
-        for (auto it = found.rbegin(); it != found.rend(); ++it) {
-            engine::Node& n = **it;
-            if (engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n)
-                return driver.ClickNode(n);
+        auto visible = [&engine](engine::Node& n) {
+            return engine.GetInput().HitTest(n.LocalToWorld(n.LocalRect().Center())) == &n;
+        };
+        if (index >= 0) {
+            if (index >= int(found.size()))
+                return {{"error", "only " + std::to_string(found.size()) + " shown buttons call " + a[0]}};
+            engine::Node& n = *found[std::size_t(index)];
+            if (!visible(n)) return {{"error", "button " + n.Path() + " is covered"}};
+            return driver.ClickNode(n);
         }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            if (visible(**it)) return driver.ClickNode(**it);
         return {{"error",
                  "every button that calls " + a[0] + " is covered (first: " + found.back()->Path() + ")"}};
     });
