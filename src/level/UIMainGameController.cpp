@@ -23,6 +23,7 @@
 #include "level/UIButtonBooster.h"
 #include "level/UIPopUpContinue.h"
 #include "level/UIPopUpResult.h"
+#include "profile/EarnedRewards.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -262,7 +263,11 @@ void UIMainGameController::LandCoins(engine::Node* from, int amount) {
     engine::Engine* e = GetEngine();
     engine::Node* icon = m_objCoin ? m_objCoin->FindDeep("ImgCoin") : nullptr;
     engine::Node* layer = m_boardResultSlot;
+    EarnedRewards& mailbox = m_services.profile.Earned();
     if (!e || !from || !icon || !layer || !m_objCoin->ActiveInHierarchy()) {
+        // Coins this screen shows are not flown in again at home; with the counter hidden
+        // (a golden level) home flies them in.
+        if (m_objCoin && m_objCoin->ActiveInHierarchy()) mailbox.Settle(EarnedRewards::Kind::Coin, amount);
         ShowCoins(m_coinShown + amount);
         return;
     }
@@ -288,10 +293,11 @@ void UIMainGameController::LandCoins(engine::Node* from, int amount) {
         seq.Append(engine::Tweens::Move(*e, c, burst, 0.2f).SetEase("OutQuad"));
         seq.AppendInterval(0.1f + 0.05f * float(i));
         seq.Append(engine::Tweens::Move(*e, c, target, 0.4f).SetEase("InQuad"));
-        seq.AppendCallback([this, e, &c, share] {
+        seq.AppendCallback([this, e, &c, share, &mailbox] {
             m_coinsOnTheWay -= share;
             --m_coinsFlying;
             ShowCoins(m_coinShown + share);
+            mailbox.Settle(EarnedRewards::Kind::Coin, share);  // landed here, so not again at home
             m_services.sound.PlaySound(SoundManager::REWARD_LAND);
             if (m_objCoin) {
                 engine::Node& box = *m_objCoin;
@@ -307,6 +313,10 @@ void UIMainGameController::LandCoins(engine::Node* from, int amount) {
 
 void UIMainGameController::IsGoldenLevel(bool isGoldenMode) {
     if (m_objCoin) m_objCoin->SetActive(!isGoldenMode);
+    // The counter opens on the whole balance, coins still waiting for home among them: they
+    // have been shown.
+    if (!isGoldenMode && m_objCoin && !m_coinsHeld)
+        m_services.profile.Earned().Take(EarnedRewards::Kind::Coin);
     if (m_objGolden) m_objGolden->SetActive(isGoldenMode);
     if (isGoldenMode) DisplayGoldens(EventParam{0});
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "ads/AdsManager.h"
 #include "config/GameManager.h"
@@ -292,11 +293,31 @@ void UIPopUpResult::OnButtonHome() {
 
 void UIPopUpResult::OnButtonClaimX3() {
     m_services.sound.PlayButtonSound();
-    // The advertisement may close after the board is gone.
-    m_services.ads.ShowRewardedAds("result_x3", [grant = m_grantBonus, s = m_services] {
-        if (grant) grant(WinBonus::ClaimX3);
-        s.game.PlayGame("next");
-    });
+    // The advertisement may close after the board is gone; while it is there, the bonus
+    // coins land on the counter before the next level opens.
+    m_services.ads.ShowRewardedAds(
+        "result_x3", [grant = m_grantBonus, s = m_services, alive = std::weak_ptr<bool>(m_alive), this] {
+            if (grant) grant(WinBonus::ClaimX3);
+            if (alive.expired() || !GetNode().ActiveInHierarchy()) {
+                s.game.PlayGame("next");
+                return;
+            }
+            StartCoroutine(LandBonusThenNext());
+        });
+}
+
+engine::Task UIPopUpResult::LandBonusThenNext() {
+    // The bonus is taken: the board offers nothing more while its coins fly in.
+    if (m_btnClaimX3) m_btnClaimX3->SetActive(false);
+    if (m_btnNext) m_btnNext->SetActive(false);
+    if (m_btnHome) m_btnHome->scale = {0, 0};
+    if (m_coinCounter) {
+        m_coinCounter->LandAllCoins(m_rewardPanel);
+        UIMainGameController* counter = m_coinCounter;
+        co_await engine::WaitUntil([counter] { return !counter->AreCoinsFlying(); });
+        co_await engine::Wait(TIME_BUTTON_STEP);
+    }
+    m_services.game.PlayGame("next");
 }
 
 bool UIPopUpResult::IsRestNoteShown() const {

@@ -4,6 +4,7 @@
 // the board grants nothing itself (its advertisement bonus goes back to the level).
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Task OpenChestClaim(bool isChestContent);
     engine::Task ButtonReveal();
     engine::Task LandLevelCoins();
+    engine::Task LandBonusThenNext();
     void FillMeter(engine::Node* panel, int count, int period, bool animate);
 
     LevelServices m_services;
@@ -97,6 +99,7 @@ class UIPopUpResult : public engine::Behaviour {
 
     WinOutcome m_outcome;
     std::function<void(WinBonus)> m_grantBonus;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);  // gone with the board
     bool m_isChestEarned = false;
     bool m_isChestContentEarned = false;
     bool m_isWaitingChest = false;

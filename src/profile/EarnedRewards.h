@@ -1,8 +1,10 @@
-// What the player earned away from the home screen and the home screen has still to fly
-// in: coins, lives, points (hammers) and golden tiles. The level's result and chest
-// screens and the lives fill it; the home screen takes it. It lives as long as the
-// session: a restart shows the balances as they are, with nothing to fly in.
+// What the player earned away from the home screen and no screen has shown landing yet:
+// coins, lives, points (hammers) and golden tiles. The level's result and chest screens
+// and the lives fill it; a counter that shows some of it land settles that much, and the
+// home screen flies in the rest. It lives as long as the session: a restart shows the
+// balances as they are, with nothing to fly in.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -19,6 +21,11 @@ class EarnedRewards {
         const int amount = m_amounts[Index(kind)];
         m_amounts[Index(kind)] = 0;
         return amount;
+    }
+    // `amount` of it has been shown landing elsewhere: it is no longer waiting.
+    void Settle(Kind kind, int amount) {
+        int& waiting = m_amounts[Index(kind)];
+        if (amount > 0) waiting -= std::min(waiting, amount);
     }
 
   private:

@@ -1,4 +1,6 @@
-// Rewards won on the home screen fly to their counters, which count up as they land.
+// Rewards fly to their counters, which count up as they land: what is won on the home
+// screen lands there, what a level wins lands on the level's counter and is not flown in
+// again at home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "DriverRun.h"
+#include "DriverSession.h"
 
 TEST(RewardFlight, CoinsForAnAdvertisementFlyInAndTheCounterCountsUp) {
     scenario::TempDir dir("reward-coins");
@@ -102,4 +105,86 @@ TEST(RewardFlight, AGoldenQuestStepWonHasItsMomentAndEachArrivalChimes) {
     ASSERT_GE(heard.size(), expected.size()) << r.raw;
     EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3), expected)
         << "the golden tile lands, the step's gift opens, the gift lands";
+}
+
+namespace {
+
+// Plays the first level of the tiny boards to its win, claiming the chest the win fills on
+// the way, until the result offers Home and the won coins have landed.
+void WinTheFirstLevel(scenario::DriverSession& game) {
+    game.Do("wait 8");  // a first start goes straight into level 1
+    scenario::PlayToTheEnd(game);
+    for (int step = 0; step < 150; ++step) {
+        game.Do("wait 0.1");
+        const nlohmann::json s = game.Do("state");
+        const nlohmann::json& r = s["result"];
+        if (!r.is_object()) continue;
+        if (r.contains("chest_claim") && r["chest_claim"].value("claim_shown", false))
+            game.Do("button OnButtonClaim");
+        for (const auto& b : r["buttons"])
+            if (b == "OnButtonHome" && !s["level_coins"]["flying"].get<bool>()) return;
+    }
+    ADD_FAILURE() << "the result board offers Home";
+}
+
+// The home's coin counter, sampled every 0.1 s until its fly-in is over.
+std::vector<int> HomeCoinsShown(scenario::DriverSession& game) {
+    std::vector<int> shown;
+    for (int step = 0; step < 80; ++step) {
+        game.Do("wait 0.1");
+        const nlohmann::json s = game.Do("state");
+        if (s["scene"] == "MenuHome" && s["home"].contains("coin_shown"))
+            shown.push_back(s["home"]["coin_shown"].get<int>());
+    }
+    return shown;
+}
+
+}  // namespace
+
+TEST(RewardFlight, CoinsALevelShowedLandingAreNotFlownInAgainAtHome) {
+    const std::vector<std::string> args = {"--seed", "11", "--assets",
+                                           std::string(TESSLY_TEST_DATA) + "/boardscreen"};
+    struct Way {
+        const char* how;
+        bool claimX3;  // the bonus coins land, then the next level opens, and home from there
+    };
+    for (const Way way :
+         {Way{"home from the result", false}, Way{"claim x3, then home from the next level", true}}) {
+        SCOPED_TRACE(way.how);
+        scenario::TempDir dir(way.claimX3 ? "homecoins-x3" : "homecoins");
+        scenario::DriverSession game(dir.path, args);
+        WinTheFirstLevel(game);
+        const int won = game.Do("profile")["Coin"].get<int>();
+        ASSERT_EQ(game.Do("state")["level_coins"]["shown"], won) << "the level showed every won coin land";
+        if (way.claimX3) {
+            game.Do("button OnButtonClaimX3");
+            game.Do("wait 31");
+            game.Do("ad-close");
+            std::vector<int> level;
+            for (int step = 0; step < 60; ++step) {  // the coins land, the next level opens
+                game.Do("wait 0.1");
+                const nlohmann::json s = game.Do("state");
+                if (s.contains("level_coins")) level.push_back(s["level_coins"]["shown"].get<int>());
+            }
+            const int total = game.Do("profile")["Coin"].get<int>();
+            ASSERT_GT(total, won) << "the bonus is granted";
+            ASSERT_FALSE(level.empty());
+            EXPECT_TRUE(std::any_of(level.begin(), level.end(), [&](int v) { return v > won && v < total; }))
+                << "the bonus coins land on the level's counter";
+            EXPECT_EQ(level.back(), total);
+            game.Do("button OnButtonSetting");
+            game.Do("wait 0.6");
+            game.Do("button OnButtonHome");
+            game.Do("wait 0.6");
+            game.Do("button OnButtonQuit");
+        } else {
+            game.Do("button OnButtonHome");
+        }
+        const std::vector<int> shown = HomeCoinsShown(game);
+        const int saved = game.Do("profile")["Coin"].get<int>();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(*std::min_element(shown.begin(), shown.end()), saved)
+            << "home shows the balance and counts nothing up again";
+        EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), saved) << "nor more than the player has";
+    }
 }
