@@ -15,6 +15,7 @@
 #include "engine/ui/Click.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
+#include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "framework/UIPopUpSetting.h"
 #include "home/HomeWidgets.h"
@@ -56,6 +57,7 @@ void UIUserInformation::Awake() {
     engine::Node* screen = n.Parent() ? n.Parent() : &n;
     m_boardBlockScene = screen->FindDeep("BoardBlockScene");
     m_rewardPosition = screen->FindDeep("RewardPosition");
+    m_btnDaily = screen->FindDeep("BtnDaily");
     if (m_boardBlockScene) m_boardBlockScene->SetActive(false);
     m_topItemCoin = TopItem(n.FindDeep("BoxCoin"), m_s.sound);
     m_topItemLife = TopItem(n.FindDeep("BoxLife"), m_s.sound);
@@ -76,9 +78,14 @@ void UIUserInformation::Start() {
     bus.RegisterListener(EventID::PointChange, EventHandler::Bind<&UIUserInformation::OnPointChange>(this));
     bus.RegisterListener(EventID::LifeChange, EventHandler::Bind<&UIUserInformation::OnLifeChange>(this));
     m_listening = true;
-    ShowCoin(m_s.profile.Coin());
-    ShowPoint(m_s.profile.Point());
+    // What is still to fly in is not shown yet: each counter starts on the value before it,
+    // and counts up only as the reward lands.
+    const EarnedRewards& waiting = m_s.profile.Earned();
+    ShowCoin(m_s.profile.Coin() - waiting.Peek(EarnedRewards::Kind::Coin));
+    ShowPoint(m_s.profile.Point() - waiting.Peek(EarnedRewards::Kind::Hammer));
     SetupLife();
+    if (const int lives = waiting.Peek(EarnedRewards::Kind::Life); lives > 0 && !m_s.lives.IsUnlimitedLife())
+        ShowLife(m_s.profile.Life() - lives);
     // The "+" offers coins for an advert only while the studio offers them.
     if (engine::Node* plus = GetNode().FindDeep("Plus")) plus->SetActive(CoinAdsOffered());
     StartCoroutine(AnimTakeReward());
@@ -288,6 +295,18 @@ void UIUserInformation::ReturnFlying() {
 engine::Task UIUserInformation::AnimTakeReward() {
     ProfileManager& profile = m_s.profile;
     m_isFlying = true;
+    EarnedRewards& waiting = profile.Earned();
+    const bool fromDaily = waiting.FromDaily();
+    waiting.SetFromDaily(false);
+    if (waiting.Peek(EarnedRewards::Kind::Coin) != 0 || waiting.Peek(EarnedRewards::Kind::Life) != 0 ||
+        waiting.Peek(EarnedRewards::Kind::Hammer) != 0) {
+        // The rewards fly once the curtain has drawn back: behind it nobody sees them land.
+        UILoadingSceneController& curtain = m_s.loading;
+        co_await engine::WaitUntil([&curtain] { return curtain.StateName() == "open"; });
+        // A daily level's rewards come from the calendar's button.
+        if (fromDaily && m_btnDaily && m_btnDaily->ActiveInHierarchy() && m_rewardPosition)
+            m_flyBase = m_rewardPosition->WorldToLocal(m_btnDaily->WorldPosition());
+    }
 
     const int earnedCoin = profile.Earned().Peek(EarnedRewards::Kind::Coin);
     if (earnedCoin != 0) {
@@ -314,6 +333,7 @@ engine::Task UIUserInformation::AnimTakeReward() {
     }
     ShowPoint(profile.Point());
     ReturnFlying();
+    m_flyBase = {};
     if (m_boardBlockScene) m_boardBlockScene->SetActive(false);
     m_isFlying = false;
 }

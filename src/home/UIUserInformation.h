@@ -96,6 +96,7 @@ class UIUserInformation : public engine::Behaviour {
     engine::Node* m_rewardPosition = nullptr;
     engine::Node* m_imgCoinPos = nullptr;
     engine::Node* m_imgHammerPos = nullptr;
+    engine::Node* m_btnDaily = nullptr;  // where a daily level's rewards fly in from
     UITopItem* m_topItemCoin = nullptr;
     UITopItem* m_topItemLife = nullptr;
     UITopItem* m_topItemPoin = nullptr;

@@ -51,6 +51,7 @@ void LevelRewards::ApplyWin(const WinInputs& in, const WinOutcome& out) {
     profile.Earned().Add(EarnedRewards::Kind::Hammer, out.Points);
     profile.CurrencyCoinEarn(out.Coins, "level", 0);
     profile.Earned().Add(EarnedRewards::Kind::Coin, out.Coins);
+    profile.Earned().SetFromDaily(in.IsDaily);
     if (out.DailyUnlock)
         profile.Change(false, [](UserDataModel& r) {
             DailyLevelData::AddDailyUnlocked(r.DailyData, DailyLevelData::CurrentDate(r.DailyData));

@@ -28,9 +28,14 @@ class EarnedRewards {
         if (amount > 0) waiting -= std::min(waiting, amount);
     }
 
+    // Whether what waits was won on a daily level: home flies it in from its calendar.
+    void SetFromDaily(bool fromDaily) { m_fromDaily = fromDaily; }
+    bool FromDaily() const { return m_fromDaily; }
+
   private:
     static std::size_t Index(Kind kind) { return static_cast<std::size_t>(kind); }
     std::array<int, 4> m_amounts{};
+    bool m_fromDaily = false;
 };
 
 }  // namespace Brivane::Tessly

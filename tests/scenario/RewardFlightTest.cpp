@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,14 +128,18 @@ void WinTheFirstLevel(scenario::DriverSession& game) {
     ADD_FAILURE() << "the result board offers Home";
 }
 
-// The home's coin counter, sampled every 0.1 s until its fly-in is over.
-std::vector<int> HomeCoinsShown(scenario::DriverSession& game) {
-    std::vector<int> shown;
+// The home's bar counters, sampled every 0.1 s over 8 s from the first frame the home
+// screen shows, until its fly-in is long over: "coin_shown", "point_shown" as the bar shows
+// them, and "curtain_open" (1 once the loading curtain has drawn back).
+std::map<std::string, std::vector<int>> HomeShown(scenario::DriverSession& game) {
+    std::map<std::string, std::vector<int>> shown;
     for (int step = 0; step < 80; ++step) {
         game.Do("wait 0.1");
         const nlohmann::json s = game.Do("state");
-        if (s["scene"] == "MenuHome" && s["home"].contains("coin_shown"))
-            shown.push_back(s["home"]["coin_shown"].get<int>());
+        if (s["scene"] != "MenuHome" || !s["home"].contains("coin_shown")) continue;
+        for (const char* counter : {"coin_shown", "point_shown"})
+            shown[counter].push_back(s["home"][counter].get<int>());
+        shown["curtain_open"].push_back(s["curtain"] == "open");
     }
     return shown;
 }
@@ -180,11 +185,69 @@ TEST(RewardFlight, CoinsALevelShowedLandingAreNotFlownInAgainAtHome) {
         } else {
             game.Do("button OnButtonHome");
         }
-        const std::vector<int> shown = HomeCoinsShown(game);
+        const std::vector<int> shown = HomeShown(game)["coin_shown"];
         const int saved = game.Do("profile")["Coin"].get<int>();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(*std::min_element(shown.begin(), shown.end()), saved)
             << "home shows the balance and counts nothing up again";
         EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), saved) << "nor more than the player has";
+    }
+}
+
+TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceWithTheSavedTotalsRightAtOnce) {
+    scenario::TempDir dir("daily-flight");
+    // The 1st of the month plays level 50, here a board of six tiles.
+    scenario::DriverSession game(dir.path, {"--seed", "7", "--now", "2027-03-01T09:00:00Z", "--assets",
+                                            std::string(TESSLY_TEST_DATA) + "/dailyboard"});
+    for (const char* c :
+         {"wait 8", "button OnButtonSetting", "wait 0.6", "button OnButtonHome", "wait 0.6",
+          "button OnButtonQuit", "wait 8", "button OnButtonDaily", "wait 1", "button OnButtonPlay", "wait 5"})
+        game.Do(c);
+    ASSERT_EQ(game.Do("state")["daily"]["level"], 50);
+    const nlohmann::json before = game.Do("profile");
+    scenario::PlayToTheEnd(game);
+
+    std::vector<int> level;  // the level's coin counter from the win on
+    nlohmann::json atResult;
+    for (int step = 0; step < 150; ++step) {
+        game.Do("wait 0.1");
+        const nlohmann::json s = game.Do("state");
+        const nlohmann::json& r = s["result"];
+        if (!r.is_object()) continue;
+        if (atResult.is_null()) atResult = game.Do("profile");
+        level.push_back(s["level_coins"]["shown"].get<int>());
+        if (r.contains("chest_claim") && r["chest_claim"].value("claim_shown", false))
+            game.Do("button OnButtonClaim");
+        const bool home =
+            std::find(r["buttons"].begin(), r["buttons"].end(), "OnButtonHome") != r["buttons"].end();
+        if (home && !s["level_coins"]["flying"].get<bool>()) break;
+    }
+    ASSERT_FALSE(atResult.is_null()) << "the daily level is won";
+    const int coins = atResult["Coin"].get<int>(), points = atResult["Point"].get<int>();
+    EXPECT_GT(coins, before["Coin"].get<int>()) << "the win's coins are saved when its result shows";
+    EXPECT_EQ(points, before["Point"].get<int>() + 1) << "and its point";
+    EXPECT_EQ(atResult["DailyData"]["DailyLevelData"][0]["ListDailyCompleted"].size(), 1u) << "and the day";
+    ASSERT_FALSE(level.empty());
+    EXPECT_EQ(level.front(), before["Coin"].get<int>()) << "the level's counter waits for the coins to land";
+    EXPECT_TRUE(std::any_of(level.begin(), level.end(), [&](int v) {
+        return v > level.front() && v < coins;
+    })) << "and counts up as they land";
+    EXPECT_EQ(level.back(), coins);
+
+    game.Do("button OnButtonHome");
+    auto home = HomeShown(game);
+    ASSERT_FALSE(home["coin_shown"].empty());
+    const std::vector<int>& shownCoins = home["coin_shown"];
+    EXPECT_EQ(*std::min_element(shownCoins.begin(), shownCoins.end()), coins)
+        << "the coins landed on the level; home only shows them";
+    EXPECT_EQ(*std::max_element(shownCoins.begin(), shownCoins.end()), coins);
+    const std::vector<int>& shownPoints = home["point_shown"];
+    EXPECT_EQ(shownPoints.front(), points - 1) << "the point won on the daily level flies in at home";
+    EXPECT_EQ(shownPoints.back(), points);
+    EXPECT_TRUE(std::is_sorted(shownPoints.begin(), shownPoints.end())) << "only counting up";
+    for (std::size_t i = 0; i < shownPoints.size(); ++i) {
+        if (shownPoints[i] == points) {
+            EXPECT_EQ(home["curtain_open"][i], 1) << "it lands where it can be seen";
+        }
     }
 }
