@@ -406,6 +406,8 @@ engine::Task UIPopUpLuckyBoard::ClaimReward(int quantity) {
         seq.Append(engine::Tweens::Move(*e, *m_rewardPanel, target, m_moveDuration).SetEase(m_easeMove));
     }
     co_await engine::Wait(m_scaleUpDuration + m_scaleDownDuration + m_moveDuration);
+    // The prize lands on the play button, where the boosters are used: a chime and a pulse.
+    m_s.sound.PlaySound(SoundManager::REWARD_LAND);
     if (m_menuHome && m_homePlayButton) m_menuHome->OnItemHitButton(*m_homePlayButton);
     if (m_rewardPanel) {
         m_rewardPanel->SetActive(false);

@@ -107,10 +107,14 @@ void UIUserInformation::OnDisable() {
 // A gain made on this screen flies in; a flight under way shows the final values when it ends.
 void UIUserInformation::OnCoinChanged(const EventParam&) {
     if (m_isFlying) return;
-    if (m_s.profile.Coin() > m_coinShown)
+    if (m_s.profile.Coin() > m_coinShown) {
+        // Coins for an advert fly from the offer's "+N", while its dialog still shows.
+        if (!m_origin && m_coinOffer && m_coinOffer->ActiveInHierarchy())
+            SetRewardOrigin(m_coinOffer->WorldPosition());
         StartGain();
-    else
+    } else {
         SetupCoin();
+    }
 }
 void UIUserInformation::OnPointChange(const EventParam&) {
     if (m_isFlying) return;
@@ -243,6 +247,9 @@ void UIUserInformation::OnButtonCoin() {
     if (!CoinAdsOffered()) return;
     m_s.sound.PlayButtonSound();
     m_popups.CreatePopupCoin("home");
+    engine::Node* top = &GetNode();
+    while (top->Parent()) top = top->Parent();
+    if (engine::Node* offer = top->FindDeep("UI_PopUp_AdsCoin")) m_coinOffer = offer->FindDeep("TxtCoin");
 }
 
 void UIUserInformation::OnButtonLife() {

@@ -96,7 +96,8 @@ class UIUserInformation : public engine::Behaviour {
     engine::Node* m_rewardPosition = nullptr;
     engine::Node* m_imgCoinPos = nullptr;
     engine::Node* m_imgHammerPos = nullptr;
-    engine::Node* m_btnDaily = nullptr;  // where a daily level's rewards fly in from
+    engine::Node* m_btnDaily = nullptr;   // where a daily level's rewards fly in from
+    engine::Node* m_coinOffer = nullptr;  // the "+N" of the coins-for-an-advert dialog, once opened
     UITopItem* m_topItemCoin = nullptr;
     UITopItem* m_topItemLife = nullptr;
     UITopItem* m_topItemPoin = nullptr;

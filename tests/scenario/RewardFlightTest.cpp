@@ -11,6 +11,27 @@
 #include "DriverRun.h"
 #include "DriverSession.h"
 
+namespace {
+// The effects the home screen started, in order, buttons aside, from states sampled often
+// enough (the state lists only the latest few).
+std::vector<std::string> HomeEffectsHeard(const std::vector<nlohmann::json>& answers) {
+    std::vector<std::string> heard;
+    std::size_t seen = 0;
+    for (const auto& a : answers)
+        if (a.contains("audio") && a["scene"] == "MenuHome") {
+            const auto started = a["audio"]["effects"].get<std::size_t>();
+            const auto list = a["audio"]["recent"].get<std::vector<std::string>>();
+            const std::size_t fresh = std::min(started - std::min(seen, started), list.size());
+            for (std::size_t k = list.size() - fresh; k < list.size(); ++k)
+                if (list[k] != "event:/Master/button_sound") heard.push_back(list[k]);
+            seen = started;
+        }
+    return heard;
+}
+const char* const kToHome =
+    "wait 8\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonHome\nwait 0.6\nbutton OnButtonQuit\nwait 8\n";
+}  // namespace
+
 TEST(RewardFlight, CoinsForAnAdvertisementFlyInAndTheCounterCountsUp) {
     scenario::TempDir dir("reward-coins");
     std::string script =
@@ -89,18 +110,7 @@ TEST(RewardFlight, AGoldenQuestStepWonHasItsMomentAndEachArrivalChimes) {
     for (int i = 0; i < 60; ++i) script += "wait 0.1\nstate\n";
     auto r = scenario::RunScript(script + "quit\n", "--seed 5 --now 2027-03-10T09:00:00Z", dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
-    // The reward effects in the order they started (the list keeps the latest few).
-    std::vector<std::string> heard;
-    std::size_t seen = 0;
-    for (const auto& a : r.answers)
-        if (a.contains("audio") && a["scene"] == "MenuHome") {
-            const auto started = a["audio"]["effects"].get<std::size_t>();
-            const auto list = a["audio"]["recent"].get<std::vector<std::string>>();
-            const std::size_t fresh = std::min(started - std::min(seen, started), list.size());
-            for (std::size_t k = list.size() - fresh; k < list.size(); ++k)
-                if (list[k] != "event:/Master/button_sound") heard.push_back(list[k]);
-            seen = started;
-        }
+    const std::vector<std::string> heard = HomeEffectsHeard(r.answers);
     const std::vector<std::string> expected = {"event:/SFX/reward_land", "event:/SFX/open_chest",
                                                "event:/SFX/reward_land"};
     ASSERT_GE(heard.size(), expected.size()) << r.raw;
@@ -248,6 +258,48 @@ TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceWithTheSavedTotalsRightA
     for (std::size_t i = 0; i < shownPoints.size(); ++i) {
         if (shownPoints[i] == points) {
             EXPECT_EQ(home["curtain_open"][i], 1) << "it lands where it can be seen";
+        }
+    }
+}
+
+TEST(RewardFlight, EachLandingChimesThroughTheSoundSwitch) {
+    struct Case {
+        const char* what;
+        const char* moves;  // from the home screen, up to the moment the reward flies
+        bool soundOff;
+    };
+    const Case cases[] = {
+        {"the lucky board's prize lands on the play button",
+         "button OnButtonLuckyBoard\nwait 0.6\nbutton OnClickRoll\nwait 1.5\nbutton OnClickSkipRoll\nwait "
+         "1.5\nbutton OnClickClaim\n",
+         false},
+        {"coins for an advert, with the sound off",
+         "button OnButtonSetting\nwait 0.6\nbutton OnButtonSound\nbutton OnButtonClosePopUp\nwait 0.6\n"
+         "button OnButtonCoin\nwait 0.6\nbutton OnButtonAds\nwait 30\nad-close\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scenario::TempDir dir("reward-chime");
+        std::string script = std::string(kToHome) + c.moves + "state\n";
+        for (int i = 0; i < 40; ++i) script += "wait 0.1\nstate\n";
+        auto r = scenario::RunScript(script + "profile\nquit\n", "--seed 7", dir.path);
+        ASSERT_EQ(r.exitCode, 0) << r.raw;
+        std::vector<nlohmann::json> after;  // the states from the reward on
+        for (const auto& a : r.answers)
+            if (a.contains("scene")) after.push_back(a);
+        ASSERT_EQ(after.size(), 41u) << r.raw;
+        const nlohmann::json& profile = r.answers[r.answers.size() - 2];
+        // The chimes heard since the claim: all, less those already heard then.
+        auto chimes = [](const std::vector<std::string>& heard) {
+            return std::count(heard.begin(), heard.end(), "event:/SFX/reward_land");
+        };
+        const auto lands = chimes(HomeEffectsHeard(after)) - chimes(HomeEffectsHeard({after.front()}));
+        if (c.soundOff) {
+            EXPECT_EQ(after.back()["home"]["coin_shown"], profile["Coin"]) << "the coins still land";
+            EXPECT_EQ(after.front()["audio"]["effects"], after.back()["audio"]["effects"]) << "in silence";
+        } else {
+            EXPECT_EQ(lands, 1) << "one chime as it lands";
         }
     }
 }
