@@ -117,6 +117,12 @@ void UIPopUpLuckyBoard::UpdateBoardView(MenuHomeController* menuHome) {
         m_board->opacity = 0;
         if (engine::Engine* e = GetEngine()) engine::Tweens::Fade(*e, *m_board, 1.0f, m_fadeDuration);
     }
+    // The frame drew back while the last prize flew home.
+    for (const auto& part : GetNode().Children())
+        if (part.get() != m_board) {
+            if (engine::Engine* e = GetEngine()) e->Tweens().Kill(part.get());
+            part->opacity = 1;
+        }
     m_menuHome = menuHome;
     m_homePlayButton = menuHome ? menuHome->TransButtonPlay() : nullptr;
     if (m_highlight) m_highlight->SetActive(false);
@@ -394,6 +400,12 @@ engine::Task UIPopUpLuckyBoard::ClaimReward(int quantity) {
     if (e && m_board) engine::Tweens::Fade(*e, *m_board, 0.0f, m_fadeDuration);
     if (e && m_claimPanel) engine::Tweens::Fade(*e, *m_claimPanel, 0.0f, m_fadeDuration);
     co_await engine::Wait(m_fadeDuration * 0.5f);
+    // The rest of the dialog draws back while the prize flies, so that it is seen landing on
+    // the home's play button.
+    if (e)
+        for (const auto& part : GetNode().Children())
+            if (part.get() != m_rewardPanel && part.get() != m_board && part.get() != m_claimPanel)
+                engine::Tweens::Fade(*e, *part, 0.0f, m_scaleUpDuration + m_scaleDownDuration);
     if (e && m_rewardPanel) {
         engine::Vec2 target = m_rewardPanel->position;
         if (m_homePlayButton && m_rewardPanel->Parent())

@@ -122,6 +122,25 @@ void RegisterHomeFeaturesDriver(ScriptDriver& driver, Session& session) {
         cell->OnDateItemClick(false);
         return {{"ok", true}, {"play_text", calendar->PlayText()}, {"play_shown", calendar->IsPlayShown()}};
     });
+    // Points won away from home (on a level, a daily level with `daily`), granted and left for
+    // home to fly in as a win leaves them.
+    driver.AddCommand("earn-points", [&session](const ScriptDriver::Args& a) -> nlohmann::json {
+        const bool daily = a.size() == 2 && a[1] == "daily";
+        if (a.size() != 1 && !daily) return {{"error", "earn-points needs N [daily]"}};
+        int amount = 0;
+        try {
+            amount = std::stoi(a[0]);
+        } catch (...) {
+        }
+        if (amount <= 0 || amount > 1000)
+            return {{"error", "earn-points: N must be a whole number from 1 to 1000"}};
+        ProfileManager& profile = session.Profile();
+        profile.SetPoint(profile.Point() + amount);
+        profile.Earned().Add(EarnedRewards::Kind::Hammer, amount);
+        profile.Earned().SetFromDaily(daily);
+        profile.SaveLocalUserData(true);
+        return {{"ok", true}};
+    });
     driver.AddCommand("golden-set", [&session](const ScriptDriver::Args& a) -> nlohmann::json {
         if (a.size() < 2 || a.size() > 3) return {{"error", "golden-set needs GOLD EARNED [STEP]"}};
         try {
