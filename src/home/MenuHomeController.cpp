@@ -51,6 +51,8 @@ MenuHomeController::~MenuHomeController() = default;
 void MenuHomeController::Awake() {
     engine::Node& root = GetNode();
     m_s.loading.CloseLoadingScene();
+    // Back home, the next level is the player's own: only the calendar plays a daily one.
+    m_s.game.IsPlayingDailyMode = false;
     m_btnPlay = root.FindDeep("BtnPlay");
     m_txtLevel = m_btnPlay ? m_btnPlay->FindDeep("TxtLevel") : nullptr;
     m_btnLuckyBoard = root.FindDeep("BtnLuckyBoard");

@@ -204,7 +204,7 @@ TEST(RewardFlight, CoinsALevelShowedLandingAreNotFlownInAgainAtHome) {
     }
 }
 
-TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceWithTheSavedTotalsRightAtOnce) {
+TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceAndHomeThenPlaysThePlayersOwnLevel) {
     scenario::TempDir dir("daily-flight");
     // The 1st of the month plays level 50, here a board of six tiles.
     scenario::DriverSession game(dir.path, {"--seed", "7", "--now", "2027-03-01T09:00:00Z", "--assets",
@@ -213,7 +213,8 @@ TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceWithTheSavedTotalsRightA
          {"wait 8", "button OnButtonSetting", "wait 0.6", "button OnButtonHome", "wait 0.6",
           "button OnButtonQuit", "wait 8", "button OnButtonDaily", "wait 1", "button OnButtonPlay", "wait 5"})
         game.Do(c);
-    ASSERT_EQ(game.Do("state")["daily"]["level"], 50);
+    const nlohmann::json daily = game.Do("state");
+    ASSERT_EQ(daily["daily"]["level"], 50);
     const nlohmann::json before = game.Do("profile");
     scenario::PlayToTheEnd(game);
 
@@ -260,6 +261,15 @@ TEST(RewardFlight, ADailyLevelsWinLandsOnEachCounterOnceWithTheSavedTotalsRightA
             EXPECT_EQ(home["curtain_open"][i], 1) << "it lands where it can be seen";
         }
     }
+
+    // Back home, the decorate tab's Play plays the player's own level, not the daily one again.
+    game.Do("button OnButtonChangeTab 0");
+    game.Do("wait 1");
+    game.Do("button OnButtonPlay");
+    game.Do("wait 5");
+    const nlohmann::json next = game.Do("state");
+    ASSERT_EQ(next["scene"], "MainGame");
+    EXPECT_NE(next["board"].size(), daily["board"].size()) << "level 1's board, not the daily's six tiles";
 }
 
 TEST(RewardFlight, EachLandingChimesThroughTheSoundSwitch) {
