@@ -306,8 +306,9 @@ engine::Task UIUserInformation::AnimTakeReward() {
     const bool fromDaily = waiting.FromDaily();
     waiting.SetFromDaily(false);
     if (waiting.Peek(EarnedRewards::Kind::Coin) != 0 || waiting.Peek(EarnedRewards::Kind::Life) != 0 ||
-        waiting.Peek(EarnedRewards::Kind::Hammer) != 0) {
-        // The rewards fly once the curtain has drawn back: behind it nobody sees them land.
+        waiting.Peek(EarnedRewards::Kind::Hammer) != 0 || waiting.Peek(EarnedRewards::Kind::Gold) != 0) {
+        // The rewards fly once the curtain has drawn back: behind it nobody sees them land. (The
+        // golden quest's gold waits for this bar, so it comes out from behind the curtain too.)
         UILoadingSceneController& curtain = m_s.loading;
         co_await engine::WaitUntil([&curtain] { return curtain.StateName() == "open"; });
         // A daily level's rewards come from the calendar's button.

@@ -107,7 +107,7 @@ TEST(RewardFlight, AGoldenQuestStepWonHasItsMomentAndEachArrivalChimes) {
     std::string script =
         "wait 8\nstart-level 16\nwait 3\ngolden-set 40 1 4\nbutton OnButtonSetting\nwait 0.6\n"
         "button OnButtonHome\nwait 0.6\nbutton OnButtonQuit\n";
-    for (int i = 0; i < 60; ++i) script += "wait 0.1\nstate\n";
+    for (int i = 0; i < 100; ++i) script += "wait 0.1\nstate\n";  // from behind the curtain to the end
     auto r = scenario::RunScript(script + "quit\n", "--seed 5 --now 2027-03-10T09:00:00Z", dir.path);
     ASSERT_EQ(r.exitCode, 0) << r.raw;
     const std::vector<std::string> heard = HomeEffectsHeard(r.answers);
