@@ -125,11 +125,19 @@ void UIUserInformation::OnPointChange(const EventParam&) {
 }
 void UIUserInformation::OnLifeChange(const EventParam&) {
     if (m_isFlying) return;
-    // Lives that come back by the clock simply show; a life won somewhere flies from there.
-    if (m_origin && m_s.profile.Life() > m_lifeShown)
+    // Lives that come back by the clock simply show; a life won here (an advert's) flies in,
+    // and so no longer waits for the next fly-in; a life won somewhere flies from there.
+    EarnedRewards& waiting = m_s.profile.Earned();
+    const int won = std::min(waiting.Peek(EarnedRewards::Kind::Life), m_s.profile.Life() - m_lifeShown);
+    if (won > 0) {
+        waiting.Settle(EarnedRewards::Kind::Life, won);
+        m_livesWon = won;
         StartGain();
-    else
+    } else if (m_origin && m_s.profile.Life() > m_lifeShown) {
+        StartGain();
+    } else {
         SetupLife();
+    }
 }
 
 void UIUserInformation::StartGain() {
@@ -147,7 +155,8 @@ engine::Task UIUserInformation::FlyGain() {
     }
     const int coins = profile.Coin() - m_coinShown;
     const int points = profile.Point() - m_pointShown;
-    const int lives = m_origin ? profile.Life() - m_lifeShown : 0;
+    const int lives = m_livesWon > 0 ? m_livesWon : m_origin ? profile.Life() - m_lifeShown : 0;
+    m_livesWon = 0;
     if (coins > 0) co_await FlyCoins(coins);
     ShowCoin(profile.Coin());
     if (points > 0) co_await FlyPoints(points);

@@ -112,6 +112,7 @@ class UIUserInformation : public engine::Behaviour {
     int m_lifeShown = 0;
     int m_pointShown = 0;
     bool m_isFlying = false;
+    int m_livesWon = 0;  // lives won on this screen, to fly in with the next gain
     std::optional<engine::Vec2> m_origin;
     engine::Vec2 m_flyBase{};  // where the flying items start, in the reward layer
     bool m_listening = false;

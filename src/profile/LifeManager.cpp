@@ -156,8 +156,9 @@ void LifeManager::DecreaseLife() {
 
 void LifeManager::IncreaseLife() {
     if (Profile().Life() > MAX_LIFE - 1) return;
-    Profile().SetLife(Profile().Life() + 1);
+    // Waiting before the change is posted, so a counter that shows it knows it was won.
     m_earned.Add(EarnedRewards::Kind::Life, 1);
+    Profile().SetLife(Profile().Life() + 1);
     CheckLifeChanged();
     Profile().SaveLocalUserData(true);
 }

@@ -313,3 +313,41 @@ TEST(RewardFlight, EachLandingChimesThroughTheSoundSwitch) {
         }
     }
 }
+
+TEST(RewardFlight, ALifeForAnAdvertOnHomeFliesInThereAndNotAgainLater) {
+    scenario::TempDir dir("reward-life");
+    scenario::DriverSession game(dir.path, {"--seed", "7"});
+    // Home, then a level played from it and left, which costs a life.
+    for (const char* c :
+         {"wait 8", "button OnButtonSetting", "wait 0.6", "button OnButtonHome", "wait 0.6",
+          "button OnButtonQuit", "wait 8", "button OnButtonPlay", "wait 4", "button OnButtonSetting",
+          "wait 0.6", "button OnButtonHome", "wait 0.6", "button OnButtonQuit", "wait 8",
+          "button OnButtonLife", "wait 0.6", "button OnButtonAdsLife", "wait 30"})
+        game.Do(c);
+    ASSERT_EQ(game.Do("profile")["Life"], 4);
+    ASSERT_EQ(game.Do("ad-close").value("closed", ""), "rewarded");
+    std::vector<int> shown;
+    for (int step = 0; step < 30; ++step) {
+        game.Do("wait 0.1");
+        shown.push_back(game.Do("state")["home"]["life_shown"].get<int>());
+    }
+    ASSERT_EQ(game.Do("profile")["Life"], 5);
+    EXPECT_EQ(shown.front(), 4) << "the counter waits for the heart to land";
+    EXPECT_EQ(shown.back(), 5);
+
+    // Another level from home and back: nothing is waiting to fly in.
+    for (const char* c : {"button OnButtonPlay", "wait 4", "button OnButtonSetting", "wait 0.6",
+                          "button OnButtonHome", "wait 0.6", "button OnButtonQuit"})
+        game.Do(c);
+    std::vector<int> back;
+    for (int step = 0; step < 80; ++step) {
+        game.Do("wait 0.1");
+        const nlohmann::json s = game.Do("state");
+        if (s["scene"] == "MenuHome") back.push_back(s["home"]["life_shown"].get<int>());
+    }
+    const int lives = game.Do("profile")["Life"].get<int>();
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(*std::min_element(back.begin(), back.end()), lives)
+        << "the advert's life is not flown in again";
+    EXPECT_EQ(*std::max_element(back.begin(), back.end()), lives);
+}
