@@ -33,6 +33,6 @@ for p in "${presets[@]}"; do
   cmake --build --preset "$p" -- -j"$jobs"
   echo "== $p tests"
   # the cloud service's tests also run against a throwaway PostgreSQL
-  scripts/pg-test.sh ctest --preset "$p" -j"$jobs" --timeout 600 || status=1
+  scripts/pg-test.sh ctest --preset "$p" -j"$jobs" --timeout 600 --output-on-failure || status=1
 done
 exit $status
