@@ -10,12 +10,23 @@
 #include "engine/data/JsonRecord.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
+#include "framework/EventDispatcher.h"
+#include "framework/EventID.h"
 #include "framework/SceneID.h"
 #include "framework/TimeHelper.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
-namespace {}  // namespace
+namespace {
+
+nlohmann::json CloudSettings(Session& session) {
+    const auto text = session.Engine().Res().LoadText("Settings/Cloud");
+    if (!text) return nlohmann::json::object();
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    return j.is_object() ? j : nlohmann::json::object();
+}
+
+}  // namespace
 
 class CloudSave::Record final : public ICloudRecord {
   public:
@@ -51,12 +62,13 @@ class CloudSave::Record final : public ICloudRecord {
 
 class CloudSave::Ticker final : public engine::Behaviour {
   public:
-    Ticker(engine::Engine& engine, CloudSync& sync) : m_engine(engine), m_sync(sync) {}
+    Ticker(Session& session, CloudSync& sync) : m_session(session), m_sync(sync) {}
     void Forget() { m_gone = true; }
     void Update(float) override {
         if (m_gone) return;
+        engine::Engine& e = m_session.Engine();
         if (!m_started) {
-            const int scene = m_engine.Scenes().ActiveIndex();
+            const int scene = e.Scenes().ActiveIndex();
             if (scene != SceneID::MenuHome && scene != SceneID::MainGame) return;
             m_started = true;
             m_sync.Start();
@@ -66,7 +78,7 @@ class CloudSave::Ticker final : public engine::Behaviour {
     }
 
   private:
-    engine::Engine& m_engine;
+    Session& m_session;
     CloudSync& m_sync;
     bool m_started = false;
     bool m_gone = false;
@@ -75,34 +87,48 @@ class CloudSave::Ticker final : public engine::Behaviour {
 std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl) {
     if (!commandLineUrl.empty()) return commandLineUrl;
     if (const char* env = std::getenv("TESSLY_CLOUD_URL"); env && *env) return env;
-    const auto text = session.Engine().Res().LoadText("Settings/Cloud");
-    if (!text) return "";
-    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    return j.is_object() && j.value("serviceUrl", nlohmann::json()).is_string()
-               ? j["serviceUrl"].get<std::string>()
-               : "";
+    const nlohmann::json j = CloudSettings(session);
+    return j.value("serviceUrl", nlohmann::json()).is_string() ? j["serviceUrl"].get<std::string>() : "";
 }
 
 CloudSave::CloudSave(Session& session, const std::string& url)
-    : m_record(std::make_unique<Record>(session.Engine(), session.Profile())) {
+    : m_session(session), m_record(std::make_unique<Record>(session.Engine(), session.Profile())) {
     engine::Engine& e = session.Engine();
+    // How long a request may go unanswered before it counts as failed (and is tried again).
+    const nlohmann::json settings = CloudSettings(session);
+    long timeoutMs = CloudSync::kRequestTimeoutMs;
+    if (const auto t = settings.find("requestTimeoutMs"); t != settings.end() && t->is_number_integer()) {
+        const long long ms = t->get<long long>();
+        if (ms >= 100 && ms <= 120000)
+            timeoutMs = static_cast<long>(ms);
+        else
+            engine::Log::Warning("[Cloud] Settings/Cloud requestTimeoutMs must be 100 to 120000; using " +
+                                 std::to_string(timeoutMs));
+    }
     m_sync = std::make_unique<CloudSync>(
         *m_record, session.Saves(), e.MainThread(), url,
         CloudSync::Clock{[&e] { return e.Clock().UnscaledTime(); },
                          [&e] {
                              return TimeHelper::FormatDateTime(
                                  std::chrono::floor<std::chrono::seconds>(e.Wall().UtcNow()));
-                         }});
+                         }},
+        timeoutMs);
     m_ticker = &e.PersistentRoot().CreateChild("CloudSave");
-    m_ticker->AddBehaviour<Ticker>(e, *m_sync);
+    m_ticker->AddBehaviour<Ticker>(session, *m_sync);
+    session.Bus().RegisterListener(EventID::RecordSaved, EventHandler::Bind<&CloudSave::OnRecordSaved>(this));
 }
 
 CloudSave::~CloudSave() {
+    m_session.Bus().RemoveListener(EventID::RecordSaved, EventHandler::Bind<&CloudSave::OnRecordSaved>(this));
     if (m_ticker) {
         if (auto* ticker = m_ticker->GetBehaviour<Ticker>()) ticker->Forget();
         m_ticker->Destroy();
     }
     m_sync->Stop();
+}
+
+void CloudSave::OnRecordSaved() {
+    m_sync->OnRecordSaved();
 }
 
 void CloudSave::OnForeground() {

@@ -18,7 +18,8 @@ class Session;
 std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl);
 
 // The session's cloud save: the sync over the player's record, started once start-up has
-// loaded the record (so nothing is ever sent before it is read), then ticked every frame.
+// loaded the record (so nothing is ever sent before it is read), told of every save of the
+// record and ticked every frame.
 class CloudSave {
   public:
     CloudSave(Session& session, const std::string& url);
@@ -31,6 +32,8 @@ class CloudSave {
   private:
     class Record;
     class Ticker;
+    void OnRecordSaved();
+    Session& m_session;
     std::unique_ptr<Record> m_record;
     std::unique_ptr<CloudSync> m_sync;
     engine::Node* m_ticker = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/storage/SaveStorage.h"
+#include "framework/TimeHelper.h"
 
 namespace Brivane::Tessly {
 namespace {
@@ -56,8 +57,13 @@ CloudStep PlanCloudSync(std::int64_t commonVersion, bool progressHere, std::int6
 }
 
 CloudSync::CloudSync(ICloudRecord& record, engine::SaveStorage& storage, engine::MainThreadQueue& main,
-                     std::string url, Clock clock)
-    : m_record(record), m_storage(storage), m_main(main), m_url(std::move(url)), m_clock(std::move(clock)) {
+                     std::string url, Clock clock, long requestTimeoutMs)
+    : m_record(record),
+      m_storage(storage),
+      m_main(main),
+      m_url(std::move(url)),
+      m_clock(std::move(clock)),
+      m_timeoutMs(requestTimeoutMs) {
     m_thread = std::thread([this] { Worker(); });
 }
 
@@ -100,7 +106,7 @@ void CloudSync::Run(std::function<CloudAnswer(const CloudClient&)> request,
     m_main.BeginJob();
     std::weak_ptr<int> alive = m_alive;
     Job job = [this, alive, request = std::move(request), done = std::move(done)] {
-        const CloudClient client(m_url, &m_abort);
+        const CloudClient client(m_url, &m_abort, m_timeoutMs);
         CloudAnswer answer = request(client);
         m_main.Post([this, alive, done, answer = std::move(answer)] {
             if (alive.expired()) return;
@@ -131,8 +137,8 @@ void CloudSync::Load() {
     if (!read.Ok()) {
         // Nothing of the player's progress is in this file; without it this device asks
         // to be linked again, and its record stays as it is.
-        m_message = "the cloud save settings could not be read (" + read.message +
-                    "); turn cloud save on again or enter a link code";
+        Tell(CloudNotice::SettingsUnreadable, "the cloud save settings could not be read (" + read.message +
+                                                  "); turn cloud save on again or enter a link code");
         engine::Log::Warning(kTag + m_message);
         return;
     }
@@ -144,13 +150,15 @@ void CloudSync::Load() {
     m_state.version = j.value("version", std::int64_t{0});
     m_state.fingerprint = j.value("fingerprint", "");
     m_state.lastSync = j.value("last_sync", "");
+    m_state.unanswered = j.value("unanswered", "");
 }
 
 void CloudSync::Persist() {
     // The token is a secret: it lives only in the sealed save storage, never in the log.
     const nlohmann::json j{{"enabled", m_state.enabled},         {"account", m_state.who.account},
                            {"token", m_state.who.token},         {"version", m_state.version},
-                           {"fingerprint", m_state.fingerprint}, {"last_sync", m_state.lastSync}};
+                           {"fingerprint", m_state.fingerprint}, {"last_sync", m_state.lastSync},
+                           {"unanswered", m_state.unanswered}};
     if (!m_storage.Save(kFile, engine::SaveStorage::kDefaultKey, j.dump()))
         engine::Log::Warning(std::string(kTag) +
                              "cannot keep the cloud save settings; the next start syncs again");
@@ -158,25 +166,46 @@ void CloudSync::Persist() {
 
 void CloudSync::Start() {
     Load();
-    m_watched = Fingerprint(m_record.CurrentRecord());
     if (m_state.enabled) Sync();
 }
 
+bool CloudSync::Available() const {
+    return CloudClient::CheckAddress(m_url).empty();
+}
+
+void CloudSync::Tell(CloudNotice notice, std::string message) {
+    m_notice = notice;
+    m_message = std::move(message);
+}
+
 void CloudSync::SetEnabled(bool on) {
-    if (on && !CloudClient::CheckAddress(m_url).empty()) {
-        m_message =
-            m_url.empty() ? "no cloud save service is set for this game" : CloudClient::CheckAddress(m_url);
+    if (on && !Available()) {
+        Tell(CloudNotice::NoService,
+             m_url.empty() ? "no cloud save service is set for this game" : CloudClient::CheckAddress(m_url));
         return;
     }
     if (m_state.enabled == on) return;
     m_state.enabled = on;
-    m_message.clear();
+    Tell(CloudNotice::None, "");
+    if (!on) {
+        // Nothing is sent any more: a waiting retry or choice is void (the service keeps
+        // what it has, and turning cloud save on again asks anew).
+        m_retryAt = -1;
+        m_retryDelay = kFirstRetry;
+        m_choice.reset();
+    }
     Persist();
     if (on) Sync();
 }
 
 void CloudSync::OnRecordSaved() {
     if (m_adopting || !m_state.enabled) return;
+    // A failure's back-off is kept: the retry sends the newest record when its time comes,
+    // so a run of saves during an outage asks nothing of the service.
+    if (m_retryAt >= 0) return;
+    // A request on its way is followed by one more sync (Sync notes it), which reads the
+    // newest record then; saves that change nothing the service lacks ask nothing.
+    if (!m_busy && !ProgressHere()) return;
     Sync();
 }
 
@@ -202,6 +231,7 @@ void CloudSync::Sync() {
                 m_state.who = {a.body.value("account", ""), a.body.value("token", "")};
                 m_state.version = 0;
                 m_state.fingerprint.clear();
+                m_state.unanswered.clear();
                 Persist();
                 engine::Log::Info(std::string(kTag) + "new account " + m_state.who.account);
                 Sync();
@@ -221,11 +251,14 @@ void CloudSync::AfterRead(const CloudAnswer& a) {
     // both devices last shared, written again) is no news: only the version moves on.
     if (there > m_state.version && !record.is_null()) {
         const std::string theirs = Fingerprint(record);
-        if (theirs == Fingerprint(m_record.CurrentRecord()) || theirs == m_state.fingerprint) {
+        // So is this device's own write whose answer never came: it reached the service.
+        if (theirs == Fingerprint(m_record.CurrentRecord()) || theirs == m_state.fingerprint ||
+            (!m_state.unanswered.empty() && theirs == m_state.unanswered)) {
             m_state.version = there;
             m_state.fingerprint = theirs;
         }
     }
+    m_state.unanswered.clear();
     switch (PlanCloudSync(m_state.version, ProgressHere(), there)) {
         case CloudStep::Nothing:
             return Succeeded();
@@ -244,13 +277,16 @@ void CloudSync::AfterRead(const CloudAnswer& a) {
             Choice c;
             c.serviceVersion = there;
             c.serviceRecord = record;
-            c.here = CloudSummary::Of(m_record.CurrentRecord(), m_clock.utcText ? m_clock.utcText() : "");
             const auto at = a.body.find("saved_at");
-            c.there = CloudSummary::Of(record, at != a.body.end() && at->is_number_integer()
-                                                   ? std::to_string(at->get<std::int64_t>())
-                                                   : std::string());
+            // The service stamps a record in milliseconds since 1970 (UTC); both sides show the
+            // same time text.
+            c.there =
+                CloudSummary::Of(record, at != a.body.end() && at->is_number_integer()
+                                             ? TimeHelper::FormatDateTime(std::chrono::sys_seconds(
+                                                   std::chrono::seconds(at->get<std::int64_t>() / 1000)))
+                                             : std::string());
             m_choice = std::move(c);
-            m_message = "another device saved progress too: choose which to keep";
+            Tell(CloudNotice::Choose, "another device saved progress too: choose which to keep");
             engine::Log::Info(std::string(kTag) + m_message);
             return;
         }
@@ -264,6 +300,12 @@ void CloudSync::Upload(std::int64_t base) {
     Run([who, base, record](const CloudClient& c) { return c.WriteRecord(who, base, record); },
         [this, fingerprint](const CloudAnswer& a) {
             if (a.kind == CloudAnswer::Kind::Conflict) return Sync();  // another device wrote first
+            if (a.kind == CloudAnswer::Kind::Unreachable) {
+                // The write may have reached the service all the same (the answer was late
+                // or lost); the next read tells this device's own record from another's.
+                m_state.unanswered = fingerprint;
+                Persist();
+            }
             if (!a.Ok()) return Failed(a);
             m_state.version = a.version;
             m_state.fingerprint = fingerprint;
@@ -292,12 +334,12 @@ void CloudSync::Adopt(std::int64_t version, const nlohmann::json& record) {
 bool CloudSync::Choose(bool keepThisDevice) {
     if (!m_choice || m_busy) return false;
     if (!keepThisDevice && !m_record.CanReplaceNow()) {
-        m_message = "finish or leave the level first";
+        Tell(CloudNotice::LeaveLevelFirst, "finish or leave the level first");
         return false;
     }
     const Choice choice = std::move(*m_choice);
     m_choice.reset();
-    m_message.clear();
+    Tell(CloudNotice::None, "");
     const CloudCredentials who = m_state.who;
     const nlohmann::json here = m_record.CurrentRecord();
     if (keepThisDevice) {
@@ -326,42 +368,45 @@ bool CloudSync::Choose(bool keepThisDevice) {
 
 void CloudSync::RequestLinkCode() {
     if (!m_state.enabled || !m_state.who.Valid()) {
-        m_message = "turn cloud save on first";
+        Tell(CloudNotice::TurnOnFirst, "turn cloud save on first");
         return;
     }
     if (m_busy) {
-        m_message = "cloud save is busy; try again in a moment";
+        Tell(CloudNotice::Busy, "cloud save is busy; try again in a moment");
         return;
     }
     const CloudCredentials who = m_state.who;
     Run([who](const CloudClient& c) { return c.NewLinkCode(who); },
         [this](const CloudAnswer& a) {
             if (!a.Ok()) {
-                m_message = a.message;
+                Tell(a.kind == CloudAnswer::Kind::Unreachable ? CloudNotice::Unreachable
+                                                              : CloudNotice::Refused,
+                     a.message);
                 return;
             }
             m_linkCode = a.body.value("code", "");
-            m_message = "enter this code on your other device within 10 minutes";
+            Tell(CloudNotice::LinkCodeReady, "enter this code on your other device within 10 minutes");
         });
 }
 
 void CloudSync::EnterLinkCode(const std::string& code) {
-    if (!CloudClient::CheckAddress(m_url).empty()) {
-        m_message =
-            m_url.empty() ? "no cloud save service is set for this game" : CloudClient::CheckAddress(m_url);
+    if (!Available()) {
+        Tell(CloudNotice::NoService,
+             m_url.empty() ? "no cloud save service is set for this game" : CloudClient::CheckAddress(m_url));
         return;
     }
     if (m_busy) {
-        m_message = "cloud save is busy; try again in a moment";
+        Tell(CloudNotice::Busy, "cloud save is busy; try again in a moment");
         return;
     }
     const CloudCredentials who = m_state.who;
     Run([who, code](const CloudClient& c) { return c.RedeemLinkCode(who, code); },
         [this](const CloudAnswer& a) {
             if (!a.Ok()) {
-                m_message = a.kind == CloudAnswer::Kind::Unreachable
-                                ? a.message
-                                : "the link code is wrong, used or expired";
+                if (a.kind == CloudAnswer::Kind::Unreachable)
+                    Tell(CloudNotice::Unreachable, a.message);
+                else
+                    Tell(CloudNotice::CodeWrong, "the link code is wrong, used or expired");
                 return;
             }
             // This device joins the account. Its own progress counts as new here, so when the
@@ -370,15 +415,17 @@ void CloudSync::EnterLinkCode(const std::string& code) {
             m_state.who = {a.body.value("account", ""), a.body.value("token", "")};
             m_state.version = 0;
             m_state.fingerprint.clear();
+            m_state.unanswered.clear();
             m_linkCode.clear();
-            m_message = "this device now uses your cloud save";
+            Tell(CloudNotice::Linked, "this device now uses your cloud save");
             Persist();
             Sync();
         });
 }
 
 void CloudSync::Failed(const CloudAnswer& a) {
-    m_message = a.message;
+    Tell(a.kind == CloudAnswer::Kind::Unreachable ? CloudNotice::Unreachable : CloudNotice::Refused,
+         a.message);
     engine::Log::Warning(std::string(kTag) + a.message);
     // A refusal of this request as such (too large, not allowed) is not retried until the
     // next save or start; anything else is tried again later.
@@ -393,30 +440,33 @@ void CloudSync::Failed(const CloudAnswer& a) {
 void CloudSync::Succeeded() {
     m_retryDelay = kFirstRetry;
     m_retryAt = -1;
-    m_message.clear();
+    // What the player was last told stays until it no longer holds: a failure is over.
+    if (m_notice == CloudNotice::Unreachable || m_notice == CloudNotice::Refused ||
+        m_notice == CloudNotice::SettingsUnreadable)
+        Tell(CloudNotice::None, "");
     if (m_clock.utcText) m_state.lastSync = m_clock.utcText();
     Persist();
 }
 
 void CloudSync::Tick() {
     if (!m_state.enabled || m_busy || !m_clock.seconds) return;
-    const double now = m_clock.seconds();
-    if (m_retryAt >= 0) {
-        if (now >= m_retryAt) Sync();
-        return;
-    }
-    if (now < m_nextWatch || m_choice) return;
-    m_nextWatch = now + kWatchSeconds;
-    const std::string seen = Fingerprint(m_record.CurrentRecord());
-    if (seen == m_watched) return;
-    m_watched = seen;
-    if (seen != m_state.fingerprint) Sync();
+    if (m_retryAt >= 0 && m_clock.seconds() >= m_retryAt) Sync();
+}
+
+bool CloudSync::ChoiceSides(CloudSummary* here, CloudSummary* there) const {
+    if (!m_choice) return false;
+    // This device's side is its record as it is now: a level won while the choice waited
+    // is part of what would be kept.
+    if (here) *here = CloudSummary::Of(m_record.CurrentRecord(), m_clock.utcText ? m_clock.utcText() : "");
+    if (there) *there = m_choice->there;
+    return true;
 }
 
 nlohmann::json CloudSync::State() const {
     nlohmann::json conflict = nullptr;
-    if (m_choice)
-        conflict = {{"this_device", m_choice->here.ToJson()},
+    CloudSummary here;
+    if (ChoiceSides(&here, nullptr))
+        conflict = {{"this_device", here.ToJson()},
                     {"other_device", m_choice->there.ToJson()},
                     {"version", m_choice->serviceVersion}};
     return {

@@ -47,6 +47,8 @@ struct EventID {
     static constexpr std::string_view PointChange = "PointChange";
     static constexpr std::string_view ThemeSelectedChagne = "ThemeSeletedChange";
     static constexpr std::string_view UnSelectGoldenItem = "UnSelectGoldenItem";
+    // The player's record was handed to the disk writer (cloud save sends it on).
+    static constexpr std::string_view RecordSaved = "RecordSaved";
 };
 
 }  // namespace Brivane::Tessly

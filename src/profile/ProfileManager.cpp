@@ -321,6 +321,7 @@ bool ProfileManager::WriteUserData() {
                            "written with the next save");
     };
     m_saves.SaveLater(GameDataFilePath::USER_DATA, GameDataFilePath::USER_DATA_KEY, text, std::move(done));
+    Post(EventID::RecordSaved);
     return true;
 }
 

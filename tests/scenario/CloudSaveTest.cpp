@@ -1,13 +1,20 @@
 // Cloud save through the real binaries on loopback: progress made on one device appears on
 // another after linking, with the player's choice when both have progress; a service that
-// is down loses nothing.
+// is down, fails or answers late loses nothing.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "DriverRun.h"
 
@@ -51,6 +58,100 @@ class CloudService {
   private:
     pid_t m_pid = -1;
 };
+
+// Between the game and the service: passes every request on, and answers the next
+// `failWrites` writes of the record with a 500 itself, or holds the service's answer to the
+// next `slowWrites` for `holdMs` (the service has stored the record by then). It notes each
+// write: the level it carried and the status the game got.
+class CloudProxy {
+  public:
+    struct Write {
+        int level;
+        int status;
+    };
+    explicit CloudProxy(const std::string& target) : m_target(target) {
+        auto pass = [this](const httplib::Request& req, httplib::Response& res) { Pass(req, res); };
+        m_server.Get(".*", pass);
+        m_server.Post(".*", pass);
+        m_server.Put(".*", pass);
+        const int port = m_server.bind_to_any_port("127.0.0.1");
+        url = "http://127.0.0.1:" + std::to_string(port);
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~CloudProxy() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::vector<Write> Writes() {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+    int Requests() const { return m_requests; }
+
+    std::string url;
+    std::atomic<int> failWrites{0};
+    std::atomic<int> slowWrites{0};
+    int holdMs = 2500;
+
+  private:
+    void Pass(const httplib::Request& req, httplib::Response& res) {
+        ++m_requests;
+        const bool write = req.method == "PUT" && req.path == "/v1/record";
+        int level = 0;
+        if (write) {
+            const json body = json::parse(req.body, nullptr, false);
+            if (body.is_object() && body.contains("data")) level = body["data"].value("Level", 0);
+        }
+        auto note = [&](int status) {
+            std::lock_guard lock(m_mutex);
+            if (write) m_writes.push_back({level, status});
+        };
+        if (write && failWrites > 0) {
+            --failWrites;
+            res.status = 500;
+            res.set_content(R"({"message":"the database is away"})", "application/json");
+            return note(500);
+        }
+        httplib::Client client(m_target);
+        httplib::Headers headers;
+        for (const char* name : {"Authorization", "Tessly-Account"})
+            if (req.has_header(name)) headers.emplace(name, req.get_header_value(name));
+        httplib::Result answer = req.method == "GET" ? client.Get(req.path.c_str(), headers)
+                                 : req.method == "POST"
+                                     ? client.Post(req.path.c_str(), headers, req.body, "application/json")
+                                     : client.Put(req.path.c_str(), headers, req.body, "application/json");
+        if (!answer) {
+            res.status = 502;
+            return note(502);
+        }
+        if (write && slowWrites > 0) {
+            --slowWrites;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            note(-answer->status);  // stored by the service, but answered too late for the game
+        } else {
+            note(answer->status);
+        }
+        res.status = answer->status;
+        res.set_content(answer->body, "application/json");
+    }
+
+    std::string m_target;
+    httplib::Server m_server;
+    std::thread m_thread;
+    std::atomic<int> m_requests{0};
+    std::mutex m_mutex;
+    std::vector<Write> m_writes;
+};
+
+// An extra asset folder whose cloud settings give up on a request after `timeoutMs`.
+std::filesystem::path CloudAssets(const std::filesystem::path& dir, int timeoutMs) {
+    const std::filesystem::path assets = dir / "assets";
+    std::filesystem::create_directories(assets / "Settings");
+    std::ofstream(assets / "Settings" / "Cloud.json")
+        << R"({"serviceUrl": "", "requestTimeoutMs": )" << timeoutMs << "}";
+    return assets;
+}
 
 json Last(const scenario::RunResult& r, const char* key) {
     for (auto it = r.answers.rbegin(); it != r.answers.rend(); ++it)
@@ -122,6 +223,62 @@ TEST(CloudSave, AServiceThatIsDownLosesNothingAndTheProgressStaysDue) {
     json st = Last(offline, "cloud");
     EXPECT_EQ(st["pending"], true) << st.dump();
     EXPECT_NE(st["message"].get<std::string>().find("did not answer"), std::string::npos) << st.dump();
+}
+
+// A write the service fails (500), or stores but answers after the game has given up on it,
+// loses nothing: the progress stays due, a save made during the back-off asks nothing of the
+// service, and the retry sends the newest record (the late one is not taken for another
+// device's).
+TEST(CloudSave, AFailedOrLateWriteLosesNothingAndTheRetrySendsTheNewestRecord) {
+    struct Case {
+        const char* name;
+        int fail, slow;
+        const char* message;
+    };
+    for (const Case& c : {Case{"500", 2, 0, "answered 500"}, Case{"late", 0, 1, "did not answer"}}) {
+        SCOPED_TRACE(c.name);
+        scenario::TempDir dir(std::string("cloud-retry-") + c.name);
+        CloudService service(dir.path);
+        ASSERT_FALSE(service.url.empty()) << "the service did not start";
+        CloudProxy proxy(service.url);
+        proxy.holdMs = 2000;
+        scenario::Child game(
+            dir.path / "data", dir.path / "stderr.txt",
+            {"--seed", "4", "--cloud", proxy.url, "--assets", CloudAssets(dir.path, 700).string()});
+        ASSERT_TRUE(game.Ok());
+        game.Ask("wait 8");
+        game.Ask("cloud on");
+        game.Ask("wait 1");
+        json st = game.Ask("state")["cloud"];
+        ASSERT_EQ(st["enabled"], true) << st;
+        ASSERT_EQ(st["pending"], false) << st;
+
+        proxy.failWrites = c.fail;
+        proxy.slowWrites = c.slow;
+        game.Ask("start-level 5");  // the player's level moves on, and is saved
+        game.Ask("wait 1");
+        st = game.Ask("state")["cloud"];
+        EXPECT_EQ(st["pending"], true) << st;
+        EXPECT_GT(st["retry_in"].get<double>(), 0.0) << st;
+        EXPECT_NE(st["message"].get<std::string>().find(c.message), std::string::npos) << st;
+        const int asked = proxy.Requests();
+        game.Ask("start-level 6");
+        game.Ask("wait 0.5");
+        EXPECT_EQ(proxy.Requests(), asked) << "a save during the back-off waits for the retry";
+
+        game.Ask("wait 10");
+        st = game.Ask("state")["cloud"];
+        EXPECT_EQ(st["pending"], false) << st;
+        EXPECT_TRUE(st["conflict"].is_null()) << st;
+        EXPECT_EQ(st["message"], "") << st;
+        const auto writes = proxy.Writes();
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back().level, 6);
+        EXPECT_EQ(writes.back().status, 200);
+        EXPECT_EQ(game.Ask("profile")["Level"], 6);
+        game.Ask("quit");
+        EXPECT_EQ(game.WaitExit(), 0);
+    }
 }
 
 }  // namespace

@@ -207,6 +207,43 @@ TEST_F(CloudSyncTest, AnUnreachableServiceLosesNothingAndTheNextTrySendsTheRecor
     EXPECT_EQ(json::parse(latest.data)["Level"], 4);
 }
 
+// Every save asks for an upload, yet a run of saves is one request at a time carrying the
+// newest record, and saves during a failure's back-off wait for its retry.
+TEST_F(CloudSyncTest, ASaveStormSendsTheNewestRecordOnceAndWaitsOutABackOff) {
+    auto a = NewDevice("a");
+    a->sync.SetEnabled(true);
+    a->Settle();
+    const std::size_t before = VersionsKept(*a);
+    for (int coins = 101; coins <= 130; ++coins) {
+        a->record.value["Coin"] = coins;
+        a->sync.OnRecordSaved();
+        EXPECT_LE(a->main.JobsInFlight(), 1) << "one request at a time";
+    }
+    a->Settle();
+    const std::string account = a->sync.State()["account"];
+    EXPECT_EQ(VersionsKept(*a), before + 1);
+    EXPECT_EQ(json::parse(m_store->Latest(account).data)["Coin"], 130);
+    EXPECT_EQ(a->sync.State()["pending"], false);
+    a->sync.OnRecordSaved();  // saved again with nothing new: nothing to ask
+    EXPECT_EQ(a->main.JobsInFlight(), 0);
+
+    const int port = m_port;
+    m_service.reset();
+    a->Play(1, 0);  // fails: a retry is due in a while
+    ASSERT_GT(a->sync.State()["retry_in"].get<double>(), 0.0);
+    for (int coins = 200; coins < 210; ++coins) {
+        a->record.value["Coin"] = coins;
+        a->sync.OnRecordSaved();
+        EXPECT_EQ(a->main.JobsInFlight(), 0) << "a save inside the back-off sends nothing";
+    }
+    StartService(port);
+    a->now += CloudSync::kLongestRetry;
+    a->sync.Tick();
+    a->Settle();
+    EXPECT_EQ(a->sync.State()["pending"], false) << a->sync.State().dump();
+    EXPECT_EQ(json::parse(m_store->Latest(account).data)["Coin"], 209);
+}
+
 TEST_F(CloudSyncTest, ARestartSendsProgressMadeBeforeAKillAndDamagedSettingsTouchNoRecord) {
     {
         auto a = NewDevice("a");
