@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 
+#include "app/PopupHost.h"
 #include "app/Session.h"
+#include "app/SessionHosts.h"
 #include "cloudsave/CloudSync.h"
+#include "cloudsave/UIPopUpCloudChoice.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonRecord.h"
@@ -14,6 +17,10 @@
 #include "framework/EventID.h"
 #include "framework/SceneID.h"
 #include "framework/TimeHelper.h"
+#include "framework/UILoadingSceneController.h"
+#include "framework/UIPopUpManager.h"
+#include "level/UIChestClaimScreen.h"
+#include "level/UIPopUpResult.h"
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
@@ -24,6 +31,35 @@ nlohmann::json CloudSettings(Session& session) {
     if (!text) return nlohmann::json::object();
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     return j.is_object() ? j : nlohmann::json::object();
+}
+
+// The level on show has ended: its result is up and done counting, with no chest opening
+// over it.
+bool LevelIsOver(engine::Engine& engine) {
+    if (engine.Scenes().ActiveIndex() != SceneID::MainGame) return false;
+    engine::Node* root = engine.Scenes().ActiveRoot();
+    if (!root) return false;
+    auto* result = root->GetBehaviourInChildren<UIPopUpResult>();
+    if (!result || !result->GetNode().ActiveInHierarchy() || result->IsAnimating()) return false;
+    auto* claim = root->GetBehaviourInChildren<UIChestClaimScreen>();
+    return !claim || !claim->GetNode().ActiveInHierarchy();
+}
+
+// Where another device's record may take this one's place: home, or a level that is over.
+bool MayReplaceRecord(engine::Engine& engine) {
+    return engine.Scenes().ActiveIndex() == SceneID::MenuHome || LevelIsOver(engine);
+}
+
+UIPopUpCloudChoice* ShownChoice(UIPopUpManager& popups) {
+    for (engine::Node* n : popups.Popups())
+        if (auto* dialog = n->GetBehaviour<UIPopUpCloudChoice>(); dialog && n->ActiveSelf()) return dialog;
+    return nullptr;
+}
+
+UIPopUpCloudChoice* OpenChoice(UIPopUpManager& popups, CloudSync& sync) {
+    return popups.CreatePopUpWith<UIPopUpCloudChoice>(
+        UIPopUpCloudChoice::kTemplate, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [&sync](engine::Node& n) { n.AddBehaviour<UIPopUpCloudChoice>(sync); });
 }
 
 }  // namespace
@@ -53,7 +89,7 @@ class CloudSave::Record final : public ICloudRecord {
         return true;
     }
 
-    bool CanReplaceNow() const override { return m_engine.Scenes().ActiveIndex() != SceneID::MainGame; }
+    bool CanReplaceNow() const override { return MayReplaceRecord(m_engine); }
 
   private:
     engine::Engine& m_engine;
@@ -75,9 +111,19 @@ class CloudSave::Ticker final : public engine::Behaviour {
             return;
         }
         m_sync.Tick();
+        if (m_sync.HasChoice() && !m_sync.Busy()) AskWhenFitting(e);
     }
 
   private:
+    // The choice opens over home or a level that is over, never over a board in play, a
+    // tutorial or a screen change.
+    void AskWhenFitting(engine::Engine& e) {
+        if (m_session.Loading().IsLoading() || !MayReplaceRecord(e)) return;
+        UIPopUpManager* popups = CurrentPopups(e);
+        if (!popups || popups->IsHoldingAds() || ShownChoice(*popups)) return;
+        OpenChoice(*popups, m_sync);
+    }
+
     Session& m_session;
     CloudSync& m_sync;
     bool m_started = false;
@@ -116,9 +162,11 @@ CloudSave::CloudSave(Session& session, const std::string& url)
     m_ticker = &e.PersistentRoot().CreateChild("CloudSave");
     m_ticker->AddBehaviour<Ticker>(session, *m_sync);
     session.Bus().RegisterListener(EventID::RecordSaved, EventHandler::Bind<&CloudSave::OnRecordSaved>(this));
+    session.Popups().SetCloud(m_sync.get());
 }
 
 CloudSave::~CloudSave() {
+    m_session.Popups().SetCloud(nullptr);
     m_session.Bus().RemoveListener(EventID::RecordSaved, EventHandler::Bind<&CloudSave::OnRecordSaved>(this));
     if (m_ticker) {
         if (auto* ticker = m_ticker->GetBehaviour<Ticker>()) ticker->Forget();
@@ -133,6 +181,16 @@ void CloudSave::OnRecordSaved() {
 
 void CloudSave::OnForeground() {
     m_sync->OnForeground();
+}
+
+bool CloudSave::PreviewChoice() {
+    UIPopUpManager* popups = CurrentPopups(m_session.Engine());
+    UIPopUpCloudChoice* dialog = popups ? OpenChoice(*popups, *m_sync) : nullptr;
+    if (!dialog) return false;
+    CloudSummary here{.level = 24, .coins = 1350, .decorate = 9, .savedAt = "2026-12-24T21:40:00"};
+    CloudSummary there{.level = 31, .coins = 820, .decorate = 12, .savedAt = "2026-12-23T08:15:00"};
+    dialog->Preview(here, there);
+    return true;
 }
 
 }  // namespace Brivane::Tessly

@@ -19,7 +19,8 @@ std::string CloudServiceAddress(Session& session, const std::string& commandLine
 
 // The session's cloud save: the sync over the player's record, started once start-up has
 // loaded the record (so nothing is ever sent before it is read), told of every save of the
-// record and ticked every frame.
+// record and ticked every frame. When another device's progress waits for the player's
+// choice, the choice dialog opens on home or once a level is over.
 class CloudSave {
   public:
     CloudSave(Session& session, const std::string& url);
@@ -28,6 +29,9 @@ class CloudSave {
     CloudSave& operator=(const CloudSave&) = delete;
     CloudSync& Sync() { return *m_sync; }
     void OnForeground();
+    // The choice dialog with made-up sides on the shown screen, whatever it shows (a look at
+    // the dialog); false when the screen has no popups.
+    bool PreviewChoice();
 
   private:
     class Record;

@@ -1,4 +1,4 @@
-// Popups wired to the session's managers.
+// Popups wired to the session's managers (and to the game's cloud save).
 #include "app/Scenes.h"
 #include "app/PopupHost.h"
 
@@ -7,6 +7,7 @@
 #include "analytics/TrackingManager.h"
 #include "app/driver/BoardDriver.h"
 #include "app/Session.h"
+#include "cloudsave/UIPopUpCloudSave.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "debug/Tessly_GMTool.h"
@@ -14,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/Browser.h"
 #include "framework/Common.h"
+#include "framework/UIPopUpManager.h"
 #include "level/LevelDialogs.h"
 
 namespace Brivane::Tessly {
@@ -63,6 +65,17 @@ bool PopupHost::IsDebugMode() {
 
 void PopupHost::OpenGMTool(UIPopUpManager& popups) {
     UIButtonGMTool::OpenPanel(Debug(), popups);
+}
+
+void PopupHost::OpenCloudSave(UIPopUpManager& popups) {
+    if (!m_cloud) {
+        Common::LogTag("[UIPopUp]", "cloud save is not set up in this run");
+        return;
+    }
+    CloudSync& cloud = *m_cloud;
+    popups.CreatePopUpWith<UIPopUpCloudSave>(
+        UIPopUpCloudSave::kTemplate, PopUpAppearType::ScaleSmallToBig, 0.4f,
+        [&cloud](engine::Node& n) { n.AddBehaviour<UIPopUpCloudSave>(cloud); });
 }
 
 std::string PopupHost::PolicyUrl() {

@@ -21,6 +21,7 @@ class Browser;
 namespace Brivane::Tessly {
 
 class Session;
+class CloudSync;
 
 class PopupHost final : public IPopupHost {
   public:
@@ -31,6 +32,9 @@ class PopupHost final : public IPopupHost {
     const PopupServices& Services();
     const DebugServices& Debug();
     PopupCatalog& Catalog() { return m_catalog; }
+    // The game's cloud save, once it is made (it lives beside the session, not in it);
+    // nullptr again before it goes.
+    void SetCloud(CloudSync* cloud) { m_cloud = cloud; }
     // Every address handed to the browser this session, oldest first.
     const std::vector<std::string>& OpenedUrls() const { return m_opened; }
 
@@ -40,6 +44,7 @@ class PopupHost final : public IPopupHost {
     bool ChangeVibrationSetting() override;
     bool IsDebugMode() override;
     void OpenGMTool(UIPopUpManager& popups) override;
+    void OpenCloudSave(UIPopUpManager& popups) override;
     std::string PolicyUrl() override;
     std::string NewGameUrl() override;
     void MarkRated() override {}
@@ -47,6 +52,7 @@ class PopupHost final : public IPopupHost {
 
   private:
     Session& m_session;
+    CloudSync* m_cloud = nullptr;
     PopupCatalog m_catalog;
     std::optional<PopupServices> m_services;
     std::optional<DebugServices> m_debug;

@@ -1,6 +1,7 @@
 // What the popups need from the floors above the framework: tracking, the game
 // manager's vibration switch, build and remote settings, the player's rating answer,
-// the browser and the debug panel. The app implements it; tests give a fake.
+// the browser, the debug panel and cloud save's section of the settings. The app implements it; tests give a
+// fake.
 #pragma once
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class IPopupHost {
     // screen's popups (the settings popup's debug button).
     virtual bool IsDebugMode() = 0;
     virtual void OpenGMTool(UIPopUpManager& popups) = 0;
+
+    // Cloud save: its section of the settings, opened on a screen's popups over the settings.
+    virtual void OpenCloudSave(UIPopUpManager& popups) = 0;
 
     // Remote settings: the privacy policy page and the store page of the new game.
     virtual std::string PolicyUrl() = 0;

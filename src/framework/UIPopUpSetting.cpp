@@ -42,6 +42,7 @@ void UIPopUpSetting::BindButtons() {
     BindButton("OnButtonPolicy", [this] { OnButtonPolicy(); });
     BindButton("OnButtonGMTool", [this] { OnButtonGMTool(); });
     BindButton("OnButtonLanguage", [this] { OnButtonLanguage(); });
+    BindButton("OnButtonCloudSave", [this] { OnButtonCloudSave(); });
 }
 
 void UIPopUpSetting::Setup(bool isMainGame) {
@@ -102,6 +103,11 @@ void UIPopUpSetting::OnButtonLanguage() {
     auto it = std::find(shipped.begin(), shipped.end(), e->Loc().Language());
     const std::string& next = it == shipped.end() || it + 1 == shipped.end() ? shipped.front() : *(it + 1);
     e->Loc().Choose(e->Res(), next);
+}
+
+void UIPopUpSetting::OnButtonCloudSave() {
+    m_sound.PlayButtonSound();
+    if (UIPopUpManager* manager = Manager()) m_host.OpenCloudSave(*manager);
 }
 
 void UIPopUpSetting::OnButtonGMTool() {

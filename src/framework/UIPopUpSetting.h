@@ -1,5 +1,5 @@
-// The settings popup: sound, music and vibration switches, Home (level screen) or
-// privacy policy (home screen), and the debug-panel button in debug mode.
+// The settings popup: sound, music and vibration switches, the language, cloud save, Home
+// (level screen) or privacy policy (home screen), and the debug-panel button in debug mode.
 #pragma once
 #include <array>
 #include <string>
@@ -30,6 +30,8 @@ class UIPopUpSetting : public UIPopUp {
     void OnButtonHome();
     void OnButtonPolicy();
     void OnButtonGMTool();
+    // Cloud save's section, over this popup.
+    void OnButtonCloudSave();
     // Switches to the next shipped language; every shown text follows at once.
     void OnButtonLanguage();
 

@@ -1,6 +1,6 @@
 // Cloud save through the real binaries on loopback: progress made on one device appears on
-// another after linking, with the player's choice when both have progress; a service that
-// is down, fails or answers late loses nothing.
+// another after linking, with the player's choice (made in its dialog) when both have
+// progress; a service that is down, fails or answers late loses nothing.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DriverRun.h"
+#include "DriverSession.h"
 
 namespace {
 
@@ -279,6 +280,124 @@ TEST(CloudSave, AFailedOrLateWriteLosesNothingAndTheRetrySendsTheNewestRecord) {
         game.Ask("quit");
         EXPECT_EQ(game.WaitExit(), 0);
     }
+}
+
+// Both devices made progress: the dialog shows both side by side, and each button keeps its
+// record; the other one stays a version on the service. The link code is shown, typed and
+// entered in the settings' cloud save section.
+TEST(CloudSave, TheChoiceDialogShowsBothSidesAndKeepsTheRecordChosen) {
+    for (const bool keepThis : {true, false}) {
+        SCOPED_TRACE(keepThis ? "keep this device" : "keep the other device");
+        scenario::TempDir dir(keepThis ? "cloud-choice-this" : "cloud-choice-other");
+        CloudService service(dir.path);
+        ASSERT_FALSE(service.url.empty()) << "the service did not start";
+        CloudProxy proxy(service.url);
+        const std::filesystem::path a = dir.path / "a", b = dir.path / "b";
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        for (const auto& [where, seed, levels] : {std::tuple{a, 4, 2}, std::tuple{b, 9, 1}}) {
+            const std::string played = std::string(TESSLY_BIN) + " --headless --seed " +
+                                       std::to_string(seed) + " --autoplay " + std::to_string(levels) +
+                                       " --data-dir '" + (where / "data").string() + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(played.c_str()), 0);
+        }
+        const std::string cloud = " --seed 4 --cloud " + proxy.url;
+        const std::string openSection =
+            "wait 8\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonCloudSave\nwait 0.6\n";
+
+        // Device A (level 3) turns cloud save on and asks for a code in the section.
+        auto on = scenario::RunScript(
+            openSection +
+                "button OnButtonCloudToggle\nwait 2\nbutton OnButtonGetLinkCode\nwait 1\nstate\ntexts\n",
+            cloud, a);
+        const json st = Last(on, "cloud");
+        ASSERT_TRUE(st.is_object()) << on.raw;
+        const std::string code = st["link_code"];
+        ASSERT_EQ(code.size(), 8u) << st;
+        bool codeShown = false;
+        for (const json& t : Last(on, "texts"))
+            codeShown |=
+                t["path"].get<std::string>().ends_with("UI_PopUp_CloudSave/TxtLinkCode") && t["text"] == code;
+        EXPECT_TRUE(codeShown) << on.raw;
+
+        // Device B (level 2) enters it: the choice opens over the section, on home.
+        const std::string keep = keepThis ? "OnButtonKeepThisDevice" : "OnButtonKeepOtherDevice";
+        auto linked =
+            scenario::RunScript(openSection +
+                                    "click UI_PopUpCanvas/Parent/UI_PopUp_CloudSave/CodeBox/CodeField\n"
+                                    "type " +
+                                    code.substr(0, 4) + "-" + code.substr(4) +
+                                    "\nbutton OnButtonEnterLinkCode\nwait 2\nstate\ntexts\nbutton " + keep +
+                                    "\nwait 3\nstate\nprofile\n",
+                                cloud, b);
+        json asked = nullptr;
+        for (const json& j : linked.answers)
+            if (j.contains("popups") && asked.is_null()) asked = j;
+        ASSERT_TRUE(asked.is_object()) << linked.raw;
+        EXPECT_EQ(asked["popups"], json::array({"UI_PopUp_CloudChoice"})) << asked["popups"];
+        std::map<std::string, std::string> shown;
+        for (const json& t : Last(linked, "texts")) {
+            const std::string path = t["path"];
+            if (const auto at = path.find("UI_PopUp_CloudChoice/"); at != std::string::npos)
+                shown[path.substr(at + 21)] = t["text"];
+        }
+        EXPECT_EQ(shown["CardThis/Box/RowLevel/Value"], "2") << linked.raw;
+        EXPECT_EQ(shown["CardOther/Box/RowLevel/Value"], "3") << linked.raw;
+        EXPECT_FALSE(shown["CardOther/Box/TxtPlayed"].empty());
+        const json after = Last(linked, "cloud");
+        EXPECT_TRUE(after["conflict"].is_null()) << after;
+        EXPECT_EQ(after["pending"], false) << after;
+        EXPECT_EQ(Last(linked, "Level"), keepThis ? 2 : 3) << "device B keeps the record chosen";
+
+        // The service's newest record is the one chosen; the other was written before it.
+        std::vector<int> stored;
+        for (const auto& w : proxy.Writes())
+            if (w.status == 200) stored.push_back(w.level);
+        EXPECT_EQ(stored, keepThis ? std::vector<int>({3, 2}) : std::vector<int>({3, 2, 3}));
+    }
+}
+
+// The choice never covers a board in play: it waits for the level's end and opens over the
+// result, where the other device's record may take this one's place.
+TEST(CloudSave, TheChoiceWaitsForTheLevelsEnd) {
+    scenario::TempDir dir("cloud-choice-level");
+    CloudService service(dir.path);
+    ASSERT_FALSE(service.url.empty()) << "the service did not start";
+    const std::filesystem::path a = dir.path / "a", b = dir.path / "b";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    for (const auto& [where, seed, levels] : {std::tuple{a, 4, 3}, std::tuple{b, 9, 1}}) {
+        const std::string played = std::string(TESSLY_BIN) + " --headless --seed " + std::to_string(seed) +
+                                   " --autoplay " + std::to_string(levels) + " --data-dir '" +
+                                   (where / "data").string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(played.c_str()), 0);
+    }
+    auto on = scenario::RunScript("wait 8\ncloud on\nwait 2\ncloud link-code\nwait 1\nstate\n",
+                                  " --seed 4 --cloud " + service.url, a);
+    const std::string code = Last(on, "cloud")["link_code"];
+    ASSERT_EQ(code.size(), 8u) << on.raw;
+
+    scenario::DriverSession game(b, {"--seed", "9", "--cloud", service.url});
+    game.Do("wait 8");
+    game.Do("start-level 2");
+    game.Do("wait 4");
+    game.Do("cloud enter " + code);
+    game.Do("wait 2");
+    json st = game.Do("state");
+    ASSERT_EQ(st.value("game_state", ""), "Playing") << st;
+    ASSERT_TRUE(st["cloud"]["conflict"].is_object()) << st["cloud"];
+    EXPECT_EQ(st["popups"], json::array()) << "nothing opens over the board in play";
+
+    scenario::PlayToTheEnd(game);
+    game.Do("wait 6");
+    st = game.Do("state");
+    ASSERT_TRUE(st["result"].is_object()) << st;
+    EXPECT_EQ(st["popups"], json::array({"UI_PopUp_CloudChoice"})) << st["popups"];
+    EXPECT_EQ(st["cloud"]["conflict"]["this_device"]["level"], 3) << "the level just won counts";
+    EXPECT_TRUE(game.Do("button OnButtonKeepOtherDevice").contains("clicked"));
+    game.Do("wait 2");
+    EXPECT_EQ(game.Do("profile")["Level"], 4) << "device A's record";
+    EXPECT_TRUE(game.Do("state")["cloud"]["conflict"].is_null());
 }
 
 }  // namespace

@@ -39,7 +39,12 @@ void RegisterCloudDriver(ScriptDriver& driver, CloudSave& cloud) {
                 return {{"error", sync.HasChoice() ? sync.Message() : "no choice is waiting"}};
             return answer();
         }
-        return {{"error", "cloud needs on, off, sync, link-code, enter CODE or choose this|other"}};
+        if (what == "preview-choice" && a.size() == 1) {
+            if (!cloud.PreviewChoice()) return {{"error", "this screen has no popups"}};
+            return {{"ok", true}};
+        }
+        return {{"error",
+                 "cloud needs on, off, sync, link-code, enter CODE, choose this|other or preview-choice"}};
     });
 }
 

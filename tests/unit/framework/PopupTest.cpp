@@ -32,6 +32,7 @@ class FakePopupHost final : public IPopupHost {
     bool ChangeVibrationSetting() override { return vibration = !vibration; }
     bool IsDebugMode() override { return debug; }
     void OpenGMTool(UIPopUpManager& popups) override { debugPanelOn = &popups; }
+    void OpenCloudSave(UIPopUpManager&) override {}
     std::string PolicyUrl() override { return policy; }
     std::string NewGameUrl() override { return {}; }
     void MarkRated() override {}
