@@ -379,8 +379,8 @@ void CloudSync::RequestLinkCode() {
     Run([who](const CloudClient& c) { return c.NewLinkCode(who); },
         [this](const CloudAnswer& a) {
             if (!a.Ok()) {
-                Tell(a.kind == CloudAnswer::Kind::Unreachable ? CloudNotice::Unreachable
-                                                              : CloudNotice::Refused,
+                // No code now (too many asked, the service unwell): the player asks again later.
+                Tell(a.kind == CloudAnswer::Kind::Unreachable ? CloudNotice::Unreachable : CloudNotice::Busy,
                      a.message);
                 return;
             }
