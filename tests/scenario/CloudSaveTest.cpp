@@ -400,4 +400,28 @@ TEST(CloudSave, TheChoiceWaitsForTheLevelsEnd) {
     EXPECT_TRUE(game.Do("state")["cloud"]["conflict"].is_null());
 }
 
+// A build with no service address: the section says cloud save is not available, and its
+// buttons change nothing and break nothing.
+TEST(CloudSave, WithNoServiceTheSectionSaysItIsNotAvailableAndStaysUsable) {
+    scenario::TempDir dir("cloud-none");
+    auto r = scenario::RunScript(
+        "wait 8\nbutton OnButtonSetting\nwait 0.6\nbutton OnButtonCloudSave\nwait 0.6\n"
+        "button OnButtonCloudToggle\nbutton OnButtonGetLinkCode\nbutton OnButtonEnterLinkCode\nwait 0.5\n"
+        "state\ntexts\nbutton OnButtonClosePopUp\nwait 0.5\nstate\n",
+        "--seed 4", dir.path);
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    std::vector<json> states;
+    for (const json& j : r.answers)
+        if (j.contains("popups")) states.push_back(j);
+    ASSERT_EQ(states.size(), 2u) << r.raw;
+    EXPECT_EQ(states[0]["popups"], json::array({"UI_PopUp_CloudSave"}));
+    EXPECT_EQ(states[0]["cloud"]["enabled"], false);
+    std::string status;
+    for (const json& t : Last(r, "texts"))
+        if (t["path"].get<std::string>().ends_with("UI_PopUp_CloudSave/Inner/TxtStatus")) status = t["text"];
+    EXPECT_EQ(status, "Cloud save is not available in this version of the game.");
+    EXPECT_EQ(states[1]["popups"], json::array({"UI_PopUp_Setting"}))
+        << "closing it brings the settings back";
+}
+
 }  // namespace
