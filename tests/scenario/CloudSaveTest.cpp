@@ -242,10 +242,10 @@ TEST(CloudSave, AFailedOrLateWriteLosesNothingAndTheRetrySendsTheNewestRecord) {
         CloudService service(dir.path);
         ASSERT_FALSE(service.url.empty()) << "the service did not start";
         CloudProxy proxy(service.url);
-        proxy.holdMs = 2000;
+        proxy.holdMs = 2500;
         scenario::Child game(
             dir.path / "data", dir.path / "stderr.txt",
-            {"--seed", "4", "--cloud", proxy.url, "--assets", CloudAssets(dir.path, 700).string()});
+            {"--seed", "4", "--cloud", proxy.url, "--assets", CloudAssets(dir.path, 1000).string()});
         ASSERT_TRUE(game.Ok());
         game.Ask("wait 8");
         game.Ask("cloud on");
