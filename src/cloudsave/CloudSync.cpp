@@ -352,6 +352,14 @@ bool CloudSync::Choose(bool keepThisDevice) {
     Run(
         [who, choice, here](const CloudClient& c) {
             CloudAnswer kept = c.WriteRecord(who, choice.serviceVersion, here);
+            if (kept.kind == CloudAnswer::Kind::Conflict) {
+                // An earlier try's first write may have gone up before its second failed:
+                // this device's record is then the newest, and the other one goes over it.
+                CloudAnswer now = c.ReadRecord(who);
+                if (!now.Ok() || Fingerprint(now.body.value("data", nlohmann::json())) != Fingerprint(here))
+                    return kept;
+                kept = std::move(now);
+            }
             if (!kept.Ok()) return kept;
             return c.WriteRecord(who, kept.version, choice.serviceRecord);
         },

@@ -61,9 +61,9 @@ class CloudService {
 };
 
 // Between the game and the service: passes every request on, and answers the next
-// `failWrites` writes of the record with a 500 itself, or holds the service's answer to the
-// next `slowWrites` for `holdMs` (the service has stored the record by then). It notes each
-// write: the level it carried and the status the game got.
+// `failWrites` writes of the record (after letting `passFirst` through) with a 500 itself, or
+// holds the service's answer to the next `slowWrites` for `holdMs` (the service has stored the
+// record by then). It notes each write: the level it carried and the status the game got.
 class CloudProxy {
   public:
     struct Write {
@@ -92,6 +92,7 @@ class CloudProxy {
 
     std::string url;
     std::atomic<int> failWrites{0};
+    std::atomic<int> passFirst{0};
     std::atomic<int> slowWrites{0};
     int holdMs = 2500;
 
@@ -108,7 +109,7 @@ class CloudProxy {
             std::lock_guard lock(m_mutex);
             if (write) m_writes.push_back({level, status});
         };
-        if (write && failWrites > 0) {
+        if (write && failWrites > 0 && passFirst-- <= 0) {
             --failWrites;
             res.status = 500;
             res.set_content(R"({"message":"the database is away"})", "application/json");
@@ -283,12 +284,20 @@ TEST(CloudSave, AFailedOrLateWriteLosesNothingAndTheRetrySendsTheNewestRecord) {
 }
 
 // Both devices made progress: the dialog shows both side by side, and each button keeps its
-// record; the other one stays a version on the service. The link code is shown, typed and
-// entered in the settings' cloud save section.
+// record; the other one stays a version on the service. Keeping the other device's record is
+// two writes (this device's, kept as a version, then the other's): when the second fails, the
+// dialog comes back and the next try still takes the other's. The link code is shown, typed
+// and entered in the settings' cloud save section.
 TEST(CloudSave, TheChoiceDialogShowsBothSidesAndKeepsTheRecordChosen) {
-    for (const bool keepThis : {true, false}) {
-        SCOPED_TRACE(keepThis ? "keep this device" : "keep the other device");
-        scenario::TempDir dir(keepThis ? "cloud-choice-this" : "cloud-choice-other");
+    struct Case {
+        const char* name;
+        bool keepThis, secondWriteFails;
+    };
+    for (const Case& c :
+         {Case{"this", true, false}, Case{"other", false, false}, Case{"other-retried", false, true}}) {
+        SCOPED_TRACE(c.name);
+        const bool keepThis = c.keepThis;
+        scenario::TempDir dir(std::string("cloud-choice-") + c.name);
         CloudService service(dir.path);
         ASSERT_FALSE(service.url.empty()) << "the service did not start";
         CloudProxy proxy(service.url);
@@ -322,13 +331,18 @@ TEST(CloudSave, TheChoiceDialogShowsBothSidesAndKeepsTheRecordChosen) {
 
         // Device B (level 2) enters it: the choice opens over the section, on home.
         const std::string keep = keepThis ? "OnButtonKeepThisDevice" : "OnButtonKeepOtherDevice";
+        if (c.secondWriteFails) {
+            proxy.passFirst = 1;
+            proxy.failWrites = 1;
+        }
+        const std::string again = c.secondWriteFails ? "state\nbutton " + keep + "\nwait 3\n" : "";
         auto linked =
             scenario::RunScript(openSection +
                                     "click UI_PopUpCanvas/Parent/UI_PopUp_CloudSave/CodeBox/CodeField\n"
                                     "type " +
                                     code.substr(0, 4) + "-" + code.substr(4) +
                                     "\nbutton OnButtonEnterLinkCode\nwait 2\nstate\ntexts\nbutton " + keep +
-                                    "\nwait 3\nstate\nprofile\n",
+                                    "\nwait 3\n" + again + "state\nprofile\n",
                                 cloud, b);
         json asked = nullptr;
         for (const json& j : linked.answers)
@@ -348,6 +362,13 @@ TEST(CloudSave, TheChoiceDialogShowsBothSidesAndKeepsTheRecordChosen) {
         EXPECT_TRUE(after["conflict"].is_null()) << after;
         EXPECT_EQ(after["pending"], false) << after;
         EXPECT_EQ(Last(linked, "Level"), keepThis ? 2 : 3) << "device B keeps the record chosen";
+        if (c.secondWriteFails) {
+            std::vector<json> states;
+            for (const json& j : linked.answers)
+                if (j.contains("popups")) states.push_back(j);
+            ASSERT_EQ(states.size(), 3u) << linked.raw;
+            EXPECT_EQ(states[1]["popups"], json::array({"UI_PopUp_CloudChoice"})) << "asked again";
+        }
 
         // The service's newest record is the one chosen; the other was written before it.
         std::vector<int> stored;
