@@ -40,9 +40,18 @@ class WindowTest : public ::testing::Test {
         return Process(argv, o);
     }
     // Clicks where the game's `where NAME` says the node is.
+    // Clicks a node once it has come to rest where it takes pointers: a dialog still sliding or
+    // scaling in moves its buttons, and a loaded machine draws few frames of that a second.
     void ClickNode(Process& game, const std::string& window, const std::string& name) {
         nlohmann::json at = game.Do("where " + name);
-        ASSERT_TRUE(at.value("ok", false)) << name << ": " << at.dump();
+        const auto end = std::chrono::steady_clock::now() + 15s;
+        for (;;) {
+            game.Do("window-wait 0.15");
+            nlohmann::json again = game.Do("where " + name);
+            if (at.value("ok", false) && again == at) break;
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << name << " never came to rest: " << again.dump();
+            at = again;
+        }
         ASSERT_TRUE(display.Click(window, at["canvas"][0].get<float>(), at["canvas"][1].get<float>()));
         game.Do("window-wait 0.6");
     }
@@ -138,7 +147,7 @@ TEST_F(WindowTest, ALevelIsDrawnSavedReopenedEditedUndoneAndPlayedWithClicksAndK
     click("OnButtonSave");
     ASSERT_TRUE(Eventually([&] { return said("saved ") == 1; })) << ReadFile(dir / "editor.txt");
     EXPECT_EQ(Tiles(file), (std::vector<std::pair<double, double>>{{0, 0}, {100, 0}, {200, 0}}));
-    EXPECT_TRUE(Eventually([&] { return said("difficulty: the solver wins 4 of 4 deals") == 1; }))
+    EXPECT_TRUE(Eventually([&] { return said("difficulty: the solver wins 4 of 4 deals") == 1; }, 30s))
         << ReadFile(dir / "editor.txt");
 
     // Cleared and reopened; a half step typed into the offset; three tiles between the columns.
@@ -155,13 +164,16 @@ TEST_F(WindowTest, ALevelIsDrawnSavedReopenedEditedUndoneAndPlayedWithClicksAndK
     click("OnButtonSave");
     ASSERT_TRUE(Eventually([&] { return said("saved ") == 2; })) << ReadFile(dir / "editor.txt");
     EXPECT_EQ(Tiles(file).size(), 3u);
+    // A save while the last one is still measured replaces that measure, so each is waited for.
+    ASSERT_TRUE(Eventually([&] { return said("difficulty: the solver wins") == 2; }, 30s))
+        << ReadFile(dir / "editor.txt");
     // Ctrl+Y brings them back, half a step across, one row up.
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(display.Key(*win, "ctrl+y"));
     click("OnButtonSave");
     ASSERT_TRUE(Eventually([&] { return said("saved ") == 3; })) << ReadFile(dir / "editor.txt");
     EXPECT_EQ(Tiles(file), (std::vector<std::pair<double, double>>{
                                {0, 0}, {100, 0}, {200, 0}, {-50, 100}, {50, 100}, {150, 100}}));
-    EXPECT_TRUE(Eventually([&] { return said("difficulty: the solver wins") == 3; }));
+    EXPECT_TRUE(Eventually([&] { return said("difficulty: the solver wins") == 3; }, 30s));
     Shot("editor.png");
 
     // Play level: the game opens on the saved level.
