@@ -398,6 +398,21 @@ void SoftwareCompositor::Record(Command c) {
     m_frame.push_back(std::move(c));
 }
 
+namespace {
+// Whether `p`'s texture coordinates are where the texture map of triangle `t` puts them.
+bool OnMap(const Vertex* t, const Vertex& p) {
+    const double px1 = t[1].pos.x - t[0].pos.x, py1 = t[1].pos.y - t[0].pos.y;
+    const double px2 = t[2].pos.x - t[0].pos.x, py2 = t[2].pos.y - t[0].pos.y;
+    const double det = px1 * py2 - px2 * py1;
+    if (std::abs(det) < 1e-9) return false;
+    const double qx = p.pos.x - t[0].pos.x, qy = p.pos.y - t[0].pos.y;
+    const double s = (qx * py2 - px2 * qy) / det, r = (px1 * qy - qx * py1) / det;  // p = t0 + s e1 + r e2
+    const double u = t[0].uv.x + s * (t[1].uv.x - t[0].uv.x) + r * (t[2].uv.x - t[0].uv.x);
+    const double w = t[0].uv.y + s * (t[1].uv.y - t[0].uv.y) + r * (t[2].uv.y - t[0].uv.y);
+    return std::abs(u - p.uv.x) < 1e-3 && std::abs(w - p.uv.y) < 1e-3;
+}
+}  // namespace
+
 void SoftwareCompositor::DrawTriangles(int texture, const Vertex* v, int vertexCount, const int* idx,
                                        int indexCount) {
     ++m_calls;
@@ -442,6 +457,12 @@ void SoftwareCompositor::DrawTriangles(int texture, const Vertex* v, int vertexC
         i += 3;
         if (!valid(t[0]) || !valid(t[1]) || !valid(t[2])) continue;
         if (!tris.triangles.empty() && !(tris.color == v[t[0]].color)) flushTris();
+        // One command is drawn through one texture map: a triangle off the command's map
+        // (the next of several turned images of one picture) starts a command of its own.
+        if (texture > 0 && !tris.triangles.empty() &&
+            !(OnMap(tris.triangles.data(), v[t[0]]) && OnMap(tris.triangles.data(), v[t[1]]) &&
+              OnMap(tris.triangles.data(), v[t[2]])))
+            flushTris();
         tris.color = v[t[0]].color;
         for (int k : t) tris.triangles.push_back(v[k]);
     }

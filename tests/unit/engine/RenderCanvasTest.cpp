@@ -186,6 +186,24 @@ TEST_F(RenderCanvas, PreserveAspectFitsInsideTheRect) {
     EXPECT_TRUE(IsBackground(80, 50));
 }
 
+TEST_F(RenderCanvas, TurnedImagesOfOnePictureAreEachDrawn) {
+    // Several turned copies of one picture go to the backend in one batch; each keeps its
+    // own texture map (a burst of glints, the pieces of a turned nine-slice).
+    MakeTexture("glint", 8, 8, [](int x, int y) {
+        const bool edge = x == 0 || y == 0 || x == 7 || y == 7;  // a clear rim, as a drawn glint has
+        return edge ? Rgba{0, 0, 0, 0} : Rgba{255, 0, 0, 255};
+    });
+    Node root("Root");
+    root.size = {200, 100};
+    const std::vector<Vec2> places{{-70, 0}, {0, 0}, {70, 0}};
+    for (Vec2 p : places) AddBox(root, p, {30, 30}, kWhite, "Textures/glint").rotation = 30;
+    Render(root, 200, 100);
+    for (Vec2 p : places) {
+        const Rgba c = Pixel(100 + int(p.x), 50);
+        EXPECT_TRUE(c.r > 240 && c.g < 16) << "the glint at " << p.x;
+    }
+}
+
 TEST_F(RenderCanvas, MissingTextureDrawsPlainColourAndIsReportedOnce) {
     std::vector<std::string> warnings;
     auto previous = Log::SetSink([&](LogLevel level, std::string_view m) {
