@@ -103,7 +103,20 @@ echo "assets: drawing $drawn pictures"
 (cd "$work/svg" && awk '{ print $1 }' render.list | xargs -n1 dirname | sort -u | (cd "$new" && xargs mkdir -p))
 xargs -P "$jobs" -L 1 sh -c 'rsvg-convert -w "$1" -h "$2" "'"$work/svg"'/$0.svg" -o "'"$new"'/$0.png" ||
   { echo "assets: render failed: $0" >&2; exit 255; }' < "$work/svg/render.list" || fail "rendering the art failed"
-node "$art/decorate/gen.js" "$new" || fail "drawing the decorate maps failed"
+# The decorate maps stamp emoji icons into their scenes: extract the ones they use.
+node "$art/decorate/gen.js" --icons > "$work/decorate-icons" || fail "listing the decorate icons failed"
+icons_key=$( (cat "$work/decorate-icons"; echo "$emoji_sha256") | sha256sum | cut -c1-16)
+icons=$cache/decorate-icons-$icons_key
+if [ ! -f "$icons/.done" ]; then
+  rm -rf "$icons.tmp"
+  mkdir -p "$icons.tmp"
+  sed 's#^#package/icons/modern/#; s#$#.svg#' "$work/decorate-icons" > "$work/decorate-members"
+  tar -xzf "$tgz" -C "$icons.tmp" -T "$work/decorate-members" || fail "an icon the decorate maps use is not in $emoji_pkg"
+  touch "$icons.tmp/.done"
+  rm -rf "$icons"
+  mv "$icons.tmp" "$icons"
+fi
+TESSLY_JOBS=$jobs node "$art/decorate/gen.js" "$new" "$icons/package/icons/modern" || fail "drawing the decorate maps failed"
 
 # --- sounds -------------------------------------------------------------------------------
 echo "assets: synthesizing sounds"
