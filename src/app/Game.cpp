@@ -16,6 +16,7 @@
 #include "app/driver/BrowserDriver.h"
 #include "app/driver/ConfigDriver.h"
 #include "app/driver/DebugDriver.h"
+#include "app/driver/DecorateDriver.h"
 #include "app/EventWiring.h"
 #include "app/driver/HomeDriver.h"
 #include "app/driver/HomeFeaturesDriver.h"
@@ -177,6 +178,7 @@ void Game::RegisterDriver() {
     RegisterPopupDriver(*m_driver, *m_session);
     RegisterHomeDriver(*m_driver, *m_session);
     RegisterHomeFeaturesDriver(*m_driver, *m_session);
+    RegisterDecorateDriver(*m_driver, *m_session);
     RegisterBoardDriver(*m_driver, *m_session);
     RegisterLevelDriver(*m_driver, *m_session);
     RegisterAdsDriver(*m_driver, *m_session);

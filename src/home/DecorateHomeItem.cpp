@@ -1,6 +1,8 @@
 // One item of a decorate map.
 #include "home/DecorateHomeItem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/Engine.h"
@@ -49,20 +51,24 @@ void DecorateHomeItem::SetUp(const DecorateItemData* data, int level) {
 }
 
 void DecorateHomeItem::ShowLevel(int level) {
+    if (ShowPicture(level)) PlayClip(ItemData->LevelData(level)->AnimationName);
+}
+
+bool DecorateHomeItem::ShowPicture(int level) {
     Prepare();
-    if (!m_transAnim) return;
+    if (!m_transAnim) return false;
     const DecorateItemLevelData* d = ItemData ? ItemData->LevelData(level) : nullptr;
     if (m_empty) m_empty->SetActive(ItemData && level <= 0);
     if (!d) {
         m_transAnim->SetActive(false);
-        return;
+        return false;
     }
     m_transAnim->SetActive(true);
     if (engine::Image* img = m_transAnim->GetImage()) {
         img->texture = d->StaticImage;
         img->preserveAspect = true;
     }
-    PlayClip(d->AnimationName);
+    return true;
 }
 
 void DecorateHomeItem::PlayClip(const std::string& name) {
@@ -87,6 +93,45 @@ void DecorateHomeItem::PlayClip(const std::string& name) {
     }
 }
 
+int DecorateHomeItem::SparklesShown() const {
+    int shown = 0;
+    for (const engine::Node* s : m_sparkles) shown += s->ActiveSelf() ? 1 : 0;
+    return shown;
+}
+
+void DecorateHomeItem::Sparkle(engine::Engine& e) {
+    engine::Node& n = GetNode();
+    const float size = std::max(n.size.x, n.size.y);
+    if (m_sparkles.empty())
+        for (int k = 0; k < kSparkles; ++k) {
+            engine::Node& s = n.CreateChild("Sparkle_" + std::to_string(k));
+            engine::Image& img = s.AddImage();
+            img.texture = "Textures/Home/sparkle";
+            img.raycastTarget = false;
+            m_sparkles.push_back(&s);
+        }
+    // Glints fly out from the item's middle in a ring, turning, and fade at the end.
+    for (int k = 0; k < kSparkles; ++k) {
+        engine::Node& s = *m_sparkles[std::size_t(k)];
+        e.Tweens().Kill(&s);
+        const float angle = float(k) * 6.2831853f / float(kSparkles) + 0.3f;
+        const float reach = size * (k % 2 ? 0.55f : 0.75f);
+        const float edge = size * (k % 3 ? 0.2f : 0.3f);
+        s.size = {edge, edge};
+        s.position = m_restPos;
+        s.scale = {0.3f, 0.3f};
+        s.rotation = 0;
+        s.opacity = 1;
+        s.SetActive(true);
+        s.SetAsLastSibling();
+        engine::Tweens::Move(e, s, m_restPos + engine::Vec2{std::cos(angle), std::sin(angle)} * reach, 0.6f)
+            .SetEase("OutQuad");
+        engine::Tweens::Scale(e, s, 1.0f, 0.3f).SetEase("OutBack");
+        engine::Tweens::Rotate(e, s, k % 2 ? 160.0f : -160.0f, 0.9f);
+        engine::Tweens::Fade(e, s, 0.0f, 0.35f).SetDelay(0.55f).OnComplete([&s] { s.SetActive(false); });
+    }
+}
+
 engine::Task DecorateHomeItem::PlayUpgrade(int newLevel) {
     engine::Engine* e = GetEngine();
     LevelUnlocked = newLevel;
@@ -94,29 +139,39 @@ engine::Task DecorateHomeItem::PlayUpgrade(int newLevel) {
         ShowLevel(newLevel);
         co_return;
     }
+    m_upgrading = true;
     m_sound.PlaySound(SoundManager::DH_ITEM_UPGRADE);
+    engine::Node& a = *m_transAnim;
     if (m_fxUpgrade) {
-        m_fxUpgrade->SetActive(true);
-        m_fxUpgrade->scale = {0, 0};
-        engine::Tweens::Scale(*e, *m_fxUpgrade, 1.0f, 0.5f).SetEase("OutQuad");
-        engine::Tweens::Rotate(*e, *m_fxUpgrade, m_fxUpgrade->rotation + 180.0f, 2.6f);
+        // A ring of rays opens behind the item, turns, and fades.
+        engine::Node& fx = *m_fxUpgrade;
+        e->Tweens().Kill(&fx);
+        fx.SetActive(true);
+        fx.scale = {0.2f, 0.2f};
+        fx.opacity = 1;
+        fx.rotation = 0;
+        engine::Tweens::Scale(*e, fx, 1.0f, 0.35f).SetEase("OutBack");
+        engine::Tweens::Rotate(*e, fx, 120.0f, 1.3f);
+        engine::Tweens::Fade(*e, fx, 0.0f, 0.4f).SetDelay(0.9f);
     }
-    e->Tweens().Kill(m_transAnim);
-    engine::Tweens::Scale(*e, *m_transAnim, m_startScale * 0.1f, 0.5f).SetEase("InBack");
-    co_await engine::Wait(1.5);
-    m_transAnim->SetActive(true);
-    ShowLevel(newLevel);
-    e->Tweens().Kill(m_transAnim);
-    m_transAnim->scale = m_startScale * 0.1f;
-    engine::Tweens::Scale(*e, *m_transAnim, m_startScale, 0.6f)
-        .SetEase("OutBack")
-        .OnComplete([this, newLevel] {
-            if (const DecorateItemLevelData* d = ItemData ? ItemData->LevelData(newLevel) : nullptr)
-                PlayClip(d->AnimationName);
-        });
-    if (m_fxUpgrade) engine::Tweens::Scale(*e, *m_fxUpgrade, 0.5f, 0.6f);
-    co_await engine::Wait(0.6);
+    // Squash, then the new look pops out past its size and settles.
+    e->Tweens().Kill(&a);
+    a.rotation = 0;
+    a.position = m_restPos;
+    co_await engine::WaitForTween(engine::Tweens::Scale(*e, a, m_startScale * 0.8f, 0.12f).SetEase("InQuad"));
+    ShowPicture(newLevel);
+    if (m_empty) m_empty->SetActive(false);
+    Sparkle(*e);
+    co_await engine::WaitForTween(
+        engine::Tweens::Scale(*e, a, m_startScale * 1.25f, 0.18f).SetEase("OutQuad"));
+    co_await engine::WaitForTween(
+        engine::Tweens::Scale(*e, a, m_startScale * 0.94f, 0.14f).SetEase("InOutSine"));
+    co_await engine::WaitForTween(engine::Tweens::Scale(*e, a, m_startScale, 0.12f).SetEase("OutQuad"));
+    if (const DecorateItemLevelData* d = ItemData ? ItemData->LevelData(newLevel) : nullptr)
+        PlayClip(d->AnimationName);
+    co_await engine::Wait(0.7);
     if (m_fxUpgrade) m_fxUpgrade->SetActive(false);
+    m_upgrading = false;
 }
 
 }  // namespace Brivane::Tessly

@@ -3,14 +3,18 @@
 // Its node is named "Item_<id>" and holds "Anim" (the picture), "FxUpgrade", "Empty"
 // (the faint spot shown before the first upgrade) and "PosButton".
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 #include "home/DecorateDatabase.h"
 
 namespace engine {
+class Engine;
 class Node;
-}
+}  // namespace engine
 
 namespace Brivane {
 class SoundManager;
@@ -31,8 +35,14 @@ class DecorateHomeItem : public engine::Behaviour {
     void SetUp(const DecorateItemData* data, int level);
     // Shows the item at `level`: nothing at 0 or less, else that level's picture and clip.
     void ShowLevel(int level);
-    // The upgrade pop, ending on the item at `newLevel`.
+    // The upgrade moment, ending on the item at `newLevel`: the upgrade sound, a ring of
+    // rays behind it, a squash and a pop past its size as the new look appears, glints
+    // flying out.
     engine::Task PlayUpgrade(int newLevel);
+    bool IsUpgrading() const { return m_upgrading; }
+    int SparklesShown() const;
+    // The picture's node ("Anim").
+    engine::Node* Picture() const { return m_transAnim; }
     engine::Node* ButtonAnchor() {
         Prepare();
         return m_posButtonUpgrade;
@@ -41,7 +51,11 @@ class DecorateHomeItem : public engine::Behaviour {
     static int IdFromName(const std::string& name);
 
   private:
+    static constexpr int kSparkles = 10;
+    // The picture of `level` without its clip; false when nothing is shown at that level.
+    bool ShowPicture(int level);
     void PlayClip(const std::string& name);
+    void Sparkle(engine::Engine& e);
     SoundManager& m_sound;
     engine::Node* m_transAnim = nullptr;
     engine::Node* m_fxUpgrade = nullptr;
@@ -49,7 +63,9 @@ class DecorateHomeItem : public engine::Behaviour {
     engine::Node* m_empty = nullptr;
     engine::Vec2 m_startScale{1, 1};
     engine::Vec2 m_restPos{0, 0};
+    std::vector<engine::Node*> m_sparkles;
     bool m_hasParts = false;
+    bool m_upgrading = false;
 };
 
 }  // namespace Brivane::Tessly

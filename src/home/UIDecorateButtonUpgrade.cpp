@@ -49,7 +49,7 @@ engine::Task UIDecorateButtonUpgrade::AnimBought() {
     engine::Node& n = GetNode();
     if (auto* p = n.GetPointer()) p->interactable = false;
     if (e) co_await engine::WaitForTween(engine::Tweens::Scale(*e, n, 0.0f, 0.3f).SetEase("InBack"));
-    co_await engine::Wait(2.0);
+    co_await engine::Wait(1.0);  // back with the next price once the item's moment is over
     n.scale = {0, 0};
     if (auto* p = n.GetPointer()) p->interactable = true;
     UpdateView();

@@ -51,9 +51,20 @@ void RegisterHomeDriver(ScriptDriver& driver, Session& session) {
             d["completed"] = p.IsCompleted;
             nlohmann::json items = nlohmann::json::array();
             if (DecorateHomeController* map = board->Map())
-                for (DecorateHomeItem* item : map->Items())
-                    items.push_back(
-                        {{"id", item->ID}, {"level", session.Profile().DecorateLevelItem(item->ID)}});
+                for (DecorateHomeItem* item : map->Items()) {
+                    nlohmann::json it{{"id", item->ID},
+                                      {"level", session.Profile().DecorateLevelItem(item->ID)}};
+                    // What the player sees of it: the picture, its scale against its rest
+                    // size, and the upgrade moment's glints.
+                    if (engine::Node* picture = item->Picture()) {
+                        const engine::Image* img = picture->GetImage();
+                        it["picture"] = picture->ActiveSelf() && img ? nlohmann::json(img->texture) : nullptr;
+                        it["scale"] = picture->scale.x;
+                    }
+                    it["upgrading"] = item->IsUpgrading();
+                    it["sparkles"] = item->SparklesShown();
+                    items.push_back(it);
+                }
             d["items"] = items;
             h["decorate"] = d;
         }
