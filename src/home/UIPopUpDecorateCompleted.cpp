@@ -15,42 +15,43 @@ void UIPopUpDecorateCompleted::BindButtons() {
     BindButton("OnButtonClaim", [this] { OnButtonClaim(); });
 }
 
-engine::Node* UIPopUpDecorateCompleted::Board() {
-    engine::Node& n = GetNode();
-    if (engine::Node* board = n.Find("ImgMap")) return board;
-    // The finished map's picture sits over the panel, between the stars and the text.
-    engine::Node& board = n.CreateChild("ImgMap");
-    board.size = {560, 260};
-    board.position = {0, 80};
-    board.AddImage().preserveAspect = true;
-    board.GetImage()->raycastTarget = false;
-    if (engine::Node* header = n.Find("Header")) header->SetAsLastSibling();
-    return &board;
-}
-
 void UIPopUpDecorateCompleted::Setup(const std::string& iconMapActive) {
     m_sound.PlaySound(SoundManager::DH_FIREWORK);
-    // The stars and the text make room for the picture: stars under the title, the text
-    // (two lines) between the picture and the Claim button.
-    for (const char* star : {"Star1", "Star2", "Star3"})
-        if (engine::Node* s = GetNode().Find(star)) s->position.y = 290;
-    if (engine::Node* text = GetNode().Find("TxtDescription")) {
-        text->position.y = -125;
-        text->size.y = 130;
+    engine::Node& n = GetNode();
+    if (engine::Node* board = n.Find("ImgMap")) {
+        board->GetImage()->texture = iconMapActive;
+        board->SetActive(false);
+        board->scale = {0.3f, 0.3f};
     }
-    engine::Node* board = Board();
-    board->GetImage()->texture = iconMapActive;
-    board->SetActive(false);
-    board->scale = {0.3f, 0.3f};
+    if (engine::Node* glow = n.Find("Glow")) glow->SetActive(false);
+    for (const char* star : {"Star1", "Star2", "Star3"})
+        if (engine::Node* s = n.Find(star)) s->scale = {0, 0};
     StopAllCoroutines();
     StartCoroutine(AnimBoard());
 }
 
 engine::Task UIPopUpDecorateCompleted::AnimBoard() {
-    co_await engine::Wait(1.0);
-    engine::Node* board = Board();
-    board->SetActive(true);
-    if (engine::Engine* e = GetEngine()) engine::Tweens::Scale(*e, *board, 1.0f, 0.5f).SetEase("OutBack");
+    engine::Engine* e = GetEngine();
+    engine::Node& n = GetNode();
+    co_await engine::Wait(0.4);
+    if (!e) co_return;
+    // The finished map pops in over a slowly turning ring of rays, then the stars one by one.
+    if (engine::Node* glow = n.Find("Glow")) {
+        glow->SetActive(true);
+        glow->scale = {0.2f, 0.2f};
+        engine::Tweens::Scale(*e, *glow, 1.0f, 0.6f).SetEase("OutBack");
+        engine::Tweens::Rotate(*e, *glow, glow->rotation + 360.0f, 14.0f)
+            .SetLoops(-1, engine::LoopType::Restart);
+    }
+    if (engine::Node* board = n.Find("ImgMap")) {
+        board->SetActive(true);
+        engine::Tweens::Scale(*e, *board, 1.0f, 0.5f).SetEase("OutBack");
+    }
+    co_await engine::Wait(0.35);
+    for (const char* star : {"Star1", "Star2", "Star3"}) {
+        if (engine::Node* s = n.Find(star)) engine::Tweens::Scale(*e, *s, 1.0f, 0.35f).SetEase("OutBack");
+        co_await engine::Wait(0.15);
+    }
 }
 
 void UIPopUpPointRequired::BindButtons() {

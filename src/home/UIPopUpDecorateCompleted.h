@@ -1,5 +1,6 @@
 // The celebration dialog of a finished decorate map: fireworks, the finished map's
-// picture popping in, and a claim button that closes it.
+// picture popping in over a turning ring of rays, the stars, and a claim button that
+// closes it.
 #pragma once
 #include <string>
 
@@ -26,7 +27,6 @@ class UIPopUpDecorateCompleted : public UIPopUp {
 
   private:
     engine::Task AnimBoard();
-    engine::Node* Board();
     SoundManager& m_sound;
 };
 

@@ -1,8 +1,10 @@
 // Screens laid out as the player sees them, checked through node bounds on the canvas: the
-// decorate completion dialog keeps its text clear of its picture and its Claim button, and a
-// tall level sits between the top bar and the holder on phone and tablet screens.
+// decorate completion dialog shows the finished map large and keeps its text clear of the
+// picture and its Claim button, and a tall level sits between the top bar and the holder on
+// phone and tablet screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "DriverRun.h"
@@ -71,6 +73,10 @@ TEST_F(Layout, DecorateCompletionTextClearsItsPictureAndClaimButton) {
     const Box panel = Read(b[0]["rect"]), text = Read(b[1]["content"]), picture = Read(b[2]["rect"]),
               claim = Read(b[3]["rect"]);
     EXPECT_TRUE(b[2]["active"]) << "the finished map's picture is shown";
+    // The square picture is drawn at the box's smaller side.
+    EXPECT_GE(std::min(picture[2] - picture[0], picture[3] - picture[1]), 500.0f)
+        << "and large enough to look at: " << Show(picture);
+    EXPECT_TRUE(Inside(panel, {-540, -960, 540, 960})) << "the dialog fits the canvas: " << Show(panel);
     EXPECT_TRUE(Inside(text, Read(b[1]["rect"]))) << "the text fits its box: " << Show(text);
     EXPECT_FALSE(Overlap(text, picture)) << "text " << Show(text) << " under picture " << Show(picture);
     EXPECT_FALSE(Overlap(text, claim)) << "text " << Show(text) << " under Claim " << Show(claim);
