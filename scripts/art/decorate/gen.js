@@ -210,7 +210,8 @@ function writeData(root) {
           return {
             name: `Item_${n * 100 + k + 1}`, pos: [item.x - 480, 480 - item.y], size: [item.size, item.size],
             children: [
-              { name: 'Empty', size: [item.size, item.size],
+              // shown by the item itself while it is at level 0
+              { name: 'Empty', size: [item.size, item.size], active: false,
                 image: { texture: `DecorateHome/Art/map_${n}_item_${k + 1}_0`, raycast: false, preserveAspect: true } },
               { name: 'FxUpgrade', size: [item.size * 1.6, item.size * 1.6], image: { texture: 'Textures/Home/burst', raycast: false } },
               { name: 'Anim', size: [item.size, item.size], image: { texture: '', raycast: false, preserveAspect: true } },
