@@ -202,10 +202,15 @@ kinds.fountain = kinds.pond;
 function item(it, lv) {
   return kinds[it.kind][lv - 1]();
 }
-// The place of an item before its first upgrade: its finished look as a pale silhouette.
+// The place of an item before its first upgrade: its finished look as a pale silhouette with
+// a faint ink rim, so it reads on light scenes as on dark ones.
 function ghost(it) {
   const id = uid('ghost');
-  return `<defs><filter id="${id}"><feColorMatrix values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 0.42 0"/></filter></defs>` +
+  return `<defs><filter id="${id}" x="-5%" y="-5%" width="110%" height="110%">` +
+    '<feColorMatrix in="SourceAlpha" values="0 0 0 0 0.23  0 0 0 0 0.16  0 0 0 0 0.34  0 0 0 0.3 0" result="ink"/>' +
+    '<feMorphology in="ink" operator="dilate" radius="2.5" result="rim"/>' +
+    '<feColorMatrix in="SourceGraphic" values="0 0 0 0 1  0 0 0 0 1  0 0 0 0 1  0 0 0 0.55 0" result="pale"/>' +
+    '<feMerge><feMergeNode in="rim"/><feMergeNode in="pale"/></feMerge></filter></defs>' +
     `<g filter="url(#${id})">${kinds[it.kind][2]().replace(/<image[^>]*icons\/sparkles\.png"[^>]*\/>/g, '')}</g>`;
 }
 
@@ -330,10 +335,10 @@ const scenes = {
     `<path d="M360 430 h90 M520 456 h110 M420 470 h50" stroke="#ffffff" stroke-width="6" stroke-linecap="round" opacity="0.6"/>` + dots(40, '#3f8f4e', 7, 0, 560, 960, 950, 9, 0.5) +
     scatter('four-leaf-clover', [[90, 930, 44], [880, 910, 40]]),
   snow: () => sky('#9fc3f5', '#eaf3ff') + clouds([[220, 120, 140, 0.95], [700, 90, 160, 0.95]]) +
-    hills([380, 330, 360, 320, 370], '#f4f8ff', '#dbe7f7') + scatter('snow-capped-mountain', [[780, 360, 150]], 0.9) +
+    hills([380, 330, 360, 320, 370], '#f4f8ff', '#dbe7f7') + scatter('snow-capped-mountain', [[480, 330, 150]], 0.9) +
     scatter('evergreen-tree', [[70, 420, 110], [160, 410, 80], [880, 430, 100]]) +
     hills([520, 490, 510, 480, 505], '#ffffff', '#dfeaf8') + dots(70, '#ffffff', 6, 0, 0, 960, 960, 4, 0.8) +
-    scatter('houses', [[500, 400, 120]], 0.85) + scatter('snowflake', [[120, 240, 40], [620, 260, 34], [880, 220, 30]], 0.8),
+    scatter('houses', [[480, 420, 100]], 0.85) + scatter('snowflake', [[120, 240, 40], [620, 260, 34], [880, 220, 30]], 0.8),
   bakery: () => wall('#ffd6e8', '#ffbcd9', 'stripes', 440) + bunting(20, ['#ff6f91', '#ffd166', '#6cc04a', '#5aa9ff']) +
     windowView(70, 100, 190, 150, '#8fd3ff', '#dff4ff') + windowView(700, 100, 190, 150, '#8fd3ff', '#dff4ff') +
     shelf(360, 150, 240, [['cupcake', 50, 60], ['doughnut', 120, 56], ['cookie', 190, 54]]) + shelf(360, 260, 240, [['pie', 60, 60], ['baguette-bread', 170, 70]]) +
