@@ -23,6 +23,12 @@ int DecorateHomeItem::IdFromName(const std::string& name) {
     return id;
 }
 
+void DecorateHomeItem::AttachAll(engine::Node& map, SoundManager& sound) {
+    if (IdFromName(map.Name()) >= 0 && !map.GetBehaviour<DecorateHomeItem>())
+        map.AddBehaviour<DecorateHomeItem>(sound);
+    for (const auto& child : map.Children()) AttachAll(*child, sound);
+}
+
 void DecorateHomeItem::Awake() {
     Prepare();
 }

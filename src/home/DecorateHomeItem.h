@@ -49,6 +49,8 @@ class DecorateHomeItem : public engine::Behaviour {
     }
     // The item id encoded in a node name "Item_<id>", or -1.
     static int IdFromName(const std::string& name);
+    // Gives every "Item_<id>" node under `map` (a map scene's prefab) its item behaviour.
+    static void AttachAll(engine::Node& map, SoundManager& sound);
 
   private:
     static constexpr int kSparkles = 10;

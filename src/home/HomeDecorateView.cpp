@@ -13,12 +13,6 @@
 
 namespace Brivane::Tessly {
 namespace {
-void AddItems(engine::Node& node, SoundManager& sound) {
-    if (DecorateHomeItem::IdFromName(node.Name()) >= 0 && !node.GetBehaviour<DecorateHomeItem>())
-        node.AddBehaviour<DecorateHomeItem>(sound);
-    for (const auto& child : node.Children()) AddItems(*child, sound);
-}
-
 // The picture only shows: anything of the map that would take a tap (a price button) or
 // play an upgrade goes, so taps fall through to the card.
 void QuietDown(engine::Node& node) {
@@ -57,7 +51,7 @@ void HomeDecorateView::Build(int mapNumber) {
         engine::Log::Warning("[Home] decorate map scene " + m_mapData->PrefabPath + " not found");
         return;
     }
-    AddItems(*object, m_sound);
+    DecorateHomeItem::AttachAll(*object, m_sound);
     QuietDown(*object);
     m_map = &object->AddBehaviour<DecorateHomeController>(m_profile);
     engine::Node& scene = GetNode();

@@ -21,13 +21,6 @@
 #include "profile/ProfileManager.h"
 
 namespace Brivane::Tessly {
-namespace {
-void AddItemBehaviours(engine::Node& node, SoundManager& sound) {
-    if (DecorateHomeItem::IdFromName(node.Name()) >= 0 && !node.GetBehaviour<DecorateHomeItem>())
-        node.AddBehaviour<DecorateHomeItem>(sound);
-    for (const auto& child : node.Children()) AddItemBehaviours(*child, sound);
-}
-}  // namespace
 
 void UIBoardDecorateController::Bind(engine::Node& page, engine::Node* smallButton) {
     m_page = &page;
@@ -120,7 +113,7 @@ void UIBoardDecorateController::BuildMap() {
         engine::Log::Warning("[Decorate] map scene " + m_mapData->PrefabPath + " not found");
         return;
     }
-    AddItemBehaviours(*object, m_s.sound);
+    DecorateHomeItem::AttachAll(*object, m_s.sound);
     m_decorateHomeController = &object->AddBehaviour<DecorateHomeController>(m_s.profile);
     m_mapObject = &m_transMap->AddChild(std::move(object));
     m_decorateHomeController->SetUp(&*m_mapData);
