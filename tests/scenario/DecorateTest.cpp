@@ -6,28 +6,17 @@
 #include <algorithm>
 #include <array>
 
+#include "Boxes.h"
 #include "DriverRun.h"
 
 namespace {
 
-using Box = std::array<float, 4>;  // left, bottom, right, top
+using scenario::Box;
+using scenario::Inside;
+using scenario::Overlap;
 
 const std::string kTab = "MenuHome/Tabs/TabDecorate/";
 constexpr int kMaps = 14, kItems = 5;
-
-Box Read(const nlohmann::json& v) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-}
-bool Overlap(const Box& a, const Box& b) {
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
-bool Inside(const Box& in, const Box& out) {
-    return in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
-}
-std::string Show(const Box& b) {
-    return "[" + std::to_string(int(b[0])) + ", " + std::to_string(int(b[1])) + ", " +
-           std::to_string(int(b[2])) + ", " + std::to_string(int(b[3])) + "]";
-}
 
 // A first start plays level 1; the runs after it open the home screen.
 scenario::RunResult RunAtHome(const std::string& script, const scenario::TempDir& dir) {
@@ -76,23 +65,23 @@ TEST_F(Decorate, PriceButtonsSitBesideOrUnderTheirItemsOnEveryMapAtEveryLevel) {
         for (int level = 0; level < 3; ++level) {
             SCOPED_TRACE("map " + std::to_string(map) + ", items at level " + std::to_string(level));
             const std::size_t at = std::size_t((map - 1) * 3 + level) * kPer;
-            const Box frame = Read(b[at]["rect"]);
+            const Box frame = scenario::ReadBox(b[at]["rect"]);
             std::vector<Box> items, buttons;
             for (int k = 0; k < kItems; ++k) {
                 const auto& item = b[at + 1 + std::size_t(k)];
                 EXPECT_TRUE(item["active"]) << "item " << k + 1 << " is shown: " << item["path"];
-                items.push_back(Read(item["rect"]));
+                items.push_back(scenario::ReadBox(item["rect"]));
                 const auto& button = b[at + 1 + kItems + std::size_t(k)];
                 EXPECT_TRUE(button["active"]) << "button " << k << " is shown";
-                buttons.push_back(Read(button["rect"]));
+                buttons.push_back(scenario::ReadBox(button["rect"]));
             }
             for (int k = 0; k < kItems; ++k) {
                 EXPECT_TRUE(Inside(buttons[k], frame))
-                    << "button " << k << " " << Show(buttons[k]) << " leaves the map";
+                    << "button " << k << " " << scenario::ShowBox(buttons[k]) << " leaves the map";
                 for (int j = 0; j < kItems; ++j)
                     EXPECT_FALSE(Overlap(buttons[k], items[j]))
-                        << "button " << k << " " << Show(buttons[k]) << " over item " << j + 1 << " "
-                        << Show(items[j]);
+                        << "button " << k << " " << scenario::ShowBox(buttons[k]) << " over item " << j + 1 << " "
+                        << scenario::ShowBox(items[j]);
                 for (int j = k + 1; j < kItems; ++j)
                     EXPECT_FALSE(Overlap(buttons[k], buttons[j]))
                         << "buttons " << k << " and " << j << " overlap";

@@ -8,12 +8,15 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "Boxes.h"
 #include "DriverRun.h"
 #include "DriverSession.h"
 
 namespace {
 using json = nlohmann::json;
-using Box = std::array<float, 4>;  // left, bottom, right, top
+using scenario::Box;
+using scenario::Inside;
+using scenario::Overlap;
 
 const std::filesystem::path kSource = std::filesystem::path(TESSLY_TEST_DATA).parent_path().parent_path();
 constexpr const char* kMain = "MenuHome/MenuHome/Tabs/TabMain/Layout/";
@@ -57,14 +60,6 @@ int CheckPicture(const json& home, const std::map<int, std::vector<std::string>>
     return bought;
 }
 
-Box Read(const json& v) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-}
-
-bool Overlap(const Box& a, const Box& b) {
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
-
 }  // namespace
 
 class HomeScene : public ::testing::Test {
@@ -103,7 +98,7 @@ TEST_F(HomeScene, ATapOnTheMapPictureReachesTheCardPastTheMapsOwnButtons) {
     ASSERT_EQ(r.answers.size(), 4u) << r.raw;
     EXPECT_FALSE(r.answers[1].value("active", true))
         << "the map's button is hidden on home: " << r.answers[1];
-    const Box at = Read(r.answers[2]["rect"]);
+    const Box at = scenario::ReadBox(r.answers[2]["rect"]);
     auto tap = scenario::RunScript("wait 8\ntouch " + std::to_string((at[0] + at[2]) / 2) + " " +
                                        std::to_string((at[1] + at[3]) / 2) + "\nwait 1\nstate\nquit\n",
                                    args, dir.path);
@@ -223,7 +218,7 @@ TEST_F(HomeScene, TheFeaturesDoNotOverlapAndTheirWordsFitInEveryLanguage) {
         std::vector<Box> boxes;
         std::vector<json> texts;
         for (const auto& a : r.answers) {
-            if (a.contains("extent")) boxes.push_back(Read(a["extent"]));
+            if (a.contains("extent")) boxes.push_back(scenario::ReadBox(a["extent"]));
             if (a.contains("texts")) texts.push_back(a);
         }
         ASSERT_EQ(boxes.size(), parts.size()) << r.raw;

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <array>
 
+#include "Boxes.h"
 #include "DriverRun.h"
 
 namespace {
 
-using Box = std::array<float, 4>;  // left, bottom, right, top
+using scenario::Box;
+using scenario::Inside;
+using scenario::Overlap;
 
 scenario::RunResult RunFresh(const std::string& script, const std::string& args,
                              const scenario::TempDir& dir) {
@@ -27,23 +30,6 @@ std::vector<nlohmann::json> Bounds(const scenario::RunResult& r) {
         if (a.contains("rect")) out.push_back(a);
     }
     return out;
-}
-
-Box Read(const nlohmann::json& v) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-}
-
-bool Overlap(const Box& a, const Box& b) {
-    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
-}
-
-bool Inside(const Box& in, const Box& out) {
-    return in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
-}
-
-std::string Show(const Box& b) {
-    return "[" + std::to_string(b[0]) + ", " + std::to_string(b[1]) + ", " + std::to_string(b[2]) + ", " +
-           std::to_string(b[3]) + "]";
 }
 
 }  // namespace
@@ -70,17 +56,17 @@ TEST_F(Layout, DecorateCompletionTextClearsItsPictureAndClaimButton) {
     ASSERT_GE(r.answers.size(), 1u);
     auto b = Bounds(r);
     ASSERT_EQ(b.size(), 4u) << r.raw;
-    const Box panel = Read(b[0]["rect"]), text = Read(b[1]["content"]), picture = Read(b[2]["rect"]),
-              claim = Read(b[3]["rect"]);
+    const Box panel = scenario::ReadBox(b[0]["rect"]), text = scenario::ReadBox(b[1]["content"]), picture = scenario::ReadBox(b[2]["rect"]),
+              claim = scenario::ReadBox(b[3]["rect"]);
     EXPECT_TRUE(b[2]["active"]) << "the finished map's picture is shown";
     // The square picture is drawn at the box's smaller side.
     EXPECT_GE(std::min(picture[2] - picture[0], picture[3] - picture[1]), 500.0f)
-        << "and large enough to look at: " << Show(picture);
-    EXPECT_TRUE(Inside(panel, {-540, -960, 540, 960})) << "the dialog fits the canvas: " << Show(panel);
-    EXPECT_TRUE(Inside(text, Read(b[1]["rect"]))) << "the text fits its box: " << Show(text);
-    EXPECT_FALSE(Overlap(text, picture)) << "text " << Show(text) << " under picture " << Show(picture);
-    EXPECT_FALSE(Overlap(text, claim)) << "text " << Show(text) << " under Claim " << Show(claim);
-    EXPECT_TRUE(Inside(text, panel) && Inside(claim, panel)) << "panel " << Show(panel);
+        << "and large enough to look at: " << scenario::ShowBox(picture);
+    EXPECT_TRUE(Inside(panel, {-540, -960, 540, 960})) << "the dialog fits the canvas: " << scenario::ShowBox(panel);
+    EXPECT_TRUE(Inside(text, scenario::ReadBox(b[1]["rect"]))) << "the text fits its box: " << scenario::ShowBox(text);
+    EXPECT_FALSE(Overlap(text, picture)) << "text " << scenario::ShowBox(text) << " under picture " << scenario::ShowBox(picture);
+    EXPECT_FALSE(Overlap(text, claim)) << "text " << scenario::ShowBox(text) << " under Claim " << scenario::ShowBox(claim);
+    EXPECT_TRUE(Inside(text, panel) && Inside(claim, panel)) << "panel " << scenario::ShowBox(panel);
 }
 
 TEST_F(Layout, TallLevelSitsBetweenTheTopBarAndTheHolder) {
@@ -93,9 +79,9 @@ TEST_F(Layout, TallLevelSitsBetweenTheTopBarAndTheHolder) {
         auto b = Bounds(r);
         ASSERT_EQ(b.size(), 3u) << r.raw;
         ASSERT_TRUE(b[0]["extent"].is_array()) << "the level has tiles: " << r.raw;
-        const Box tiles = Read(b[0]["extent"]), bar = Read(b[1]["rect"]), holder = Read(b[2]["rect"]);
-        EXPECT_LT(tiles[3], bar[1]) << "tiles " << Show(tiles) << " reach under the top bar " << Show(bar);
+        const Box tiles = scenario::ReadBox(b[0]["extent"]), bar = scenario::ReadBox(b[1]["rect"]), holder = scenario::ReadBox(b[2]["rect"]);
+        EXPECT_LT(tiles[3], bar[1]) << "tiles " << scenario::ShowBox(tiles) << " reach under the top bar " << scenario::ShowBox(bar);
         EXPECT_GT(tiles[1], holder[3])
-            << "tiles " << Show(tiles) << " reach into the holder " << Show(holder);
+            << "tiles " << scenario::ShowBox(tiles) << " reach into the holder " << scenario::ShowBox(holder);
     }
 }

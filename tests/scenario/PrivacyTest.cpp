@@ -5,18 +5,14 @@
 
 #include <array>
 
+#include "Boxes.h"
 #include "DriverRun.h"
 
 namespace {
 
-using Box = std::array<float, 4>;  // left, bottom, right, top
-
-Box Read(const nlohmann::json& v) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>()};
-}
-bool Inside(const Box& in, const Box& out) {
-    return in[0] >= out[0] && in[1] >= out[1] && in[2] <= out[2] && in[3] <= out[3];
-}
+using scenario::Box;
+using scenario::Inside;
+using scenario::Overlap;
 
 const std::string kNotice = "UI_PopUpCanvas/Parent/UI_PopUp_Privacy/";  // + a part, or the dialog itself
 
@@ -67,11 +63,11 @@ TEST_F(Privacy, WithoutAnAddressTheShippedNoticeOpensAndFitsOnScreen) {
         ASSERT_EQ(r.answers.size(), 11u) << r.raw;
         const auto &popup = r.answers[6], &panel = r.answers[7], &notice = r.answers[8], &ok = r.answers[9];
         EXPECT_GT(notice["text"].get<std::string>().size(), 200u) << "the notice has its words: " << notice;
-        const Box text = Read(notice["content"]);
-        EXPECT_TRUE(Inside(text, Read(notice["rect"]))) << notice;
-        EXPECT_TRUE(Inside(text, Read(panel["rect"]))) << notice << panel;
-        EXPECT_LT(Read(ok["rect"])[3], text[1]) << "the OK button sits below the text: " << ok;
-        const Box all = Read(popup["extent"]);
+        const Box text = scenario::ReadBox(notice["content"]);
+        EXPECT_TRUE(Inside(text, scenario::ReadBox(notice["rect"]))) << notice;
+        EXPECT_TRUE(Inside(text, scenario::ReadBox(panel["rect"]))) << notice << panel;
+        EXPECT_LT(scenario::ReadBox(ok["rect"])[3], text[1]) << "the OK button sits below the text: " << ok;
+        const Box all = scenario::ReadBox(popup["extent"]);
         EXPECT_TRUE(all[3] <= c.halfHeight && all[1] >= -c.halfHeight)
             << "the dialog stays on screen: " << popup;
     }
