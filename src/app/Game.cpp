@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "ads/AdsManager.h"
 #include "analytics/BV_MMPManager.h"
@@ -98,6 +100,16 @@ Game::~Game() {
 }
 
 bool Game::Init(std::string* error) {
+    // The script is read before anything else opens a file: with few file handles left, a
+    // start-up thread opening its database could otherwise take the one the script needs.
+    if (!m_cmd.script.empty() && m_cmd.script != "-") {
+        std::ifstream in(m_cmd.script, std::ios::binary);
+        if (!in) {
+            if (error) *error = "cannot open script " + m_cmd.script;
+            return false;
+        }
+        m_scriptText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     engine::EngineOptions options;
     options.headless = m_cmd.headless;
     options.screenWidth = m_cmd.screenWidth;
@@ -203,11 +215,7 @@ int Game::Run() {
     m_engine->Step(0);  // the first scene is applied between frames
     if (m_cmd.autoplay > 0) return RunAutoplay(*this, m_cmd.autoplay, std::cout) ? 0 : 1;
     if (m_cmd.script == "-") return m_driver->Run(std::cin, std::cout);
-    std::ifstream in(m_cmd.script);
-    if (!in) {
-        std::cerr << "tessly: cannot open script " << m_cmd.script << "\n";
-        return 1;
-    }
+    std::istringstream in(m_scriptText);
     return m_driver->Run(in, std::cout);
 }
 

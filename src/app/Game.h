@@ -3,6 +3,7 @@
 #pragma once
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 
@@ -33,6 +34,7 @@ class Game {
     void RegisterScenes();
     void RegisterDriver();
     CommandLine m_cmd;
+    std::string m_scriptText;  // the script file's text, read first
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<CloudSave> m_cloud;
