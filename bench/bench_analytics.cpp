@@ -10,7 +10,7 @@
 #include "analytics/OutboxTransport.h"
 #include "analytics/TrackingManager.h"
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "framework/EventDispatcher.h"
 
 using namespace Brivane;

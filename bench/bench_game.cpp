@@ -20,9 +20,12 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/render/Backends.h"
 #include "engine/render/CanvasRenderer.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
 
 using namespace Brivane::Tessly;
 

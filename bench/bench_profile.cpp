@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "profile/ProfileManager.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "app/Game.h"
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/render/RenderBackend.h"
 
 using namespace Brivane::Tessly;

@@ -5,8 +5,9 @@
 
 #include "editor/MapCreator.h"
 #include "editor/UIMapConfig.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/scene/Node.h"
 
 namespace Brivane::Tessly::MapEditor {
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "editor/MapCreator.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyEvents.h"
+#include "engine/scene/Node.h"
 
 namespace Brivane::Tessly::MapEditor {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/LevelFileData.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace engine {
 class MainThreadQueue;

@@ -13,7 +13,11 @@
 #include "board/BoardLayout.h"
 #include "board/GameConstant.h"
 #include "board/LevelFileData.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/input/Input.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
 
 namespace Brivane::Tessly::MapEditor {
 

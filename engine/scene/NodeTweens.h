@@ -4,7 +4,7 @@
 //   Tweens::Move(engine, node, {0, 200}, 0.3f).SetEase("OutQuad");
 //   co_await Tweens::Scale(engine, node, {1.2f, 1.2f}, 0.1f);  // waits for its end
 #pragma once
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/task/Task.h"
 #include "engine/tween/TweenManager.h"

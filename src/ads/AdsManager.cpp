@@ -12,6 +12,8 @@
 #include "config/BVGameConfig.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "framework/UILoadingScreen.h"

@@ -3,8 +3,9 @@
 
 #include "ads/BVAdsConfig.h"
 #include "ads/BVAdsEvent.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/task/Task.h"
 #include "framework/UIPopUpManager.h"
 #include "profile/IScreenPopups.h"
 

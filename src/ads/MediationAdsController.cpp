@@ -10,9 +10,11 @@
 #include "ads/BVAdsConfig.h"
 #include "ads/BVAdsEvent.h"
 #include "ads/DirectBannerCollapsible.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/scene/Node.h"
+#include "engine/task/Task.h"
 
 namespace Brivane::Ads {
 

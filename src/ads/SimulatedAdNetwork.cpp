@@ -6,8 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 

@@ -10,7 +10,7 @@
 
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/OutboxTransport.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/storage/PreferenceStore.h"

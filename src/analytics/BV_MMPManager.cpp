@@ -8,6 +8,7 @@
 #include "analytics/MMPAttribution.h"
 #include "analytics/TrackingManager.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "framework/EventDispatcher.h"
 
 namespace Brivane {

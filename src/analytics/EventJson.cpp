@@ -5,6 +5,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/tween/TweenManager.h"
+
 namespace Brivane {
 
 namespace {

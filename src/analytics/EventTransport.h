@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analytics/TrackingTypes.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Brivane {
 

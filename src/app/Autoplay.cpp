@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
+#include "app/driver/ScriptDriver.h"
 #include "board/GameConstant.h"
 #include "board/ReferencePlayer.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Node.h"
 #include "profile/ProfileManager.h"
 

@@ -1,19 +1,20 @@
 // Popups wired to the session's managers (and to the game's cloud save).
-#include "app/Scenes.h"
 #include "app/PopupHost.h"
 
 #include <string_view>
 
 #include "analytics/TrackingManager.h"
-#include "app/driver/BoardDriver.h"
+#include "app/Scenes.h"
 #include "app/Session.h"
+#include "app/driver/BoardDriver.h"
 #include "cloudsave/UIPopUpCloudSave.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "debug/Tessly_GMTool.h"
 #include "debug/UIButtonGMTool.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/platform/Browser.h"
+#include "engine/scene/Node.h"
 #include "framework/Common.h"
 #include "framework/UIPopUpManager.h"
 #include "level/LevelDialogs.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/SaveSettings.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include "ads/AdsManager.h"
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "framework/UIPopUpManager.h"

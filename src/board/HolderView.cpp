@@ -3,9 +3,10 @@
 
 #include "board/BoardLayout.h"
 #include "board/BoardModel.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Brivane::Tessly {
 

@@ -10,8 +10,11 @@
 #include "board/HolderView.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Brivane::Tessly {
 

@@ -3,7 +3,7 @@
 #include "board/GoldenMap.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"

@@ -3,9 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLimits.h"
+#include "engine/resource/Resources.h"
 
 namespace Brivane::Tessly {
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/resource/Resources.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {

@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "board/MapController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"
 

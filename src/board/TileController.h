@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 class Node;

@@ -33,6 +33,7 @@
 #include <thread>
 
 #include "cloudsave/CloudClient.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace engine {
 class MainThreadQueue;

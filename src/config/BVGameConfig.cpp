@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/storage/SaveStorage.h"
 
 namespace Brivane {

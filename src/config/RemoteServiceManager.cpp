@@ -9,8 +9,11 @@
 #include "config/GameManager.h"
 #include "config/RemoteConfigDataModel.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/data/JsonLimits.h"
 #include "engine/platform/Reachability.h"
+#include "engine/resource/Resources.h"
+#include "engine/task/TaskScheduler.h"
 #include "framework/EventDispatcher.h"
 
 namespace Brivane {

@@ -1,7 +1,8 @@
 // Store review request routine and the desktop's stand-in.
 #include "framework/AppReviewManager.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/task/Task.h"
 #include "framework/Common.h"
 #include "framework/IPopupHost.h"
 

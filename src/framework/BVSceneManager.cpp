@@ -2,6 +2,8 @@
 #include "framework/BVSceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/task/TaskScheduler.h"
 #include "framework/SceneID.h"
 
 namespace Brivane {

@@ -5,8 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/IStartup.h"
 #include "framework/SceneID.h"
 

@@ -1,7 +1,11 @@
 // The loading scene.
 #include "framework/LoadingSceneController.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/task/Task.h"
 #include "framework/BVSceneManager.h"
 #include "framework/UILoadingSceneController.h"
 

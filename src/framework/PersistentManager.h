@@ -3,7 +3,7 @@
 // outlives every scene. The session makes each one with what it needs and lets it go in the
 // reverse order; nothing finds a manager by its type.
 #pragma once
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Node.h"
 

@@ -5,8 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/audio/Audio.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "framework/SoundManager.h"
 

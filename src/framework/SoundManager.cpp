@@ -1,7 +1,7 @@
 // Sound switches, music and effects over the engine's event-path audio.
 #include "framework/SoundManager.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/audio/Audio.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/Common.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/Audio.h"
 #include "framework/PersistentManager.h"
 
 namespace engine {

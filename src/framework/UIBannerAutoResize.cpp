@@ -1,7 +1,7 @@
 // Banner space on the level screen.
 #include "framework/UIBannerAutoResize.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "framework/IBannerLayout.h"
 

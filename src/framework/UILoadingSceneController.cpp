@@ -3,6 +3,7 @@
 
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 
 namespace Brivane {
 

@@ -1,6 +1,9 @@
 // The Loading overlay.
 #include "framework/UILoadingScreen.h"
 
+#include "engine/resource/Localization.h"
+#include "engine/scene/SceneManager.h"
+
 namespace Brivane {
 
 

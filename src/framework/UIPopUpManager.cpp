@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/Common.h"
 #include "framework/PopupCatalog.h"
 #include "framework/SoundManager.h"

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Localization.h"
 #include "engine/scene/Node.h"
 #include "framework/AppReviewManager.h"
 #include "framework/IPopupHost.h"

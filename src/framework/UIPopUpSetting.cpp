@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "framework/IPopupHost.h"
 #include "framework/PopupServices.h"

@@ -2,7 +2,8 @@
 #include "home/DailyLevelCalendar.h"
 
 #include "board/TesslyConfig.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 #include "profile/DailyLevelData.h"
 
 namespace Brivane::Tessly {

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
+#include "engine/resource/Resources.h"
 
 namespace engine {
 class Resources;

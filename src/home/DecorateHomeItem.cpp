@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/SoundManager.h"
 
 namespace Brivane::Tessly {

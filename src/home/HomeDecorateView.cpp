@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "home/DecorateHomeController.h"
 #include "home/DecorateHomeItem.h"

@@ -1,8 +1,9 @@
 // Builds the home scene.
 #include "home/HomeScene.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"

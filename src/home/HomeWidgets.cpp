@@ -5,10 +5,11 @@
 #include <cmath>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/SoundManager.h"
 #include "profile/ProfileManager.h"
 

@@ -6,10 +6,11 @@
 
 #include "config/ChestContentConfigDataModel.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/resource/Localization.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/NotifyListener.h"
 #include "framework/SoundManager.h"

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "framework/EventDispatcher.h"
 #include "framework/PopUpAppearType.h"

@@ -1,9 +1,10 @@
 // An upgrade button over a decorate item.
 #include "home/UIDecorateButtonUpgrade.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
 #include "framework/Common.h"
 #include "framework/SoundManager.h"
 #include "home/DecorateHomeItem.h"

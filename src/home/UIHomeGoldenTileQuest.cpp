@@ -5,17 +5,20 @@
 #include <memory>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Random.h"
+#include "engine/resource/ObjectPool.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/SoundManager.h"
 #include "framework/TimeHelper.h"
 #include "home/UIHomeGoldenTileQuestModel.h"
 #include "home/UIUserInformation.h"
-#include "profile/EarnedRewards.h"
 #include "profile/BVPlayerPrefsDefine.h"
+#include "profile/EarnedRewards.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
 

@@ -1,9 +1,11 @@
 // The decorate dialogs: the completion celebration and the point-required dialog.
 #include "home/UIPopUpDecorateCompleted.h"
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UIPopUpManager.h"
 #include "home/HomeWidgets.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "framework/SoundManager.h"
 #include "home/HomeWidgets.h"

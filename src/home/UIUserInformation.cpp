@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Random.h"
+#include "engine/resource/ObjectPool.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
 #include "engine/storage/PreferenceStore.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Click.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"

@@ -3,8 +3,10 @@
 
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
 #include "framework/EventDispatcher.h"
 #include "framework/SoundManager.h"
 #include "framework/UIBannerAutoResize.h"

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/TaskScheduler.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/UIPopUpManager.h"
 #include "level/UIPopUpTutorialBooster.h"
 #include "profile/ProfileManager.h"

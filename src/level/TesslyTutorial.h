@@ -13,6 +13,7 @@
 #include "board/GameState.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/task/TaskScheduler.h"
 #include "profile/BoosterType.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Components.h"
 #include "engine/scene/Node.h"
 

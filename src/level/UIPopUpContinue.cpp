@@ -3,10 +3,12 @@
 
 #include "ads/AdsManager.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
 #include "engine/ui/Click.h"
 #include "framework/SceneID.h"
 #include "framework/SoundManager.h"

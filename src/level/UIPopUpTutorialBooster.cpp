@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/NodeTweens.h"
+#include "engine/task/Task.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/UILoadingSceneController.h"
 #include "level/BoosterUse.h"
 #include "level/UIButtonBooster.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/storage/PreferenceStore.h"
 
 namespace Brivane::Tessly {

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "framework/TimeHelper.h"

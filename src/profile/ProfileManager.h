@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "config/ChestContentConfigDataModel.h"
+#include "engine/task/TaskScheduler.h"
 #include "framework/PersistentManager.h"
 #include "profile/BoosterType.h"
 #include "profile/ProfileTracking.h"

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "TempFolder.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/scene/Node.h"
 

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/SaveSettings.h"
 #include "framework/SceneID.h"
 

@@ -12,10 +12,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
-#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
+#include "app/driver/ScriptDriver.h"
 #include "config/BVGameConfig.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Node.h"
 
 using namespace Brivane::Tessly;
 

@@ -9,8 +9,9 @@
 #include "analytics/AnalyticsSettings.h"
 #include "analytics/TrackingManager.h"
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Log.h"
+#include "engine/resource/Resources.h"
 
 namespace Brivane::Tessly {
 

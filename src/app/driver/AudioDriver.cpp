@@ -1,10 +1,10 @@
 // `state.audio`, `state.vibration` and `state.vibrations`.
 #include "app/driver/AudioDriver.h"
 
-#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
+#include "app/driver/ScriptDriver.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/audio/Audio.h"
 #include "framework/SoundManager.h"
 

@@ -1,17 +1,20 @@
 // Level screen commands of the scripted driver.
 #include "app/driver/BoardDriver.h"
-#include "app/Scenes.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/driver/ScriptDriver.h"
+#include "app/Scenes.h"
 #include "app/Session.h"
+#include "app/driver/ScriptDriver.h"
 #include "board/HolderView.h"
 #include "board/MapController.h"
 #include "board/TileController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SceneID.h"
 #include "level/LevelRun.h"
 #include "level/LevelScene.h"

@@ -6,8 +6,10 @@
 
 #include "app/Session.h"
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SceneID.h"
 #include "home/DecorateDatabase.h"
 #include "home/UIBoardDecorateController.h"

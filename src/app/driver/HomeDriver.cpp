@@ -6,8 +6,9 @@
 
 #include "app/PopupHost.h"
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/SceneID.h"
 #include "home/DailyLevelController.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "engine/storage/PreferenceStore.h"
 #include "home/DailyLevelCalendar.h"

@@ -6,9 +6,11 @@
 #include <optional>
 
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/render/Backends.h"
 #include "engine/render/CanvasRenderer.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/Resources.h"
 #include "engine/scene/Node.h"
 
 namespace Brivane::Tessly {

@@ -1,13 +1,14 @@
 // Level-play commands of the scripted driver.
 #include "app/driver/LevelDriver.h"
 
-#include "app/driver/ScriptDriver.h"
 #include "app/Session.h"
 #include "app/SessionHosts.h"
+#include "app/driver/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SceneID.h"
 #include "framework/UIPopUpManager.h"
 #include "level/BoosterUse.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "framework/TimeHelper.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"

@@ -1,10 +1,10 @@
 // The `result` state part: which end board is up and the handlers of its shown buttons.
 #include "app/driver/ResultDriver.h"
 
+#include "app/Session.h"
 #include "app/driver/BoardDriver.h"
 #include "app/driver/ScriptDriver.h"
-#include "app/Session.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
 #include "level/UIChestClaimScreen.h"
 #include "level/UIPopUpContinue.h"

@@ -6,10 +6,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyEvents.h"
 #include "engine/resource/Localization.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 
 namespace Brivane::Tessly {
 namespace {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "AnalyticsFixture.h"
+#include "engine/tween/TweenManager.h"
 
 using namespace Brivane;
 using namespace AnalyticsTest;

@@ -12,7 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/driver/ScriptDriver.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 
 using namespace Brivane::Tessly;
 

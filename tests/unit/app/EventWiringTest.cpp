@@ -15,6 +15,7 @@
 #include "app/EventWiring.h"
 #include "app/PopupHost.h"
 #include "app/Session.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/AppReviewManager.h"
 #include "framework/EventDispatcher.h"
 #include "framework/UIPopUpManager.h"

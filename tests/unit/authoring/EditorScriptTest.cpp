@@ -13,7 +13,8 @@
 #include "editor/EditorScreen.h"
 #include "editor/EditorScript.h"
 #include "editor/MapCreator.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 
 using namespace Brivane::Tessly::MapEditor;
 namespace fs = std::filesystem;

@@ -11,7 +11,9 @@
 #include "editor/EditorScreen.h"
 #include "editor/MapCreator.h"
 #include "editor/MapEditorModel.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Node.h"
 #include "framework/TextLoader.h"
 
 using namespace Brivane::Tessly;

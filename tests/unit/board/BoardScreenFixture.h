@@ -11,7 +11,12 @@
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
 #include "board/TileController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SoundManager.h"
 #include "support/SessionFixture.h"
 

@@ -11,7 +11,9 @@
 #include "board/MapController.h"
 #include "board/TextureStoreController.h"
 #include "board/TileController.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Node.h"
 
 using namespace Brivane::Tessly;
 

@@ -8,17 +8,18 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/driver/DebugDriver.h"
 #include "app/PopupHost.h"
+#include "app/driver/DebugDriver.h"
 #include "app/driver/ScriptDriver.h"
 #include "config/BVGameConfig.h"
 #include "config/GameManager.h"
 #include "debug/Tessly_GMTool.h"
 #include "debug/UIButtonGMTool.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyEvents.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/EventDispatcher.h"
 #include "framework/EventID.h"

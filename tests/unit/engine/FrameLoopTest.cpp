@@ -5,7 +5,8 @@
 
 #include <chrono>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {

@@ -1,14 +1,17 @@
 // Node tree: transforms with anchors, behaviour life cycle, deferred destruction,
 // owned tasks, pointer clicks only over the same receiver, prefabs and the pool.
-#include "engine/scene/Node.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/input/Input.h"
+#include "engine/resource/ObjectPool.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/task/TaskScheduler.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/data/JsonRecord.h"
 #include "engine/resource/Resources.h"

@@ -6,6 +6,8 @@
 
 #include "RenderSupport.h"
 #include "engine/render/FontCache.h"
+#include "engine/resource/Localization.h"
+#include "engine/resource/Resources.h"
 
 using namespace engine;
 using namespace engine::testing;

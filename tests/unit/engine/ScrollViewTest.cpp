@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderSupport.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyEvents.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
 
 using namespace engine;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyEvents.h"
+#include "engine/scene/Node.h"
 #include "engine/ui/TextField.h"
 
 using namespace engine;

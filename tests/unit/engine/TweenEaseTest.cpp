@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenPath.h"
 
 namespace engine {

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/IPopupHost.h"
 #include "framework/PopupCatalog.h"
 #include "framework/SoundManager.h"

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/audio/Audio.h"
+#include "engine/resource/Resources.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/SoundIngameController.h"
 #include "framework/SoundManager.h"

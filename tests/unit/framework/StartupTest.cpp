@@ -1,7 +1,9 @@
 // Start-up waits, the loading scene's pacing, the curtain and the Loading overlay.
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/BVSceneManager.h"
 #include "framework/GameInitializer.h"

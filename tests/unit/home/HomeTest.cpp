@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Scenes.h"
-#include "app/PopupHost.h"
 #include "analytics/TrackingManager.h"
+#include "app/PopupHost.h"
+#include "app/Scenes.h"
 #include "app/driver/HomeDriver.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/SceneID.h"
 #include "framework/UILoadingSceneController.h"

@@ -7,14 +7,16 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Scenes.h"
 #include "ads/AdsManager.h"
 #include "analytics/AnalyticsService.h"
 #include "analytics/TrackingManager.h"
-#include "app/driver/BoardDriver.h"
 #include "app/PopupHost.h"
+#include "app/Scenes.h"
+#include "app/driver/BoardDriver.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SceneID.h"
 #include "level/LevelDialogs.h"
 #include "level/LevelScene.h"

@@ -7,14 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "app/Scenes.h"
 #include "ads/AdsManager.h"
-#include "app/driver/BoardDriver.h"
 #include "app/PopupHost.h"
+#include "app/Scenes.h"
+#include "app/driver/BoardDriver.h"
 #include "config/GameManager.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/SceneID.h"
+#include "framework/UILoadingSceneController.h"
 #include "framework/UIPopUpManager.h"
 #include "level/LevelDialogs.h"
 #include "level/LevelRewards.h"
@@ -25,7 +27,6 @@
 #include "profile/BVPlayerPrefsDefine.h"
 #include "profile/LifeManager.h"
 #include "profile/ProfileManager.h"
-#include "framework/UILoadingSceneController.h"
 #include "support/SessionFixture.h"
 
 namespace Brivane::Tessly {

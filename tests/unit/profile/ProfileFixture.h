@@ -12,8 +12,9 @@
 #include <sstream>
 
 #include "config/GameDatabase.h"
-#include "engine/Engine.h"
+#include "engine/EngineCore.h"
 #include "engine/core/Time.h"
+#include "engine/resource/Resources.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/SaveStorage.h"
 #include "framework/TimeHelper.h"

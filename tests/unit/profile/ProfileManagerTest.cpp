@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProfileFixture.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/PreferenceStore.h"
 #include "framework/EventDispatcher.h"
 #include "profile/BVPlayerPrefsDefine.h"
