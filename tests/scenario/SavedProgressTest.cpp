@@ -150,7 +150,7 @@ TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
         SCOPED_TRACE("ulimit -n " + std::to_string(handles));
         auto r = scenario::RunScript("wait 8\nstate\nbackground\nquit\n", "", dir.path,
                                      "ulimit -n " + std::to_string(handles) + ";");
-        EXPECT_FALSE(r.answers.empty());
+        EXPECT_FALSE(r.answers.empty()) << "exit " << r.exitCode << ": " << ReadAll(dir.path / "stderr.txt");
         EXPECT_EQ(SetAside(dir), std::vector<std::string>{});
 
         auto again = scenario::RunScript("profile\nstate\nquit\n", "", dir.path);
