@@ -148,8 +148,11 @@ TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
     ASSERT_EQ(record.value("Level", 0), 3);
     for (int handles : {5, 6, 7, 8}) {
         SCOPED_TRACE("ulimit -n " + std::to_string(handles));
-        auto r = scenario::RunScript("wait 8\nstate\nbackground\nquit\n", "", dir.path,
-                                     "ulimit -n " + std::to_string(handles) + ";");
+        // Descriptors the test inherited (a wrapper's log file, say) would count against the
+        // limit, so they are closed first: the game gets the handles named, no fewer.
+        auto r = scenario::RunScript(
+            "wait 8\nstate\nbackground\nquit\n", "", dir.path,
+            "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n " + std::to_string(handles) + ";");
         EXPECT_FALSE(r.answers.empty()) << "exit " << r.exitCode << ": " << ReadAll(dir.path / "stderr.txt");
         EXPECT_EQ(SetAside(dir), std::vector<std::string>{});
 
