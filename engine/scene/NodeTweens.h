@@ -1,4 +1,4 @@
-// Tweens on node properties: move, scale, rotate, fade, colour, fill amount — each
+// Tweens on node properties: move, scale, size, rotate, fade, colour, fill amount — each
 // keyed to its node, so destroying the node cancels them.
 //
 //   Tweens::Move(engine, node, {0, 200}, 0.3f).SetEase("OutQuad");
@@ -31,6 +31,12 @@ inline TweenHandle Scale(Engine& e, Node& n, Vec2 to, float duration) {
 }
 inline TweenHandle Scale(Engine& e, Node& n, float to, float duration) {
     return Scale(e, n, Vec2{to, to}, duration);
+}
+// The node's rect size (a nine-sliced panel keeps its corners while it grows).
+inline TweenHandle Size(Engine& e, Node& n, Vec2 to, float duration) {
+    Node* p = &n;
+    return e.Tweens().To<Vec2>(
+        p, [p] { return p->size; }, [p](Vec2 v) { p->size = v; }, to, duration);
 }
 inline TweenHandle Rotate(Engine& e, Node& n, float to, float duration) {
     Node* p = &n;

@@ -80,6 +80,11 @@ void UIPopUpResult::FindParts() {
     m_content = n.Find("Content");
     if (!m_content) m_content = &n;
     m_rewardPanel = n.FindDeep("RewardPanel");
+    m_panel = m_content->Find("Panel");
+    if (m_panel) {
+        m_panelSize = m_panel->size;
+        m_panelPosition = m_panel->position;
+    }
     m_txtCoinReward = n.FindDeep("TxtCoinReward");
     m_btnNext = n.FindDeep("BtnNext");
     m_btnHome = n.FindDeep("BtnHome");
@@ -107,6 +112,7 @@ void UIPopUpResult::Setup(const WinOutcome& outcome, std::function<void(WinBonus
     if (m_btnNext) m_btnNext->SetActive(false);
     if (m_btnHome) m_btnHome->scale = {0, 0};
     if (m_restNote) m_restNote->SetActive(false);
+    FitPanelTo(m_chestPanel, false);
 
     m_isChestEarned = outcome.Chest.has_value();
     m_isChestContentEarned = outcome.Collection.has_value();
@@ -256,8 +262,32 @@ engine::Task UIPopUpResult::OpenChestClaim(bool isChestContent) {
     m_content->opacity = 1;
 }
 
+// Until the buttons come, the panel ends under the chests' cards, so no empty half shows;
+// then it grows back to its full height beneath the buttons as they pop in.
+void UIPopUpResult::FitPanelTo(engine::Node* lowest, bool animate) {
+    if (!m_panel) return;
+    engine::Vec2 size = m_panelSize, position = m_panelPosition;
+    if (lowest) {
+        const float top = m_panelPosition.y + m_panelSize.y / 2;
+        const float bottom = lowest->position.y - lowest->size.y / 2 - 40;
+        if (bottom > m_panelPosition.y - m_panelSize.y / 2 && bottom < top) {
+            size.y = top - bottom;
+            position.y = (top + bottom) / 2;
+        }
+    }
+    engine::Engine* e = GetEngine();
+    if (animate && e) {
+        engine::Tweens::Size(*e, *m_panel, size, TIME_PANEL_GROW).SetEase("OutQuad");
+        engine::Tweens::Move(*e, *m_panel, position, TIME_PANEL_GROW).SetEase("OutQuad");
+    } else {
+        m_panel->size = size;
+        m_panel->position = position;
+    }
+}
+
 engine::Task UIPopUpResult::ButtonReveal() {
     engine::Engine* e = GetEngine();
+    FitPanelTo(nullptr, true);
     if (!m_outcome.Rest) {
         if (m_btnClaimX3) m_btnClaimX3->SetActive(true);
         co_await engine::Wait(TIME_BUTTON_STEP);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/task/Task.h"
 #include "level/LevelOutcome.h"
@@ -41,6 +42,7 @@ class UIPopUpResult : public engine::Behaviour {
     static constexpr float TIME_METER_STEP = 0.35f;
     static constexpr float TIME_METERS = 1.0f;
     static constexpr float TIME_BUTTON_STEP = 0.2f;
+    static constexpr float TIME_PANEL_GROW = 0.25f;
 
     // `popups` is the screen's popup layer, where the chest claim screen opens (may be none).
     UIPopUpResult(const LevelServices& services, UIPopUpManager* popups)
@@ -79,6 +81,8 @@ class UIPopUpResult : public engine::Behaviour {
     engine::Task ChestContentMeter();
     engine::Task OpenChestClaim(bool isChestContent);
     engine::Task ButtonReveal();
+    // The panel cut to end under `lowest` (its full height when null), at once or growing.
+    void FitPanelTo(engine::Node* lowest, bool animate);
     engine::Task LandLevelCoins();
     engine::Task LandBonusThenNext();
     void FillMeter(engine::Node* panel, int count, int period, bool animate);
@@ -87,6 +91,9 @@ class UIPopUpResult : public engine::Behaviour {
     UIPopUpManager* m_popups;
     UIMainGameController* m_coinCounter = nullptr;
     engine::Node* m_content = nullptr;
+    // The panel behind it all: cut to what shows until the buttons come, then grown to hold them.
+    engine::Node* m_panel = nullptr;
+    engine::Vec2 m_panelSize{}, m_panelPosition{};
     engine::Node* m_rewardPanel = nullptr;
     engine::Node* m_txtCoinReward = nullptr;
     engine::Node* m_btnNext = nullptr;

@@ -191,3 +191,31 @@ TEST_F(Look, TheBoardTakesTapsBeforeTheCurtainHasFullyOpened) {
     EXPECT_TRUE(tap.value("ok", false)) << "a second into the opening: " << tap;
     EXPECT_EQ(game.Do("state")["curtain"], "opening") << "the curtain is still on its way";
 }
+
+// The result dialog is laid out for what it shows: while the reward and the chests' cards
+// celebrate, its panel ends just under the cards (no empty half waiting for buttons); once
+// the buttons come, it has grown to hold them all.
+TEST_F(Look, TheResultPanelEndsUnderWhatItShowsAndGrowsToHoldTheButtons) {
+    const std::string dialog = "MainGame/MainGame/Boards/BoardResultSlot/BoardResult/Content/";
+    const std::string clear = "board-booster autoselect\nwait 1.5\n";
+    auto r = scenario::RunScript("wait 4\n" + clear + clear + clear + "wait 0.7\nbounds " + dialog +
+                                     "Panel\nbounds " + dialog +
+                                     "ChestPanel\nstate\nwait 2.5\nbutton OnButtonClaim\n"
+                                     "wait 1.5\nbounds " +
+                                     dialog + "Panel\nbounds " + dialog + "BtnHome\nstate\nquit\n",
+                                 "--seed 7", dir.path);
+    std::vector<nlohmann::json> boxes, states;
+    for (const auto& a : r.answers) {
+        if (a.contains("rect")) boxes.push_back(a["rect"]);
+        if (a.contains("scene")) states.push_back(a);
+    }
+    ASSERT_EQ(boxes.size(), 4u) << r.raw;
+    ASSERT_EQ(states.size(), 2u) << r.raw;
+    ASSERT_EQ(states[0]["game_state"], "GameOver") << states[0];
+    EXPECT_TRUE(states[0]["result"]["buttons"].empty()) << states[0]["result"];
+    const float panelBottom = boxes[0][1].get<float>(), cardsBottom = boxes[1][1].get<float>();
+    EXPECT_LT(panelBottom, cardsBottom) << "the panel holds the cards";
+    EXPECT_GT(panelBottom, cardsBottom - 80) << "and ends just under them";
+    EXPECT_FALSE(states[1]["result"]["buttons"].empty()) << states[1]["result"];
+    EXPECT_LE(boxes[2][1].get<float>(), boxes[3][1].get<float>()) << "the grown panel holds the Home button";
+}
