@@ -1,5 +1,14 @@
 // The ad policy: start-up, interstitial rules, the rewarded flow and its wait, the
 // "no advertisement" notice, banners and app-open.
+//
+// Sections:
+//   1. construction and the providers and hooks it is given (SetSkipAdsProvider and the like)
+//   2. the behaviour's life cycle; the settings, the clock and the player's level
+//   3. choosing the controller and its network (DetectAdsMediation, Network)
+//   4. start: InitConsent, SetupConfig, Initialize; whether advertisements can show
+//   5. interstitials: after a level, the rules in ShowInterstitialAds
+//   6. the rewarded flow: ViewRewardedVideo, WaitAdsRewardedShow, the notice (NoAdsToShow)
+//   7. banners and app-open; what the controller has loaded; MREC and collapsible banners
 #include "ads/AdsManager.h"
 
 #include "ads/AdNetworkSettings.h"

@@ -1,6 +1,16 @@
 // The mediation adapter: SDK start, the network's callbacks brought to the main
 // thread and routed by format, interstitials (main and backup units) and rewarded
 // advertisements with their one outcome per show.
+//
+// Sections:
+//   1. construction, OnDestroy; retry times, Hop to the main thread, AfterGameTime, AfterRealTime
+//   2. the advertisement's information and impression, the format's component
+//   3. consent and start: the SDK's answer, the settings, PreloadCheck, DirectCheck
+//   4. the network's callbacks hopped onto the main thread; coming back to the foreground
+//   5. the callbacks by format: loaded, load failed, displayed, display failed, hidden
+//   6. the reward and the rewarded show's one outcome (HandleReward, FinishRewarded); revenue paid
+//   7. interstitials: the main and backup units, loaded, shown
+//   8. rewarded advertisements: loading, showing
 #include "ads/MediationAdsController.h"
 
 #include <algorithm>

@@ -1,5 +1,14 @@
 // The simulated ad network: timed results on the engine's clock, callbacks on the
 // network's worker thread, and its advertisements drawn as nodes.
+//
+// Sections:
+//   1. the network's view node (SimulatedAdNetworkView)
+//   2. construction, the listener, Shutdown
+//   3. the worker thread and its callbacks (WorkerLoop, Deliver); the clock, timed actions, Update
+//   4. the SDK's start; loading advertisements (StartLoad, LoadAd, IsAdReady)
+//   5. showing one: ShowAd, the countdown, CloseAd, ShowingFormat, SimulateForeground
+//   6. banners: creating, showing, hiding, destroying; ForgetNodes
+//   7. drawing: the view node, labels, BuildOverlay, RefreshOverlay, DrawBanner
 #include "ads/SimulatedAdNetwork.h"
 
 #include <algorithm>

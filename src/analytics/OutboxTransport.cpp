@@ -1,4 +1,15 @@
 // The durable outbox, its writer and its sender.
+//
+// Sections:
+//   1. helpers: SQLite errors and queries (QueryInt, QuickCheck), time stamps, curl callbacks
+//   2. construction and destruction, LinesFileFor, Redacted
+//   3. opening the outbox, setting a damaged one aside (Open, SetAside), its own events
+//   4. the problem reported (SetProblem, Problem)
+//   5. storing a batch, trimming a full outbox (StoreLocked, Store, Trim)
+//   6. the callers' side: Submit, Release, Pending, WaitIdle, WaitStored, Stop
+//   7. the writer's loop
+//   8. the sender: its loop and back-off, SendBatch
+//   9. delivery: Deliver, lines in the data folder (AppendLines), the HTTP post (Post)
 #include "analytics/OutboxTransport.h"
 
 #include <curl/curl.h>

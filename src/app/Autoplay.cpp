@@ -1,6 +1,17 @@
 // The reference player. It reads the game through the driver's state, acts through the
 // driver's commands and the real hit test, and never touches the game's logic directly,
 // so what it plays is what a player would play.
+//
+// Sections:
+//   1. PeakMemoryKb; the limits, the boosters' order, collecting the clickable nodes
+//   2. Player: playing the levels, each one saved (Play), the summary (Finish)
+//   3. the buttons the hit test reaches, clicking the preferred one (ShownButtons, ClickPreferred)
+//   4. one attempt at a level (Attempt)
+//   5. every step: the screen agrees with the board (BoardAgrees), a dialog that stays (HandlePopup)
+//   6. a step's tap, chosen as the reference player does (PlayStep)
+//   7. advertisements: sitting through one (Showing, CloseAdvert, WatchAdvert)
+//   8. boosters pressed when stuck (UseBooster)
+//   9. RunAutoplay
 #include "app/Autoplay.h"
 
 #include <algorithm>

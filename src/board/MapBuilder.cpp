@@ -1,4 +1,13 @@
 // Level file loading, the overlap test and the linking of the board graph.
+//
+// Sections:
+//   1. the overlap test on cells' edges, linking a cell to the one below
+//   2. CellGrid: one layer's cells in buckets; OverlapsOf
+//   3. positions from level data (GetPos), IsOverlapCell, CheckCellLinked, CheckCellLinkedSameLayer
+//   4. linking the board graph (UpdateCell)
+//   5. building from board data and map JSON (BuildFromBoardData, BuildFromMapJson)
+//   6. level files: their paths (NewLevelPath, DefaultLevelPath, OldLevelPath), FindNewLevelFile
+//   7. loading a level: BuildFromText, BuildMapWithNewData, BuildMap
 #include "board/MapBuilder.h"
 
 #include <algorithm>

@@ -1,4 +1,12 @@
 // The board's set-up on screen and its moves into the holder.
+//
+// Sections:
+//   1. construction, Awake, OnDisable, finding the parts
+//   2. setting the level up: InitMap, CreateMap, the tiles' world positions
+//   3. fitting the board on screen: the markers, ResizeMap, ResizeBottom; the holder's and pop's places
+//   4. ClearMap; whether play and taps are open; a tile's sprite, a tile by its cell
+//   5. a tap: OnTileClicked, MoveTile, ApplyMove
+//   6. the holder: completed tiles and their effect, slides, ReturnTile; BoardScale
 #include "board/MapController.h"
 
 #include <algorithm>

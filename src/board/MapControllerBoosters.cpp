@@ -1,6 +1,15 @@
 // The board side of the five boosters on screen, and the booster tutorials' choices: the
 // model decides (BoardBoosters.cpp), these animate it and hold the level in Waiting while a
 // timed sequence runs.
+//
+// Sections:
+//   1. the level's state, tiles leaving the pop list, settling and landing returning tiles
+//   2. Undo (UndoMoveTile)
+//   3. Pop (PopTile)
+//   4. the extra slot (AddExtraSlotHolder)
+//   5. Shuffle: the centre, ShuffleMap, its sequence, the tiles' spiral in and out
+//   6. Auto-select: the most frequent tile, the identical tiles, AutoSelectTiles and its sequence
+//   7. the booster tutorials' tiles: SelectRandomTiles, AutoSelectTilesForTutorial, GetTutorialTiles
 #include <algorithm>
 #include <cmath>
 #include <numbers>

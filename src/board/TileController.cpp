@@ -1,4 +1,13 @@
 // A tile's touch handling and animations.
+//
+// Sections:
+//   1. finding the parts, Setup, the board's tile behind it; its picture, state and ids
+//   2. the shadow of a covered tile (CheckShadowed, ShowShadow, DisableShadow)
+//   3. touch: pointer down, up, click
+//   4. flights and moves: FlyTo, a move or a match completed, MoveTo, the original place
+//   5. the view: ResetView, LandNow, RestPosition, ShownPicture, RefreshTouch
+//   6. the golden overlay: its sprite, counting down, the golden item flying off, stopping it
+//   7. OnDisable, OnDestroy
 #include "board/TileController.h"
 
 #include <algorithm>

@@ -1,4 +1,15 @@
 // Cloud save on this device.
+//
+// Sections:
+//   1. helpers: the record's fingerprint; CloudSummary; PlanCloudSync
+//   2. construction, Stop, the worker thread and its jobs (Worker, Run)
+//   3. the device's settings: Load, Persist; Start, Available, Tell
+//   4. turning it on and off, when to sync (SetEnabled, OnRecordSaved, OnForeground, ProgressHere)
+//   5. a sync: the account, reading the service's record (Sync, AfterRead)
+//   6. sending this device's record (Upload), taking the service's (Adopt), the choice (Choose)
+//   7. linking another device: RequestLinkCode, EnterLinkCode
+//   8. failure and back-off, success, Tick
+//   9. what it shows: ChoiceSides, State
 #include "cloudsave/CloudSync.h"
 
 #include <algorithm>

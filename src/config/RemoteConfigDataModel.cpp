@@ -1,5 +1,14 @@
 // The remote settings record's field table, its JSON form and the field-by-field
 // application of remote values.
+//
+// Sections:
+//   1. the field table; parsing booleans and numbers from text
+//   2. the values a field may take (FieldRange, kRanges, RangeOf)
+//   3. helpers on one field: Number, CopyField, ReadMember
+//   4. the table: RemoteConfigFields, FindRemoteConfigField, RemoteConfigFieldKindName
+//   5. one field: as text, set from text, against its range (ToText, SetFromText, CheckRange)
+//   6. the record's JSON form: RemoteConfigToJson, RemoteConfigFromJson, ParseRemoteConfig
+//   7. remote values: RemoteValuesFromJson, applied field by field (ApplyRemoteValues)
 #include "config/RemoteConfigDataModel.h"
 
 #include <array>

@@ -1,4 +1,13 @@
 // Popup creation, reuse, ordering, appearance and the shared backdrop.
+//
+// Sections:
+//   1. the built-in controllers, the button sound
+//   2. attaching to a screen (Attach), Awake, OnDestroy, TargetScale
+//   3. creating a popup: from a template or a path, reusing one (CreateFrom)
+//   4. ordering: the gone forgotten, covering and uncovering, the frame update
+//   5. appearance (Appear), closing (DisablePopUp, CloseNewestPopUp)
+//   6. the shared backdrop, the popups shown and covered, whether one holds advertisements back
+//   7. the common popups: notification, life refill, coins
 #include "framework/UIPopUpManager.h"
 
 #include <algorithm>

@@ -1,4 +1,14 @@
 // The golden quest panel.
+//
+// Sections:
+//   1. helpers: the gifts' pictures, a node's place in another's space, Pop, Sparkle
+//   2. Awake, Start, OnDisable
+//   3. setting the panel up: the step, its gift, the bar's start (StepIndex, Setup, ShowPanel)
+//   4. the quest's period on the local clock (LocalNow, UpdateQuestPeriod)
+//   5. the step's gift: showing it, paying it (SetGoldenGift, GetGoldenReward, PayCompletedStep)
+//   6. the bar, its value and the time left (SetBar, ValueText, TimeText, DisplayLeftTime)
+//   7. the frame update
+//   8. the gold flying in, the bar moving, the gift won (SpawnItem, MoveBar, IEAddGold)
 #include "home/UIHomeGoldenTileQuest.h"
 
 #include <algorithm>

@@ -1,4 +1,13 @@
 // The lucky board popup.
+//
+// Sections:
+//   1. the boosters' names and icons; TodayDay, BoosterName
+//   2. Awake, BindButtons, OnDisable
+//   3. the board: its cells (ReturnCells, UpdateBoardView, BuildCells), the roll buttons shown
+//   4. the prize drawn: GetRandomReward
+//   5. rolling: for free, for an advert, skipping; the roll itself (Roll)
+//   6. the claim panel; claiming, doubled for an advert (Claim); the prize flying (ClaimReward)
+//   7. closing; the bear's animations (PlayBear, BearClipLength)
 #include "home/UIPopUpLuckyBoard.h"
 
 #include <chrono>

@@ -1,4 +1,14 @@
 // The home screen's information bar and its reward fly-in.
+//
+// Sections:
+//   1. helpers: node texts, top items, a node's place in another's space
+//   2. Awake, Start, CoinAdsOffered, OnDisable
+//   3. the counters' events: coins, points, lives; a gain flying in (StartGain, FlyGain)
+//   4. showing coins, points and lives; the life timer (FormatTime, LifeTimerText, SetupLife)
+//   5. the frame update
+//   6. the buttons: coins for an advert, lives, points, settings, golden mode
+//   7. the reward fly-in: spawning and returning flying icons, AnimTakeReward
+//   8. the flights of coins, lives and points (FlyCoins, FlyLives, FlyPoints)
 #include "home/UIUserInformation.h"
 
 #include <algorithm>

@@ -1,4 +1,12 @@
 // The level controller: level start, tutorials, surprise gift, win, loss, continue, boosters.
+//
+// Sections:
+//   1. Awake, the board's context (MakeBoardContext), Start, OnDisable
+//   2. win, loss, continue: the win bonus, playing on, the golden value, boosters from gifts
+//   3. boosters: RunBoardAction, UseBooster, their unlock levels, free ones from the tutorials
+//   4. tutorials: their state, the one due, their events, gameplay and booster tutorials
+//   5. the surprise gift: choosing, checking, showing it
+//   6. leaving for home (GoHome)
 #include "level/MainGameController.h"
 
 #include <algorithm>

@@ -1,4 +1,14 @@
 // The in-game screen.
+//
+// Sections:
+//   1. helpers: a node's text and texture
+//   2. Awake, finding the parts, binding the buttons; OnEnable, OnDisable, Start
+//   3. the level's label (LevelLabelTerm, LevelLabel)
+//   4. themes and the stretched background (ThemeTemplate, StretchBackground, SetupThemes)
+//   5. the booster bar: showing, hiding, finding a booster, pressing one, its information
+//   6. the counters: coins shown and landing (ShowCoins, CoinsOwed, LandCoins), golden tiles
+//   7. the end boards: continue, result
+//   8. the buttons: settings, next level
 #include "level/UIMainGameController.h"
 
 #include <algorithm>

@@ -1,4 +1,14 @@
 // The result board: rewards, the two chest meters, the chest claim hand-over and the buttons.
+//
+// Sections:
+//   1. helpers: labels, ShakeRotation
+//   2. Create, Awake, finding the parts, Setup
+//   3. the result's animation (ResultAnimation), the level's coins landing (LandLevelCoins)
+//   4. the two chest meters: FillMeter, ChestMeter, ChestContentMeter
+//   5. the chest claim hand-over (OpenChestClaim)
+//   6. the panel's height (FitPanelTo) and the buttons' reveal (ButtonReveal)
+//   7. the buttons: next, home, the tripled reward and its coins (OnButtonClaimX3, LandBonusThenNext)
+//   8. what it shows: the rest note, the buttons (IsRestNoteShown, ShownButtons)
 #include "level/UIPopUpResult.h"
 
 #include <algorithm>

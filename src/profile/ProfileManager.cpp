@@ -1,5 +1,15 @@
 // Loading, creating and writing the saved record, and the profile's properties and
 // operations with their events and save choices.
+//
+// Sections:
+//   1. construction; the scene, the clocks and file stamps; Post; the chest contents
+//   2. Initialize and the notice shown about the record (ShowNotice)
+//   3. loading the record: LoadUserData, the notices, KeepUnreadableAside, CreateNewUserData
+//   4. saving: SaveLocalUserData, the delayed write, FlushPendingWrite, what is unsaved
+//   5. writing the file: WriteNow, RetryNotReadRecord, WriteUserData
+//   6. pause and quit
+//   7. properties: level, points, lives, tutorial, lucky board, daily, decoration, theme, golden mode
+//   8. operations: boosters, themes and tiles unlocked, decoration items, coins earned and spent
 #include "profile/ProfileManager.h"
 
 #include <algorithm>
