@@ -53,6 +53,21 @@ std::string MakeLevel(int cells) {
     return engine::WriteRecord(data);
 }
 
+// The level screen's prefab as the only scene, its board given a map controller over the
+// sound and bus given; the controller, once the scene is up.
+MapController* OpenBoardScreen(engine::Engine& e, Brivane::SoundManager& sound,
+                               Brivane::EventDispatcher& bus) {
+    e.Scenes().Register(3, "MainGame", [&e, &sound, &bus](engine::Node& root) {
+        engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
+        engine::Node* board = screen.Find("Board");
+        board->AddBehaviour<TextureStoreController>();
+        board->AddBehaviour<MapController>(sound, bus);
+    });
+    e.Scenes().LoadScene(3);
+    e.Step(0);
+    return e.SceneRoot()->GetBehaviourInChildren<MapController>();
+}
+
 void BM_InitMap(benchmark::State& state) {
     engine::EngineOptions o;
     o.headless = true;
@@ -67,15 +82,7 @@ void BM_InitMap(benchmark::State& state) {
     Brivane::Tessly::Session session(e, options);
     Brivane::SoundManager& sound = session.Sound();
     Brivane::EventDispatcher& bus = session.Bus();
-    e.Scenes().Register(3, "MainGame", [&e, &sound, &bus](engine::Node& root) {
-        engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
-        engine::Node* board = screen.Find("Board");
-        board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>(sound, bus);
-    });
-    e.Scenes().LoadScene(3);
-    e.Step(0);
-    auto* map = e.SceneRoot()->GetBehaviourInChildren<MapController>();
+    MapController* map = OpenBoardScreen(e, sound, bus);
     BenchLevel level;
     map->SetGameController(&level);
     const std::string text = MakeLevel(static_cast<int>(state.range(0)));
@@ -119,15 +126,7 @@ void BM_InitMapShipped(benchmark::State& state) {
     if (!e.Init(&err)) return state.SkipWithError(err.c_str());
     Brivane::SoundManager& sound =
         e.PersistentRoot().CreateChild("SoundManager").AddBehaviour<Brivane::SoundManager>(prefs);
-    e.Scenes().Register(3, "MainGame", [&e, &bus, &sound](engine::Node& root) {
-        engine::Node& screen = root.AddChild(e.Res().Instantiate("Prefabs/MainGame"));
-        engine::Node* board = screen.Find("Board");
-        board->AddBehaviour<TextureStoreController>();
-        board->AddBehaviour<MapController>(sound, bus);
-    });
-    e.Scenes().LoadScene(3);
-    e.Step(0);
-    auto* map = e.SceneRoot()->GetBehaviourInChildren<MapController>();
+    MapController* map = OpenBoardScreen(e, sound, bus);
     BenchLevel level;
     map->SetGameController(&level);
     const int index = static_cast<int>(state.range(0));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/DriverLine.h"
+
 namespace scenario {
 
 class DriverSession {
@@ -60,19 +62,7 @@ class DriverSession {
     DriverSession& operator=(const DriverSession&) = delete;
 
     // One command, its one answer (null when the game has gone).
-    nlohmann::json Do(const std::string& command) {
-        if (!m_in || !m_out) return nullptr;
-        std::fputs((command + "\n").c_str(), m_in);
-        std::fflush(m_in);
-        std::string line;
-        char buf[8192];
-        while (std::fgets(buf, sizeof buf, m_out)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        if (line.empty()) return nullptr;
-        return nlohmann::json::parse(line, nullptr, false);
-    }
+    nlohmann::json Do(const std::string& command) { return driver::AskLine(m_in, m_out, command); }
 
   private:
     pid_t m_pid = -1;

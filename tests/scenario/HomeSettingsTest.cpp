@@ -1,41 +1,16 @@
 // The home screen under remote settings that choose other level data and another tile
 // set: it shows what the game loaded for them, as the level does.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <chrono>
 #include <fstream>
-#include <thread>
+#include <map>
 
 #include "DriverRun.h"
+#include "SettingsServer.h"
 
 namespace {
 
-// A remote settings service on 127.0.0.1 answering every request with `settings`.
-class SettingsServer {
-  public:
-    explicit SettingsServer(std::string settings) {
-        m_server.Get("/settings", [settings](const httplib::Request&, httplib::Response& res) {
-            res.set_content(settings, "application/json");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~SettingsServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string Arg() const {
-        return "--remote-config http://127.0.0.1:" + std::to_string(m_port) + "/settings";
-    }
-
-  private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
+using scenario::SettingsServer;
 
 void Write(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
@@ -66,8 +41,9 @@ TEST(HomeSettings, PlayButtonAndCollectionsFollowTheLevelDataAndTileSetOfTheRemo
             {"LevelCount": 5, "ThemeId": 3, "PointAmount": 1, "ListTile": [26, 27, 28, 29]}]},
         {"CollectionDisplayName": "Starry Night", "CollectionBackGroundColor": 0, "ListChestContentBlockSteps": [
             {"LevelCount": 6, "ThemeId": 5, "PointAmount": 1, "ListTile": [40, 41, 42]}]}]})");
-    SettingsServer server(R"({"VersionLevelData": 2, "TileSetConfig": 7})");
-    const std::string args = server.Arg() + " --seed 5 --assets '" + assets.string() + "'";
+    SettingsServer server(
+        std::map<std::string, std::string>{{"/settings", R"({"VersionLevelData": 2, "TileSetConfig": 7})"}});
+    const std::string args = server.Arg("/settings") + " --seed 5 --assets '" + assets.string() + "'";
 
     // The first start goes straight into level 1; the second lands on the home screen.
     auto install = scenario::RunScript("wait 8\nquit\n", args, dir.path);

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "../support/DriverLine.h"
+
 namespace window {
 
 namespace fs = std::filesystem;
@@ -132,19 +134,7 @@ class Process {
     }
 
     // One driver command, its one answer (null when the program has gone).
-    nlohmann::json Do(const std::string& command) {
-        if (!m_in || !m_out) return nullptr;
-        std::fputs((command + "\n").c_str(), m_in);
-        std::fflush(m_in);
-        std::string line;
-        char buf[8192];
-        while (std::fgets(buf, sizeof buf, m_out)) {
-            line += buf;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        if (line.empty()) return nullptr;
-        return nlohmann::json::parse(line, nullptr, false);
-    }
+    nlohmann::json Do(const std::string& command) { return driver::AskLine(m_in, m_out, command); }
 
   private:
     pid_t m_pid = -1;
