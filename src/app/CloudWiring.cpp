@@ -36,6 +36,14 @@ nlohmann::json CloudSettings(Session& session) {
     return j.is_object() ? j : nlohmann::json::object();
 }
 
+// The service: --cloud, then TESSLY_CLOUD_URL, then Settings/Cloud `serviceUrl`; empty when none.
+std::string ServiceAddress(const std::string& commandLineUrl, const nlohmann::json& settings) {
+    if (!commandLineUrl.empty()) return commandLineUrl;
+    if (const char* env = std::getenv("TESSLY_CLOUD_URL"); env && *env) return env;
+    const auto url = settings.find("serviceUrl");
+    return url != settings.end() && url->is_string() ? url->get<std::string>() : "";
+}
+
 // The level on show has ended: its result is up and done counting, with no chest opening
 // over it.
 bool LevelIsOver(engine::Engine& engine) {
@@ -133,18 +141,12 @@ class CloudSave::Ticker final : public engine::Behaviour {
     bool m_gone = false;
 };
 
-std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl) {
-    if (!commandLineUrl.empty()) return commandLineUrl;
-    if (const char* env = std::getenv("TESSLY_CLOUD_URL"); env && *env) return env;
-    const nlohmann::json j = CloudSettings(session);
-    return j.value("serviceUrl", nlohmann::json()).is_string() ? j["serviceUrl"].get<std::string>() : "";
-}
-
-CloudSave::CloudSave(Session& session, const std::string& url)
+CloudSave::CloudSave(Session& session, const std::string& commandLineUrl)
     : m_session(session), m_record(std::make_unique<Record>(session.Engine(), session.Profile())) {
     engine::Engine& e = session.Engine();
-    // How long a request may go unanswered before it counts as failed (and is tried again).
     const nlohmann::json settings = CloudSettings(session);
+    const std::string url = ServiceAddress(commandLineUrl, settings);
+    // How long a request may go unanswered before it counts as failed (and is tried again).
     long timeoutMs = CloudSync::kRequestTimeoutMs;
     if (const auto t = settings.find("requestTimeoutMs"); t != settings.end() && t->is_number_integer()) {
         const long long ms = t->get<long long>();

@@ -14,16 +14,15 @@ namespace Brivane::Tessly {
 class CloudSync;
 class Session;
 
-// Empty when no service is set (cloud save then cannot be turned on, and says why).
-std::string CloudServiceAddress(Session& session, const std::string& commandLineUrl);
-
 // The session's cloud save: the sync over the player's record, started once start-up has
 // loaded the record (so nothing is ever sent before it is read), told of every save of the
 // record and ticked every frame. When another device's progress waits for the player's
 // choice, the choice dialog opens on home or once a level is over.
 class CloudSave {
   public:
-    CloudSave(Session& session, const std::string& url);
+    // `commandLineUrl` is --cloud; without it the address is TESSLY_CLOUD_URL, then the assets'
+    // Settings/Cloud `serviceUrl`. With none, cloud save cannot be turned on, and says why.
+    CloudSave(Session& session, const std::string& commandLineUrl);
     ~CloudSave();
     CloudSave(const CloudSave&) = delete;
     CloudSave& operator=(const CloudSave&) = delete;

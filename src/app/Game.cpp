@@ -134,7 +134,7 @@ bool Game::Init(std::string* error) {
     sessionOptions.remoteConfigUrl = m_cmd.remoteConfigUrl;
     m_session = std::make_unique<Session>(*m_engine, std::move(sessionOptions));
     Session& session = *m_session;
-    m_cloud = std::make_unique<CloudSave>(session, CloudServiceAddress(session, m_cmd.cloudUrl));
+    m_cloud = std::make_unique<CloudSave>(session, m_cmd.cloudUrl);
     // A language chosen in the settings wins over the system's; a new choice is kept.
     if (const std::string chosen = session.Prefs().GetString("language"); !chosen.empty())
         m_engine->Loc().Load(m_engine->Res(), chosen);
