@@ -167,6 +167,24 @@ TEST(SavedProgress, TooFewFileHandlesLoseNothing) {
     EXPECT_EQ(after, before) << "the device id changed";
 }
 
+// A script given as a file is read before the game opens anything: with one file handle
+// left, the game's own files (the preference database, the saves) would otherwise take it,
+// and the run would end without answering.
+TEST(SavedProgress, AScriptFileIsReadWithOneFileHandleLeft) {
+#ifdef TESSLY_SANITIZED
+    GTEST_SKIP() << "the sanitizer runtime needs file handles of its own";
+#endif
+    scenario::TempDir dir("progress-script-file");
+    const fs::path script = dir.path / "script.txt", out = dir.path / "out.txt";
+    std::ofstream(script) << "wait 8\nstate\nquit\n";
+    const std::string cmd = "{ exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec " +
+                            std::string(TESSLY_BIN) + " --headless --script '" + script.string() +
+                            "' --data-dir '" + (dir.path / "data").string() + "'; } >'" + out.string() +
+                            "' 2>'" + (dir.path / "stderr.txt").string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir.path / "stderr.txt");
+    EXPECT_NE(ReadAll(out).find("\"scene\""), std::string::npos) << ReadAll(dir.path / "stderr.txt");
+}
+
 // A full disk (no file may grow) during a run is no damage: the preference store keeps its
 // device id and its booster claims, so the tutorial's gift is not handed out again, and the
 // saved record still loads.
